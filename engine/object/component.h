@@ -1,0 +1,98 @@
+#pragma once
+// Components: behaviour attached to scene objects. The world calls the hooks below at fixed moments of
+// the frame (see docs/architecture.md). Derive through ComponentOf<T> so that copies of an object copy
+// the component too.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/scheduler.h"
+#include "engine/object/message.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+
+class Object;
+class World;
+class Time;
+class Collider;   // engine/physics
+struct Collision;  // engine/physics
+
+class Component {
+public:
+    Component() = default;
+    /// A copy keeps the component's settings and state but none of its life: it is created, enabled and
+    /// started anew, and has no routines.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    Object& object() const { return *object_; }
+    World& world() const;
+    Time& time() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+    SlotId id() const { return id_; }
+
+    // Lifecycle hooks.
+    virtual void onCreate() {}  // once, the first time the object is active in the hierarchy
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}  // before the first update
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}  // every physics step, before the simulation
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onQuit() {}
+    virtual void onDestroy() {}
+    /// Returns true when the component handles the message of that name.
+    virtual bool onMessage(std::string_view name, const MessageArg& arg) {
+        (void)name;
+        (void)arg;
+        return false;
+    }
+
+    // Timed routines owned by this component. Names must outlive the routine (literals).
+    RoutineId startRoutine(Routine routine);
+    RoutineId startRoutine(std::string_view name, Routine routine);
+    void stopRoutine(std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    bool isRoutineRunning(std::string_view name) const;
+    bool isRoutineRunning(RoutineId id) const;
+    std::size_t routineCount() const { return routines_.count; }
+
+private:
+    friend class World;
+    friend class Object;
+
+    Object* object_ = nullptr;
+    SlotId id_;
+    RoutineOwner routines_;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;  // onEnable ran without a matching onDisable
+    bool started_ = false;
+    bool pendingStart_ = false;
+    bool removing_ = false;
+};
+
+/// CRTP base that gives a component its copy.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+// The scene and its frame loop. One world is current at a time; references resolve through it.
+//
+// A frame: systems read input; fixed physics steps as the scaled time calls for (component physics
+// hooks, then the simulation and its contacts); first-frame steps; per-frame steps; due timed routines;
+// late steps; present; deferred removals and destructions.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/object/object.h"
+#include "engine/object/system.h"
+
+namespace engine {
+
+class World {
+public:
+    explicit World(TimeSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world references resolve through: the one made last and not yet destroyed.
+    static World* current();
+
+    Object& createObject(std::string name, Object* parent = nullptr);
+    /// Copies a whole subtree under parent, keeping the source's local pose. References inside the
+    /// subtree are redirected to the copies; references outside stay.
+    Object& copy(const Object& source, Object* parent = nullptr);
+    Object& copy(const Object& source, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+    /// Destroys the object and its subtree at the end of the frame, or after delay seconds of scaled time.
+    void destroy(Object& object, float delay = 0.f);
+    /// Removes the component at the end of the frame, or after delay seconds of scaled time.
+    void destroy(Component& component, float delay = 0.f);
+    /// Destroys at once. For tear-down and tests; never from inside a hook of the object itself.
+    void destroyImmediate(Object& object);
+
+    Object* object(SlotId id) const;
+    Component* component(SlotId id) const;
+    /// Root objects in creation order.
+    const std::vector<Object*>& roots() const { return roots_; }
+    /// An object by a path of names from a root ("Canvas/Start"), or nullptr.
+    Object* find(std::string_view path) const;
+    std::size_t objectCount() const { return liveObjects_; }
+    template <class T>
+    T* findComponent(bool includeInactive = true) const {
+        for (auto* root : roots_)
+            if (auto* t = root->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    /// Runs one frame. realDeltaSeconds is clamped to the maximum frame time before scaling.
+    void step(double realDeltaSeconds);
+    /// Runs the quit hooks of every live component, once.
+    void quit();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SchedulerClock clock() const { return {time_.time(), time_.realTime(), time_.frameCount()}; }
+
+    void addSystem(System& system);
+    void removeSystem(System& system);
+
+    /// Components in creation order; entries may be null until the end of the frame.
+    const std::vector<Component*>& allComponents() const { return components_; }
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct Slot {
+        void* ptr = nullptr;
+        uint32_t generation = 0;
+        uint32_t nextFree = UINT32_MAX;
+    };
+    struct SlotTable {
+        std::vector<Slot> slots;
+        uint32_t freeHead = UINT32_MAX;
+        SlotId add(void* ptr);
+        void remove(SlotId id);
+        void* get(SlotId id) const;
+    };
+    struct PendingDestroy {
+        SlotId id;
+        bool isComponent;
+        double at;  // scaled time
+    };
+
+    void registerComponent(Component& c);
+    void activateTree(Object& root);
+    void deactivateTree(Object& root);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void runStarts();
+    void endOfFrame();
+    void destroyNow(Object& object);
+    void removeComponentNow(Component& c);
+    void collectTree(Object& root, std::vector<Object*>& out);
+    std::vector<Object*>& scratch();
+    void releaseScratch();
+
+    Time time_;
+    TimeSettings settings_;
+    Scheduler scheduler_;
+    SlotTable objectSlots_;
+    SlotTable componentSlots_;
+    std::vector<std::unique_ptr<Object>> owned_;  // roots and detached objects are owned here by slot
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<System*> systems_;
+    std::vector<std::vector<Object*>> scratchStack_;
+    std::size_t scratchDepth_ = 0;
+    std::size_t liveObjects_ = 0;
+    double accumulator_ = 0;
+    bool componentsDirty_ = false;
+    bool quitDone_ = false;
+    World* previous_ = nullptr;
+};
+
+/// The current world's clock, for game code.
+Time& gameTime();
+
+}  // namespace engine
