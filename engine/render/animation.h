@@ -1,0 +1,80 @@
+#pragma once
+// Legacy keyframe animation: named clips that move the parts (child objects) of a model, played or
+// cross-faded by name. Clips are shared, immutable data.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/object/component.h"
+
+namespace engine {
+
+enum class WrapMode { Once, Loop, ClampForever };
+
+struct TransformKey {
+    float time;  // seconds
+    Vec3 position;
+    Vec3 euler;  // degrees
+};
+
+struct AnimationTrack {
+    /// path of the animated part below the animated object ("Hips/LeftLeg"); empty for the object itself
+    std::string path;
+    std::vector<TransformKey> keys;
+};
+
+struct AnimationClip {
+    std::string name;
+    /// seconds
+    float length = 1;
+    WrapMode wrap = WrapMode::Loop;
+    std::vector<AnimationTrack> tracks;
+};
+
+class Animation : public ComponentOf<Animation> {
+public:
+    /// seconds, the cross-fade length when none is given
+    static constexpr float kDefaultFade = 0.3f;
+
+    std::vector<std::shared_ptr<const AnimationClip>> clips;
+    /// the clip played when the object is enabled, and the one `clip()` gives
+    std::string defaultClip;
+    bool playAutomatically = true;
+
+    void addClip(std::shared_ptr<const AnimationClip> clip);
+    const AnimationClip* clip(std::string_view name) const;
+    /// The default clip.
+    const AnimationClip* clip() const { return clip(defaultClip); }
+
+    /// Plays the clip from its start at once. False when there is no clip of that name.
+    bool play(std::string_view name);
+    bool play() { return play(defaultClip); }
+    /// Fades from what plays now into the clip over fadeLength seconds.
+    bool crossFade(std::string_view name, float fadeLength = kDefaultFade);
+    void stop();
+    bool isPlaying() const;
+    bool isPlaying(std::string_view name) const;
+    /// The clip that plays (or played last), or empty.
+    const std::string& current() const { return current_; }
+
+    void onEnable() override;
+    void update() override;
+
+private:
+    struct State {
+        const AnimationClip* clip = nullptr;
+        float time = 0;
+    };
+    void apply(float dt);
+
+    State playing_;
+    State fadingOut_;
+    float fade_ = 0;
+    float fadeLength_ = 0;
+    std::string current_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/object/world.h"
+
+namespace engine {
+
+namespace {
+void collectCameras(const Object& o, Camera*& best) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+        auto* cam = dynamic_cast<Camera*>(c.get());
+        if (cam && cam->isActiveAndEnabled() && (!best || cam->depth > best->depth)) best = cam;
+    }
+    for (auto* child : o.children()) collectCameras(*child, best);
+}
+}  // namespace
+
+Camera* Camera::active(const World& world) {
+    Camera* best = nullptr;
+    for (auto* root : world.roots()) collectCameras(*root, best);
+    return best;
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Object& o = object();
+    const Vec3 eye = o.position();
+    return glm::lookAtLH(eye, eye + o.forward(), o.up());
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {
+    const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.f;
+    const Mat4 inv = glm::inverse(projectionMatrix(aspect) * viewMatrix());
+    const Vec2 ndc{screenPoint.x / screenSize.x * 2.f - 1.f, screenPoint.y / screenSize.y * 2.f - 1.f};
+    Vec4 nearP = inv * Vec4(ndc, -1.f, 1.f);
+    Vec4 farP = inv * Vec4(ndc, 1.f, 1.f);
+    nearP /= nearP.w;
+    farP /= farP.w;
+    return {Vec3(nearP), glm::normalize(Vec3(farP - nearP))};
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world, Vec2 screenSize) const {
+    const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.f;
+    const Vec4 clip = projectionMatrix(aspect) * viewMatrix() * Vec4(world, 1.f);
+    if (clip.w == 0) return {0, 0, 0};
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return {(ndc.x + 1.f) * 0.5f * screenSize.x, (ndc.y + 1.f) * 0.5f * screenSize.y, clip.w};
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+TextLabel::ChangeListener& listener() {
+    static TextLabel::ChangeListener l;
+    return l;
+}
+}  // namespace
+
+void TextLabel::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    if (auto& l = listener()) l(*this, text_);
+}
+
+void TextLabel::setChangeListener(ChangeListener l) { listener() = std::move(l); }
+
+void Slider::setValueWithoutNotify(float v) {
+    if (!std::isfinite(v)) {
+        log::error("Slider value refused: not a number");
+        return;
+    }
+    value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+}
+
+void Slider::setValue(float v) {
+    const float before = value_;
+    setValueWithoutNotify(v);
+    if (value_ != before && onValueChanged) onValueChanged(value_);
+}
+
+void Button::pointerDown() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    pressed_ = true;
+    if (onPress) onPress();
+}
+
+void Button::pointerUp(bool inside) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (onRelease) onRelease();
+    if (inside && interactable && isActiveAndEnabled() && onClick) onClick();
+}
+
+void Button::click() {
+    if (interactable && isActiveAndEnabled() && onClick) onClick();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The one component that animates values over time for everybody: positions, rotations, scales,
+// colours and volumes, along easing curves, in scaled or real time. Every tween is a routine of this
+// component, never of the caller or the target.
+
+#include <string_view>
+
+#include "engine/audio/audio_source.h"
+#include "engine/object/object.h"
+#include "engine/render/curve.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class TransformAnimations : public engine::ComponentOf<TransformAnimations> {
+public:
+    static inline TransformAnimations* ins = nullptr;
+
+    engine::AnimationCurve easeIn = engine::AnimationCurve::easeIn();
+    engine::AnimationCurve easeOut = engine::AnimationCurve::easeOut();
+    engine::AnimationCurve easeInOut = engine::AnimationCurve::easeInOut();
+    engine::AnimationCurve Linar = engine::AnimationCurve::linear();
+
+    void onCreate() override { ins = this; }
+
+    /// Curve keys: "l" linear, "ei" ease-in, "eo" ease-out, anything else ease-in-out.
+    /// Space flags: "w" world, anything else local.
+    void tweenObj(engine::Object& trans, float percentage, float effectTime);
+    void scaleDownObj(engine::Object& trans, engine::Vec3 tragetScale, float effectTime, std::string_view curve,
+                      float delay);
+    void volumeChange(engine::AudioSource& trans, float tragetScale, float effectTime, std::string_view curve,
+                      float delay);
+    void makeObjMove(engine::Object& trans, bool realTime, engine::Vec3 targetPos, std::string_view world,
+                     float effectTime, std::string_view curve, float delay);
+    void makeObjMove(engine::Object& trans, engine::Vec3 targetPos, std::string_view world, float effectTime,
+                     std::string_view curve, float delay);
+    void makeObjRotate(engine::Object& trans, engine::Vec3 targetPos, std::string_view world, float effectTime,
+                       std::string_view curve, float delay);
+    void makeObjRotate(engine::Object& trans, bool real, engine::Vec3 targetPos, std::string_view world,
+                       float effectTime, std::string_view curve, float delay);
+    void makeObjRotate(engine::Object& trans, engine::Quat targetPos, std::string_view world, float effectTime,
+                       std::string_view curve, float delay);
+    void changeColor(engine::TextLabel& mat, engine::Color newColor, float effectTime, std::string_view curve,
+                     float delay);
+    void changeColor(engine::Image& mat, engine::Color newColor, float effectTime, std::string_view curve,
+                     float delay);
+    void changeColor(engine::Image& mat, bool real, engine::Color newColor, float effectTime,
+                     std::string_view curve, float delay);
+    void changeColor(engine::RawImage& mat, engine::Color newColor, float effectTime, std::string_view curve,
+                     float delay);
+    void changeColor(engine::SpriteRenderer& mat, engine::Color newColor, float effectTime,
+                     std::string_view curve, float delay);
+    /// The material's main colour.
+    void changeColor(engine::MeshRenderer& mat, engine::Color newColor, float effectTime, std::string_view curve,
+                     float delay);
+};
+
+}  // namespace game
