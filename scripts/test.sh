@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds from nothing and runs the whole test suite: the normal build, then the
+# address and undefined-behaviour sanitizer build. DEADLANE_LONG_TESTS=1 adds the long soak and fuzz runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+for preset in default asan; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j"$jobs"
+done
