@@ -1,0 +1,115 @@
+#include "engine/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace engine::atomic_file {
+namespace {
+
+std::string failure(std::string_view what, const std::filesystem::path& file) {
+    return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+std::filesystem::path tempFor(const std::filesystem::path& file) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    return temp;
+}
+
+bool syncDirectoryOf(const std::filesystem::path& file, std::string& error) {
+    std::filesystem::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = failure("cannot open directory", dir);
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    if (!ok) error = failure("cannot sync directory", dir);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+ReadResult readAll(const std::filesystem::path& file, std::string& out, std::string& error) {
+    out.clear();
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = failure("cannot open", file);
+        return ReadResult::Failed;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = failure("cannot read", file);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool replace(const std::filesystem::path& file, std::string_view contents, std::string& error) {
+    const std::filesystem::path temp = tempFor(file);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = failure("cannot create", temp);
+        return false;
+    }
+    const char* data = contents.data();
+    size_t left = contents.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n >= 0) {
+            data += n;
+            left -= static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            error = failure("cannot write", temp);
+            ok = false;
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = failure("cannot sync", temp);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = failure("cannot close", temp);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+        error = failure("cannot rename over", file);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return syncDirectoryOf(file, error);
+}
+
+bool preserveAs(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view contents,
+                std::string& error) {
+    // The link goes in under a temporary name first: rename is the only step that touches `to`.
+    const std::filesystem::path temp = tempFor(to);
+    ::unlink(temp.c_str());
+    if (::link(from.c_str(), temp.c_str()) == 0) {
+        if (::rename(temp.c_str(), to.c_str()) == 0) return true;
+        ::unlink(temp.c_str());
+    }
+    return replace(to, contents, error);
+}
+
+}  // namespace engine::atomic_file

@@ -1,0 +1,23 @@
+#pragma once
+// Small files replaced as a whole, so that a crash or kill leaves the old bytes or the new, never a mix.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine::atomic_file {
+
+enum class ReadResult { Ok, Missing, Failed };
+
+/// Reads the whole file into out. On Failed, error says why.
+ReadResult readAll(const std::filesystem::path& file, std::string& out, std::string& error);
+
+/// Writes contents to `<file>.tmp`, fsyncs it, renames it over file and fsyncs the directory.
+bool replace(const std::filesystem::path& file, std::string_view contents, std::string& error);
+
+/// Makes `to` hold the bytes of `from` (which are `contents`) without ever leaving `to` half written: a hard
+/// link where the file system allows one, else a copy through replace().
+bool preserveAs(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view contents,
+                std::string& error);
+
+}  // namespace engine::atomic_file

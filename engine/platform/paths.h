@@ -1,0 +1,16 @@
+#pragma once
+// Where the game keeps its files on a Linux desktop, following the XDG base directory layout.
+// Stored settings belong in the data dir (the player would miss them); logs such as the analytics
+// record belong in the state dir (safe to lose).
+
+#include <filesystem>
+
+namespace engine {
+
+/// $XDG_DATA_HOME/deadlane, else $HOME/.local/share/deadlane. Not created here.
+std::filesystem::path defaultDataDir();
+
+/// $XDG_STATE_HOME/deadlane, else $HOME/.local/state/deadlane. Not created here.
+std::filesystem::path defaultStateDir();
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// The settings record on disk: {"version":1,"ints":{...},"floats":{...}}, read as a whole or not at all.
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine::settings_record {
+
+using Value = std::variant<int, float>;
+using Map = std::map<std::string, Value, std::less<>>;
+
+/// Fills out and returns true only when the whole record is sound: an object with "version" 1, optional
+/// "ints" of 32-bit integers and "floats" of finite floats, no key in both. Otherwise says why.
+bool parse(const std::string& text, Map& out, std::string& why);
+
+std::string serialize(const Map& values);
+
+/// The double that prints as f's shortest decimal form (0.1f gives 0.1): what the file and listeners see.
+double floatToJson(float f);
+
+}  // namespace engine::settings_record
