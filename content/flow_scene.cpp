@@ -1,8 +1,327 @@
+// The screens and the run flow: start screen, game screen, training root, end-of-run overlay, the fade
+// above them all, music, and the components that drive a run.
+
+#include <functional>
+#include <string>
+
 #include "content/builders.h"
+#include "content/sounds.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets.h"
+#include "game/anim/transform_animations.h"
+#include "game/flow/corvan_add_ons.h"
+#include "game/flow/manager.h"
+#include "game/flow/scenes.h"
+#include "game/flow/text_a_nim.h"
+#include "game/flow/ui_stuff.h"
+#include "game/score/points_counter.h"
+#include "game/score/timer.h"
 
 namespace content {
+namespace {
 
-// The screens and the run flow arrive with the game manager.
-void buildFlow(engine::World&, SceneRefs&) {}
+using engine::Color;
+using engine::Object;
+using engine::TextAlign;
+using engine::UiRect;
+using engine::Vec2;
+using engine::World;
+
+// ---- look ------------------------------------------------------------------------------------------
+
+const Color kAccent{1.f, 0.55f, 0.12f, 1.f};  // dusk orange: the one accent colour
+const Color kPanel{0.04f, 0.04f, 0.07f, 0.62f};
+const Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
+const Color kWhite{1.f, 1.f, 1.f, 1.f};
+const Color kClearBlack{0.f, 0.f, 0.f, 0.f};
+const Color kClearWhite{1.f, 1.f, 1.f, 0.f};
+const Color kCard{0.93f, 0.93f, 0.95f, 0.97f};  // the results card: light, so its dark figures read
+const Color kCardText{0.1f, 0.1f, 0.13f, 1.f};
+const Color kCardMuted{0.3f, 0.3f, 0.36f, 1.f};
+const Color kDim{0.f, 0.f, 0.f, 0.5f};
+const Color kBackdrop{0.05f, 0.03f, 0.09f, 0.45f};
+
+// ---- tuning ----------------------------------------------------------------------------------------
+
+/// seconds of fuel at the start of a run
+constexpr int kFuelSeconds = 60;
+/// seconds; pacing of the end of a run
+constexpr float kGameOverDelay = 5.f;
+/// 0..1
+constexpr float kStartMusicVolume = 1.f;
+constexpr float kSlapVolume = 0.8f;
+
+// ---- widgets ---------------------------------------------------------------------------------------
+
+Object& uiObject(World& world, std::string name, Object& parent, const UiRect& rect) {
+    Object& o = world.createObject(std::move(name), &parent);
+    o.addComponent<UiRect>(rect);
+    return o;
+}
+
+engine::TextLabel& addLabel(Object& o, std::string text, float size, Color color = kWhite,
+                            TextAlign align = TextAlign::Center, bool bold = false) {
+    auto& label = o.addComponent<engine::TextLabel>();
+    label.setText(std::move(text));
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = align;
+    label.bold = bold;
+    return label;
+}
+
+engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
+                         float size, Color color = kWhite, TextAlign align = TextAlign::Center,
+                         bool bold = false) {
+    return addLabel(uiObject(world, std::move(name), parent, rect), std::move(text), size, color, align,
+                    bold);
+}
+
+engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color,
+                     engine::Image::Shape shape = engine::Image::Shape::Rect) {
+    auto& img = uiObject(world, std::move(name), parent, rect).addComponent<engine::Image>();
+    img.color = color;
+    img.shape = shape;
+    return img;
+}
+
+engine::Image& icon(World& world, std::string name, Object& parent, const UiRect& rect, std::string picture,
+                    Color color) {
+    auto& img = image(world, std::move(name), parent, rect, color, engine::Image::Shape::Icon);
+    img.icon = std::move(picture);
+    return img;
+}
+
+/// A rounded button with a centred label; its touch area is its whole rect.
+engine::Button& button(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
+                       float textSize, Color fill, std::string action, std::function<void()> onClick) {
+    auto& face = image(world, std::move(name), parent, rect, fill, engine::Image::Shape::RoundedRect);
+    face.raycastTarget = true;
+    Object& o = face.object();
+    label(world, "Label", o, UiRect::stretch(), std::move(text), textSize, kWhite, TextAlign::Center, true);
+    auto& b = o.addComponent<engine::Button>();
+    b.actionName = std::move(action);
+    b.onClick = std::move(onClick);
+    return b;
+}
+
+UiRect centered(float x, float y, float w, float h) {
+    return UiRect::centered({x, y}, {w, h});
+}
+UiRect anchored(Vec2 anchor, float x, float y, float w, float h) {
+    return UiRect::anchored(anchor, {x, y}, {w, h});
+}
+/// The whole parent, inset by `margin` reference pixels on every side.
+UiRect inset(float margin) {
+    UiRect r = UiRect::stretch();
+    r.sizeDelta = {-2.f * margin, -2.f * margin};
+    return r;
+}
+
+engine::AudioSource& audio(World& world, std::string name, Object& parent, content::sounds::Clip clip,
+                           float volume, bool loop) {
+    Object& o = world.createObject(std::move(name), &parent);
+    o.setActive(false);  // enabled once its clip is set, so that a loop starts playing
+    auto& source = o.addComponent<engine::AudioSource>();
+    source.clip = std::move(clip);
+    source.volume = volume;
+    source.loop = loop;
+    source.playOnEnable = loop;  // the music plays from the start of the scene; only its volume changes
+    o.setActive(true);
+    return source;
+}
+
+// ---- screens ---------------------------------------------------------------------------------------
+
+struct StartScreen {
+    Object* root;
+    engine::TextLabel *zombies, *time, *ratio;
+};
+
+StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<game::Manager>& manager,
+                             const engine::Ref<game::Scenes>& scenes, const engine::Ref<game::UiStuff>& ui) {
+    Object& root = uiObject(world, "StartScreen", canvas, UiRect::stretch());
+    image(world, "Backdrop", root, UiRect::stretch(), kBackdrop);
+    label(world, "Title", root, anchored({0.5f, 1.f}, 0, -48, 960, 140), "DEADLANE", 118, kWhite,
+          TextAlign::Center, true);
+    image(world, "TitleBar", root, anchored({0.5f, 1.f}, 0, -196, 280, 8), kAccent,
+          engine::Image::Shape::RoundedRect)
+        .cornerRadius = 4;
+
+    Object& box =
+        image(world, "RecordBox", root, centered(0, 20, 460, 230), kPanel, engine::Image::Shape::RoundedRect)
+            .object();
+    label(world, "Heading", box, centered(0, 78, 420, 40), "BEST RUN", 28, kAccent, TextAlign::Center, true);
+    StartScreen s{&root, nullptr, nullptr, nullptr};
+    s.zombies = &label(world, "Zombies", box, centered(0, 28, 420, 44), "Zombies: 0", 36);
+    s.time = &label(world, "Time", box, centered(0, -18, 420, 44), "Time: 0", 36);
+    s.ratio = &label(world, "Average", box, centered(0, -64, 420, 44), "Avg.: 1s", 36);
+
+    button(world, "Start", root, anchored({0.5f, 0.f}, 0, 150, 380, 100), "START", 50, kAccent,
+           "Manager.StartGame", [m = manager] {
+               if (m) m->StartGame();
+           });
+    button(world, "Training", root, anchored({0.5f, 0.f}, -300, 40, 260, 76), "TRAINING", 30, kButton,
+           "Scenes.TrainingSeason", [s = scenes] {
+               if (s) s->TrainingSeason();
+           });
+    button(world, "More", root, anchored({0.5f, 0.f}, 0, 40, 260, 76), "MORE GAMES", 30, kButton,
+           "UiStuff.More", [u = ui] {
+               if (u) u->More();
+           });
+    button(world, "RateUs", root, anchored({0.5f, 0.f}, 300, 40, 260, 76), "RATE US", 30, kButton,
+           "UiStuff.RateUs", [u = ui] {
+               if (u) u->RateUs();
+           });
+    return s;
+}
+
+struct EndOverlay {
+    Object* root;
+    engine::TextLabel *zombies, *heads, *time, *ratio;
+    engine::Image* best;
+};
+
+EndOverlay buildEndOverlay(World& world, Object& parent) {
+    Object& root = uiObject(world, "finalCount", parent, UiRect::stretch());
+    image(world, "Dim", root, UiRect::stretch(), kDim);
+    Object& card =
+        image(world, "Card", root, centered(0, -10, 660, 380), kCard, engine::Image::Shape::RoundedRect)
+            .object();
+    EndOverlay o{&root, nullptr, nullptr, nullptr, nullptr, nullptr};
+    o.zombies =
+        &label(world, "Zombies", card, centered(0, 110, 600, 56), "", 44, kCardText, TextAlign::Center, true);
+    o.heads = &label(world, "HeadShots", card, centered(0, 44, 600, 56), "", 44, kCardText, TextAlign::Center,
+                     true);
+    o.time =
+        &label(world, "Time", card, centered(0, -22, 600, 56), "", 44, kClearBlack, TextAlign::Center, true);
+    o.ratio = &label(world, "Average", card, centered(0, -104, 620, 48), "", 30, kCardMuted);
+    o.zombies->outline = o.heads->outline = o.ratio->outline = false;  // dark text on the light card
+    o.best = &icon(world, "RecordImage", card, anchored({0.5f, 1.f}, 0, 80, 150, 150), "star", kClearBlack);
+    root.setActive(false);
+    return o;
+}
+
+}  // namespace
+
+void buildFlow(World& world, SceneRefs& refs) {
+    Object* canvas = refs.canvas.get();
+    if (!canvas) {
+        canvas = &world.createObject("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        refs.canvas = *canvas;
+    }
+
+    // The flow's components sit on one object that stays active throughout (their routines live on it).
+    // It is switched on last, once everything it refers to exists.
+    Object& flow = world.createObject("GameFlow");
+    flow.setActive(false);
+    auto& manager = flow.addComponent<game::Manager>();
+    auto& scenes = flow.addComponent<game::Scenes>();
+    auto& points = flow.addComponent<game::PointsCounter>();
+    auto& ui = flow.addComponent<game::UiStuff>();
+    auto& addOns = flow.addComponent<game::CorvanAddOns>();
+
+    const StartScreen start = buildStartScreen(world, *canvas, manager, scenes, ui);
+
+    // Game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay.
+    Object& game = uiObject(world, "GameScreen", *canvas, UiRect::stretch());
+    Object& fuelBox = image(world, "Fuel", game, anchored({0.f, 1.f}, 24, -24, 340, 64), kPanel,
+                            engine::Image::Shape::RoundedRect)
+                          .object();
+    auto& fuel = label(world, "FuelLabel", fuelBox, inset(16), "Fuel Timer: " + std::to_string(kFuelSeconds),
+                       34, kWhite, TextAlign::Left, true);
+    auto& lastSeconds = label(world, "LastSeconds", game, centered(0, 40, 420, 320), "", 240,
+                              Color{kAccent.r, kAccent.g, kAccent.b, 0.f}, TextAlign::Center, true);
+    Object& controls = uiObject(world, "controllerCanvas", game, UiRect::stretch());
+    controls.setActive(false);
+
+    auto& notice = label(world, "AdNotice", game, centered(0, -230, 800, 56), "An advert follows", 36,
+                         Color{1.f, 1.f, 1.f, 0.f});
+    notice.object().setActive(false);
+
+    const EndOverlay end = buildEndOverlay(world, game);
+
+    Object& timerObject = world.createObject("FuelTimer", &game);
+    auto& timer = timerObject.addComponent<game::Timer>();
+    timer.startTime = kFuelSeconds;
+    timer.timer = fuel;
+    timer.finalMessage = lastSeconds;
+
+    Object& training = uiObject(world, "TrainingScreen", *canvas, UiRect::stretch());
+
+    // Pop-up messages over whichever screen shows (gear changes and kills happen in training too), below
+    // the fade. Each message is a copy of the template, made beside it.
+    Object& messages = uiObject(world, "Messages", *canvas, UiRect::stretch());
+    auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, -112, 1000, 64), "", 46,
+                          kWhite, TextAlign::Center, true);
+    message.object().addComponent<game::TextANim>().txt = message;
+    message.object().setActive(false);
+
+    // Above the screens: the fade, then the tilt hint and the car picture on it.
+    auto& fade = image(world, "Fade", *canvas, UiRect::stretch(), kClearBlack);
+    auto& phone = icon(world, "PhoneTilt", *canvas, centered(-170, 10, 160, 260), "phone", kClearWhite);
+    phone.object().setActive(false);
+    auto& car = icon(world, "CarPng", *canvas, centered(140, -10, 300, 150), "car", kClearWhite);
+
+    Object& sound = world.createObject("FlowAudio");
+    auto& musicStart = audio(world, "MusicStart", sound, sounds::startMusic(), kStartMusicVolume, true);
+    auto& musicGame = audio(world, "MusicGame", sound, sounds::gameMusic(), 0.f, true);
+    auto& slap = audio(world, "SlapSound", sound, sounds::startSound(), kSlapVolume, false);
+    auto& countUp = audio(world, "CountUp", sound, sounds::countingTicks(), 0.25f, false);
+
+    manager.controllerCanvas = controls;
+    manager.scene = scenes;
+    manager.ads = addOns;
+    manager.pointsStart = points;
+    manager.txtAd = notice;
+    manager.gameoverdelay = kGameOverDelay;
+    // SEAM: car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
+    // carStopDriving and carGameOver, are bound by the builders of the road, the gun and the car, which run
+    // after this one; a hook left empty is skipped and the run still starts, counts down and ends.
+
+    scenes.addOns = addOns;
+    scenes.imageBlackOutStart = fade;
+    scenes.PhoneTilt = phone;
+    scenes.CarPng = car;
+    scenes.audioStart = musicStart;
+    scenes.audioGame = musicGame;
+    scenes.SlapSound = slap;
+    scenes.startSceneObj = *start.root;
+    scenes.gameSceneObj = game;
+    scenes.traningObj = training;
+    scenes.timer = timer;
+
+    points.timer = timer;
+    points.textZombie = *start.zombies;
+    points.textTime = *start.time;
+    points.textratio = *start.ratio;
+    points.textHeadFinal = *end.heads;
+    points.textZombieFinal = *end.zombies;
+    points.textTimeFinal = *end.time;
+    points.textRatioFinal = *end.ratio;
+    points.bestImage = *end.best;
+    points.finalCount = *end.root;
+    points.audioS = countUp;
+    points.counting = sounds::countingTicks();
+    points.finalCountAudio = sounds::recordJingle();
+
+    ui.trans = world.findComponent<game::TransformAnimations>();
+    ui.txtSample = message;
+    // no other games in the store yet: "more games" leads to this one's page
+    ui.gameLinks = {game::CorvanAddOns::kDefaultPackageIdentifier};
+
+    flow.setActive(true);
+
+    refs.manager = manager;
+    refs.scenes = scenes;
+    refs.points = points;
+    refs.timer = timer;
+    refs.ui = ui;
+    refs.startScreen = *start.root;
+    refs.gameScreen = game;
+    refs.trainingScreen = training;
+}
 
 }  // namespace content

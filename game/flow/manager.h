@@ -1,0 +1,64 @@
+#pragma once
+// Begins a run and ends it. sceneChanging keeps the start and end sequences from overlapping: a request
+// that arrives while one runs is dropped.
+
+#include <functional>
+
+#include "engine/core/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class CarController;
+class PathMaper;
+class Shootter;
+class Scenes;
+class CorvanAddOns;
+class PointsCounter;
+
+class Manager : public engine::ComponentOf<Manager> {
+public:
+    static inline Manager* ins = nullptr;
+
+    engine::Ref<CarController> car;
+    engine::Ref<PathMaper> path;
+    engine::Ref<Shootter> shoter;
+    engine::ObjectRef controllerCanvas;
+    engine::Ref<Scenes> scene;
+    engine::Ref<CorvanAddOns> ads;
+    engine::Ref<PointsCounter> pointsStart;
+    engine::Ref<engine::TextLabel> txtAd;
+    /// seconds; pacing unit of the end sequence
+    float gameoverdelay = 5;
+    bool sceneChanging = false;
+
+    // SEAM: the road, the gun and the car are not in the scene yet. Each hook stands for one call of the
+    // run, named after it, and is skipped while empty; the scene binds it to car / path / shoter once
+    // those components exist (then the hooks can give way to direct calls).
+    /// path.IntialSetup()
+    std::function<void()> pathIntialSetup;
+    /// shoter._startThings()
+    std::function<void()> shoterStartThings;
+    /// car.intialSetup()
+    std::function<void()> carIntialSetup;
+    /// car.internalHandler = 0 (all forward motion stops at once)
+    std::function<void()> carStopDriving;
+    /// car.GameOver()
+    std::function<void()> carGameOver;
+
+    void onCreate() override { ins = this; }
+    void onDestroy() override;
+
+    /// Begins a run: switches to the game screen and resets road, gun and car 2.4 s later.
+    void StartGame();
+    /// Ends the run; timer is true when the countdown ran out, false after a crash (figures come later).
+    void gameOver(bool timer);
+
+private:
+    engine::Routine _GameAction();
+    engine::Routine _GameOverAction(bool timer);
+};
+
+}  // namespace game

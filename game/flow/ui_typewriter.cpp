@@ -1,0 +1,50 @@
+#include "game/flow/ui_typewriter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace game {
+namespace {
+
+/// Byte offsets at which each character ends, so that a multi-byte character is never cut in half.
+std::vector<std::size_t> characterEnds(const std::string& text) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (i > 0 && !continuation) ends.push_back(i);
+    }
+    if (!text.empty()) ends.push_back(text.size());
+    return ends;
+}
+
+}  // namespace
+
+void UI_Typewriter::ShowThings(const std::string& goatText) {
+    std::string text = goatText;
+    std::replace(text.begin(), text.end(), ';', '\n');
+    startRoutine("ShowText", ShowText(std::move(text)));
+}
+
+void UI_Typewriter::StopThings() {
+    stopAllRoutines();
+    if (auto* sound = typesoundaudios.get()) sound->stop();
+}
+
+engine::Routine UI_Typewriter::ShowText(std::string text) {
+    if (auto* sound = typesoundaudios.get()) sound->play();
+    if (auto* label = textBox.get()) label->setText("");
+    const std::vector<std::size_t> ends = characterEnds(text);
+    const int length = static_cast<int>(ends.size());
+    if (length == 0 || length <= currentlyDisplayingText) {
+        if (auto* sound = typesoundaudios.get()) sound->stop();
+        co_return;
+    }
+    for (int i = 0; i <= length; ++i) {
+        if (auto* label = textBox.get()) label->setText(text.substr(0, i == 0 ? 0 : ends[i - 1]));
+        co_await engine::wait(textSpeed);
+    }
+    if (auto* sound = typesoundaudios.get()) sound->stop();
+}
+
+}  // namespace game

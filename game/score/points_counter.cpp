@@ -1,0 +1,144 @@
+#include "game/score/points_counter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/object/object.h"
+#include "engine/platform/settings_store.h"
+#include "game/anim/transform_animations.h"
+#include "game/score/number_format.h"
+#include "game/score/timer.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kZombieKey = "Zombie";
+constexpr const char* kTimeKey = "Time";
+
+/// seconds of the fades of the overlay's figures
+constexpr float kFigureFade = 0.2f;
+/// seconds of the record image's and time label's glow
+constexpr float kRecordFade = 0.33f;
+/// 0..1
+constexpr float kCountingVolume = 0.25f;
+constexpr float kRecordVolume = 0.33f;
+/// seconds after loadData before the overlay is hidden
+constexpr float kOverlayHideDelay = 1.f;
+
+engine::Color withAlpha(engine::Color c, float a) {
+    c.a = a;
+    return c;
+}
+
+void fadeTo(engine::TextLabel* label, engine::Color target, float seconds) {
+    if (label && TransformAnimations::ins)
+        TransformAnimations::ins->changeColor(*label, target, seconds, "l", 0.f);
+}
+
+void setText(const engine::Ref<engine::TextLabel>& label, std::string text) {
+    if (auto* l = label.get()) l->setText(std::move(text));
+}
+
+}  // namespace
+
+void PointsCounter::onCreate() {
+    ins = this;
+    loadData();
+}
+
+void PointsCounter::onDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void PointsCounter::loadData() {
+    headshots = 0;
+    startRoutine("_ResetFinalPointer", _ResetFinalPointer());
+    auto& store = engine::settings();
+    if (store.hasKey(kZombieKey)) zombie = store.getInt(kZombieKey);
+    if (store.hasKey(kTimeKey)) timePlayed = store.getInt(kTimeKey);
+    setText(textZombie, "Zombies: " + std::to_string(zombie));
+    setText(textTime, "Time: " + std::to_string(timePlayed));
+    if (zombie == 0) zombie = 1;
+    if (timePlayed == 0) timePlayed = 1;
+    ratio = static_cast<float>(timePlayed) / static_cast<float>(zombie);
+    setText(textratio, "Avg.: " + formatUpToTwoDecimals(ratio) + "s");
+    zombieG = 0;
+}
+
+engine::Routine PointsCounter::_ResetFinalPointer() {
+    co_await engine::wait(kOverlayHideDelay);
+    if (auto* overlay = finalCount.get()) overlay->setActive(false);
+    if (auto* image = bestImage.get()) image->color = {0, 0, 0, 0};
+}
+
+void PointsCounter::saveData() {
+    if (auto* t = timer.get()) playTime = t->playedTimeShow;
+    if (playTime <= timePlayed) {
+        engine::log::info("Called but not catched");
+        return;
+    }
+    auto& store = engine::settings();
+    store.setInt(kZombieKey, zombieG);
+    store.setInt(kTimeKey, playTime);
+}
+
+void PointsCounter::showdata() {
+    startRoutine("_showdataIE", _showdataIE({playTime, zombieG, headshots, timePlayed}));
+}
+
+void PointsCounter::HideData() {
+    for (auto* label :
+         {textZombieFinal.get(), textHeadFinal.get(), textTimeFinal.get(), textRatioFinal.get()})
+        if (label) fadeTo(label, withAlpha(label->color, 0.f), kFigureFade);
+}
+
+engine::Routine PointsCounter::_showdataIE(RunFigures run) {
+    if (auto* source = audioS.get()) {
+        source->clip = counting;
+        source->loop = true;
+        source->volume = kCountingVolume;
+        source->play();
+    }
+    if (auto* overlay = finalCount.get()) overlay->setActive(true);
+    setText(textRatioFinal, "");
+    if (auto* l = textZombieFinal.get()) l->color.a = 0.f;
+    if (auto* l = textHeadFinal.get()) l->color.a = 0.f;
+    if (auto* l = textTimeFinal.get()) l->color = {0, 0, 0, 0};
+    for (auto* label :
+         {textZombieFinal.get(), textHeadFinal.get(), textTimeFinal.get(), textRatioFinal.get()})
+        if (label) fadeTo(label, withAlpha(label->color, 1.f), kFigureFade);
+    setText(textZombieFinal, "Zombie: 0");
+    setText(textHeadFinal, "Head Shots: 0");
+    setText(textTimeFinal, "Time played: 0");
+
+    int shownTime = 0, shownKills = 0, shownHeads = 0;
+    const int steps = std::max(run.playTime, run.kills);
+    for (int step = 0; step < steps; ++step) {
+        co_await engine::nextFrame();
+        if (shownTime < run.playTime) setText(textTimeFinal, "Time played: " + std::to_string(++shownTime));
+        if (shownKills < run.kills) setText(textZombieFinal, "Zombie: " + std::to_string(++shownKills));
+        if (shownHeads < run.headshots) setText(textHeadFinal, "Head Shots: " + std::to_string(++shownHeads));
+    }
+
+    setText(textTimeFinal, "Time played: " + formatWholeNumber(run.playTime));
+    setText(textZombieFinal, "Zombie: " + std::to_string(run.kills));
+    setText(textHeadFinal, "Head Shots: " + std::to_string(run.headshots));
+    const float perKill = static_cast<float>(run.playTime) / static_cast<float>(std::max(run.kills, 1));
+    setText(textRatioFinal, "Avg.(per zommbie kill time): " + formatUpToTwoDecimals(perKill) + "sec");
+    if (auto* source = audioS.get()) source->stop();
+
+    if (run.playTime > run.recordTime) {
+        if (auto* source = audioS.get()) {
+            source->volume = kRecordVolume;
+            source->clip = finalCountAudio;
+            source->loop = false;
+            source->play();
+        }
+        if (auto* image = bestImage.get(); image && TransformAnimations::ins)
+            TransformAnimations::ins->changeColor(*image, engine::Color{1, 1, 1, 1}, kRecordFade, "l", 0.f);
+        fadeTo(textTimeFinal.get(), engine::Color{0, 1, 0, 1}, kRecordFade);
+    }
+}
+
+}  // namespace game

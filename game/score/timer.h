@@ -1,0 +1,41 @@
+#pragma once
+// The run's fuel countdown: whole seconds down from startTime on the "Fuel Timer: " label, the last five
+// numbers flashed large, game over at zero. Fuel adds seconds, which run up one a frame.
+
+#include "engine/core/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class Timer : public engine::ComponentOf<Timer> {
+public:
+    // Tuning, from the scene.
+    /// seconds of fuel at the start of a run; 0 marks a timer without countdown (training)
+    int startTime = 60;
+
+    // State.
+    /// seconds left
+    int inGmaeTimer = 0;
+    /// seconds counted down since the run started (its play time)
+    int playedTimeShow = 0;
+
+    // Scene references.
+    engine::Ref<engine::TextLabel> timer;
+    engine::Ref<engine::TextLabel> finalMessage;
+
+    /// Resets and starts a run's countdown.
+    void StartTheTimer();
+    /// Adds fuel: pauses the countdown, runs the seconds up one a frame, then resumes.
+    void timerCollected(int value);
+
+private:
+    engine::Routine _start();
+    engine::Routine AddTime(int value);
+    /// Only one countdown runs at a time.
+    void startCountdown();
+    void showFuel();
+};
+
+}  // namespace game
