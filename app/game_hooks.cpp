@@ -1,0 +1,22 @@
+#include "app/game_hooks.h"
+
+#include "app/trace_writer.h"
+#include "game/flow/corvan_add_ons.h"
+#include "game/flow/flow_events.h"
+#include "game/score/points_counter.h"
+
+namespace app {
+
+void connectGameHooks() {
+    // Screens are not taken from FlowEvents::screenChanged: the trace watcher reads them off the scene each
+    // frame, which also catches a screen switched on by other means.
+    game::FlowEvents::messageShown = [](const std::string& text) { traceMessage(text); };
+}
+
+void resetGameState() {
+    game::PointsCounter::zombie = 0;
+    game::PointsCounter::timePlayed = 0;
+    game::CorvanAddOns::created = false;
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#include "app/headless_runner.h"
+
+#include <csignal>
+#include <fstream>
+#include <optional>
+
+#include "app/game_hooks.h"
+#include "app/platform_services.h"
+#include "app/timeline_feeder.h"
+#include "app/trace_watcher.h"
+#include "app/trace_writer.h"
+#include "content/scene.h"
+#include "engine/backends/null/null_output.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/object/world.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
+
+namespace app {
+namespace {
+
+// Real time is a sum of frame times: --seconds 5 must not run a frame past 4.9999999.
+constexpr double kTimeEpsilon = 1e-9;  /// seconds
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void requestStop(int) {
+    g_stopRequested = 1;
+}
+
+/// Lets an endless run end cleanly (quit hooks run, trace and analytics written) on Ctrl-C or a kill.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopRequested = 0;
+        previousInt_ = std::signal(SIGINT, requestStop);
+        previousTerm_ = std::signal(SIGTERM, requestStop);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*previousInt_)(int) = SIG_DFL;
+    void (*previousTerm_)(int) = SIG_DFL;
+};
+
+bool finished(const Options& o, const engine::World& world) {
+    if (g_stopRequested) return true;
+    if (o.frames) return world.time().frameCount() >= *o.frames;
+    if (o.seconds) return world.time().realTime() + kTimeEpsilon >= *o.seconds;
+    return false;
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, std::ostream& err) {
+    Timeline timeline;
+    if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
+        err << "deadlane: " << error << '\n';
+        return 2;
+    }
+    std::ofstream traceFile;
+    if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!traceFile) {
+            err << "deadlane: cannot write trace file '" << options.traceFile << "'\n";
+            return 2;
+        }
+    }
+
+    // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
+    engine::random().setSeed(options.seed);
+    engine::Screen::set(options.width, options.height);
+    engine::input().clear();
+    engine::input().setPlatform(engine::Platform::Other);
+    resetGameState();
+
+    Options headless = options;
+    headless.headless = true;
+    PlatformServices services(headless);
+    engine::World world;
+    std::optional<TraceWriter> trace;
+    if (traceFile.is_open()) {
+        trace.emplace(traceFile, world, options.logLevel);
+        trace->attach(services.settings());
+        trace->attach(services.analytics());
+    }
+    connectGameHooks();
+
+    const content::SceneRefs refs = content::buildScene(world);
+    TimelineFeeder feeder(std::move(timeline), engine::input());
+    engine::UiEvents pointer(engine::input());
+    engine::NullOutput output;
+    std::optional<TraceWatcher> watcher;
+    world.addSystem(feeder);
+    world.addSystem(pointer);
+    if (trace) world.addSystem(watcher.emplace(*trace, refs));
+    world.addSystem(output);
+
+    {
+        StopSignals signals;
+        while (!finished(options, world)) world.step(options.dt);
+    }
+    world.quit();
+
+    world.removeSystem(output);
+    if (watcher) world.removeSystem(*watcher);
+    world.removeSystem(pointer);
+    world.removeSystem(feeder);
+    trace.reset();
+    if (traceFile.is_open()) {
+        traceFile.close();
+        if (!traceFile) {
+            err << "deadlane: writing trace file '" << options.traceFile << "' failed\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

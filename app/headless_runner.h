@@ -1,0 +1,15 @@
+#pragma once
+// The game with no window or sound: the built-in scene on the null backends, a fixed frame time, input
+// from a timeline and a trace of what changes. The same seed, frame time and input give the same trace.
+
+#include <ostream>
+
+#include "app/options.h"
+
+namespace app {
+
+/// Runs until --seconds or --frames is reached, or until SIGINT/SIGTERM when neither is given. One-line
+/// errors go to err. Returns the exit status: 0, or 2 for an input or trace file that cannot be used.
+int runHeadless(const Options& options, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,179 @@
+#include "app/input_timeline.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace app {
+namespace {
+
+using Verb = TimelineEvent::Verb;
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+/// Splits off the first word of s.
+std::string_view nextWord(std::string_view& s) {
+    s = trim(s);
+    const auto end = std::min(s.find_first_of(" \t"), s.size());
+    std::string_view word = s.substr(0, end);
+    s = trim(s.substr(end));
+    return word;
+}
+
+bool readFloat(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool readInt(std::string_view text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+/// Reads the arguments of one verb into e; returns the reason when they do not fit.
+std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent& e) {
+    const std::string_view all = args;
+    auto word = [&] { return nextWord(args); };
+    auto done = [&]() -> std::string {
+        return args.empty() ? "" : "unexpected '" + std::string(args) + "' after " + std::string(verb);
+    };
+    if (verb == "key") {
+        e.verb = Verb::Key;
+        const std::string_view dir = word();
+        if (dir != "down" && dir != "up") return "key needs down or up, not '" + std::string(dir) + "'";
+        e.down = dir == "down";
+        const std::string_view name = word();
+        if (name.empty()) return "key needs a key name";
+        if (!engine::Input::keyFromName(name, e.key)) return "unknown key '" + std::string(name) + "'";
+        return done();
+    }
+    if (verb == "touch") {
+        e.verb = Verb::Touch;
+        const std::string_view id = word();
+        if (!readInt(id, e.fingerId)) return "touch needs a finger id, not '" + std::string(id) + "'";
+        const std::string_view phase = word();
+        static constexpr std::pair<std::string_view, engine::TouchPhase> kPhases[] = {
+            {"began", engine::TouchPhase::Began},
+            {"moved", engine::TouchPhase::Moved},
+            {"stationary", engine::TouchPhase::Stationary},
+            {"ended", engine::TouchPhase::Ended}};
+        const auto* found = std::find_if(std::begin(kPhases), std::end(kPhases),
+                                         [&](const auto& p) { return p.first == phase; });
+        if (found == std::end(kPhases))
+            return "touch needs began, moved, stationary or ended, not '" + std::string(phase) + "'";
+        e.phase = found->second;
+        double x = 0, y = 0;
+        const std::string_view xs = word(), ys = word();
+        if (!readFloat(xs, x) || !readFloat(ys, y)) return "touch needs a position X Y in pixels";
+        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        return done();
+    }
+    if (verb == "tilt") {
+        e.verb = Verb::Tilt;
+        double g = 0;
+        const std::string_view gs = word();
+        if (!readFloat(gs, g)) return "tilt needs a number of g, not '" + std::string(gs) + "'";
+        e.value = static_cast<float>(g);
+        return done();
+    }
+    if (verb == "platform") {
+        e.verb = Verb::Platform;
+        const std::string_view kind = word();
+        if (kind == "android")
+            e.platform = engine::Platform::Android;
+        else if (kind == "iphone")
+            e.platform = engine::Platform::IPhone;
+        else if (kind == "other")
+            e.platform = engine::Platform::Other;
+        else
+            return "platform needs android, iphone or other, not '" + std::string(kind) + "'";
+        return done();
+    }
+    if (verb == "press" || verb == "hold" || verb == "release") {
+        e.verb = verb == "press" ? Verb::Press : verb == "hold" ? Verb::Hold : Verb::Release;
+        e.name = std::string(trim(all));
+        if (e.name.empty()) return std::string(verb) + " needs a control name";
+        return "";
+    }
+    if (verb == "slider") {
+        e.verb = Verb::Slider;
+        const std::string_view rest = trim(all);
+        const auto split = rest.find_last_of(" \t");
+        if (split == std::string_view::npos) return "slider needs a name and a value";
+        double v = 0;
+        const std::string_view vs = rest.substr(split + 1);
+        if (!readFloat(vs, v)) return "slider needs a value, not '" + std::string(vs) + "'";
+        e.name = std::string(trim(rest.substr(0, split)));
+        e.value = static_cast<float>(v);
+        return "";
+    }
+    return "unknown verb '" + std::string(verb) + "'";
+}
+
+}  // namespace
+
+bool parseTimeline(std::string_view text, std::string_view fileName, Timeline& out, std::string& error) {
+    Timeline events;
+    auto fail = [&](int line, const std::string& why) {
+        error = std::string(fileName) + ":" + std::to_string(line) + ": " + why;
+        return false;
+    };
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const auto eol = std::min(text.find('\n'), text.size());
+        std::string_view line = trim(text.substr(0, eol));
+        text.remove_prefix(std::min(eol + 1, text.size()));
+        if (line.empty() || line.front() == '#') continue;
+
+        TimelineEvent e;
+        e.line = lineNumber;
+        const std::string_view ts = nextWord(line);
+        if (!readFloat(ts, e.t) || e.t < 0) return fail(lineNumber, "bad time '" + std::string(ts) + "'");
+        const std::string_view verb = nextWord(line);
+        if (verb.empty()) return fail(lineNumber, "missing verb after the time");
+        if (std::string why = readArgs(verb, line, e); !why.empty()) return fail(lineNumber, why);
+        events.push_back(std::move(e));
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.t < b.t; });
+
+    // A release must end a hold, or the run would silently do nothing at that line.
+    std::set<std::string, std::less<>> held;
+    for (const TimelineEvent& e : events) {
+        if (e.verb == Verb::Hold && !held.insert(e.name).second)
+            return fail(e.line, "'" + e.name + "' is already held");
+        if (e.verb == Verb::Release && held.erase(e.name) == 0)
+            return fail(e.line, "release of '" + e.name + "' without a hold");
+    }
+    out = std::move(events);
+    return true;
+}
+
+bool loadTimeline(const std::string& path, Timeline& out, std::string& error) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        error = "cannot read input file '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read input file '" + path + "'";
+        return false;
+    }
+    return parseTimeline(text.str(), path, out, error);
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// A scripted run's player input: one event a line, `T VERB ARGS`, T in real seconds since start.
+//
+//     0.5  key down Left           key down|up NAME (engine key names: A, Left, LeftControl, ...)
+//     1    touch 0 began 640 360   touch ID began|moved|stationary|ended X Y (pixels, origin bottom-left)
+//     2    tilt -0.3               accelerometer x in g
+//     2    platform android        android|iphone|other
+//     3    press StartButton       a tap on the on-screen control of that name
+//     4    hold FlameButton        a finger goes down on it and stays ...
+//     6    release FlameButton     ... until this
+//     7    slider Sensitivity 0.8  sets the slider on the object of that name
+//
+// Blank lines and lines starting with '#' are skipped. Names run to the end of the line (a slider's name
+// to its value), so they may hold spaces.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace app {
+
+struct TimelineEvent {
+    enum class Verb { Key, Touch, Tilt, Platform, Press, Hold, Release, Slider };
+
+    /// real seconds since start
+    double t = 0;
+    /// in the file, for messages
+    int line = 0;
+    Verb verb = Verb::Key;
+    engine::Key key = engine::Key::A;
+    /// key down, for Verb::Key
+    bool down = false;
+    int fingerId = 0;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    /// screen pixels, for Verb::Touch
+    engine::Vec2 position{0.f};
+    /// the tilt (g) or the slider value
+    float value = 0;
+    engine::Platform platform = engine::Platform::Other;
+    /// the control's object name
+    std::string name;
+};
+
+/// Events in the order they apply: by time, then as in the file.
+using Timeline = std::vector<TimelineEvent>;
+
+/// False with "<fileName>:<line>: <reason>" at the first bad line; out is then left as it was.
+bool parseTimeline(std::string_view text, std::string_view fileName, Timeline& out, std::string& error);
+
+/// Reads and parses a timeline file; false with a one-line reason when it is missing, unreadable or bad.
+bool loadTimeline(const std::string& path, Timeline& out, std::string& error);
+
+}  // namespace app

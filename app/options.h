@@ -1,0 +1,52 @@
+#pragma once
+// The deadlane command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    bool listControls = false;
+
+    uint64_t seed = 1;
+    /// seconds of real time per frame in a headless run
+    double dt = 1.0 / 60.0;
+    /// screen pixels
+    int width = 1280;
+    int height = 720;
+    /// real seconds to run; none with frames unset runs until quit
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+
+    /// empty: the platform's default directories
+    std::string settingsDir;
+    std::string dataDir;
+    std::string inputFile;
+    std::string traceFile;
+    engine::log::Level logLevel = engine::log::Level::Info;
+
+    // For the windowed runner.
+    bool fullscreen = false;
+    bool vsync = true;
+    bool autoplay = false;
+    std::string screenshotFile;
+    /// real seconds into the run at which the screenshot is taken
+    std::optional<double> screenshotAt;
+};
+
+/// Reads args (without the program name). False with a one-line reason on an unknown option, a missing
+/// value or a value that does not read as the option's kind.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+/// The --help text.
+std::string usageText();
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "app/platform_services.h"
+
+#include "engine/platform/paths.h"
+
+namespace app {
+namespace {
+
+std::filesystem::path dirOr(const std::string& given, std::filesystem::path fallback) {
+    return given.empty() ? std::move(fallback) : std::filesystem::path(given);
+}
+
+}  // namespace
+
+PlatformServices::PlatformServices(const Options& options)
+    : settings_(dirOr(options.settingsDir, engine::defaultDataDir())),
+      analytics_(dirOr(options.dataDir, engine::defaultStateDir()) / "analytics.jsonl") {
+    if (options.headless) device_ = std::make_unique<engine::RecordingDeviceServices>();
+    engine::setSettings(&settings_);
+    engine::setAnalytics(&analytics_);
+    if (device_) engine::setDeviceServices(device_.get());
+}
+
+PlatformServices::~PlatformServices() {
+    if (device_) engine::setDeviceServices(nullptr);
+    engine::setAnalytics(nullptr);
+    engine::setSettings(nullptr);
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// Feeds the input each frame from a timeline, in place of input devices. Added to the world before the
+// pointer path (engine::UiEvents), so presses it makes reach buttons in the same frame.
+
+#include <string>
+#include <vector>
+
+#include "app/input_timeline.h"
+#include "engine/input/input.h"
+#include "engine/object/system.h"
+
+namespace app {
+
+class TimelineFeeder : public engine::System {
+public:
+    TimelineFeeder(Timeline timeline, engine::Input& input) : timeline_(std::move(timeline)), input_(input) {}
+
+    /// Starts the input's frame, then applies every event due by this frame's real time.
+    void beginFrame(engine::World& world) override;
+
+    /// Events not applied yet.
+    std::size_t pending() const { return timeline_.size() - next_; }
+
+    /// Fingers the feeder uses for presses and holds; scripted touches should use ids below this.
+    static constexpr int kFirstSpareFinger = 1000;
+
+private:
+    struct Finger {
+        int id;
+        engine::Vec2 position;
+        /// for holds: the control held; empty for a press, which lifts the next frame
+        std::string held;
+    };
+
+    void apply(engine::World& world, const TimelineEvent& e);
+    /// Puts a spare finger down on the centre of the named control; false when it is not on screen.
+    bool fingerDown(engine::World& world, const TimelineEvent& e, std::string held);
+    int spareFinger() const;
+
+    Timeline timeline_;
+    engine::Input& input_;
+    std::size_t next_ = 0;
+    std::vector<Finger> fingers_;
+};
+
+}  // namespace app

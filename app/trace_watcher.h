@@ -1,0 +1,30 @@
+#pragma once
+// The trace lines no listener reports: the active screen, the time scale, and a state line each time
+// scaled time passes a whole second. Checked at the end of every frame.
+
+#include <string>
+
+#include "app/trace_writer.h"
+#include "content/scene.h"
+#include "engine/object/system.h"
+
+namespace app {
+
+class TraceWatcher : public engine::System {
+public:
+    TraceWatcher(TraceWriter& trace, const content::SceneRefs& refs) : trace_(trace), refs_(refs) {}
+
+    void endFrame(engine::World& world) override;
+
+    /// "start", "game" or "training" for the screen shown, or empty.
+    static std::string activeScreen(const content::SceneRefs& refs);
+
+private:
+    TraceWriter& trace_;
+    content::SceneRefs refs_;
+    std::string screen_;
+    float timeScale_ = 1;
+    long long wholeSeconds_ = 0;
+};
+
+}  // namespace app

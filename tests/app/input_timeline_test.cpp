@@ -1,0 +1,101 @@
+#include "app/input_timeline.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+using Verb = TimelineEvent::Verb;
+
+TEST(InputTimeline, ReadsEveryVerbInTimeOrderKeepingFileOrderAtTheSameTime) {
+    const char* text =
+        "# a scripted start\n"
+        "\n"
+        "2    key up Left\n"
+        "0.5  key down Left\n"
+        "  1  touch 3 began 640.5 360\n"
+        "1    touch 3 ended 700 -10\n"
+        "1    tilt -0.25\n"
+        "1    platform iphone\n"
+        "3    press Start Button\n"
+        "3    hold Fire\n"
+        "4\trelease Fire\n"
+        "5    slider Car Sensitivity 0.75\r\n";
+    Timeline t;
+    std::string error;
+    ASSERT_TRUE(parseTimeline(text, "in.txt", t, error)) << error;
+    ASSERT_EQ(t.size(), 10u);
+
+    EXPECT_EQ(t[0].verb, Verb::Key);
+    EXPECT_EQ(t[0].t, 0.5);
+    EXPECT_TRUE(t[0].down);
+    EXPECT_EQ(t[0].key, engine::Key::Left);
+    EXPECT_EQ(t[0].line, 4);
+
+    EXPECT_EQ(t[1].verb, Verb::Touch);
+    EXPECT_EQ(t[1].fingerId, 3);
+    EXPECT_EQ(t[1].phase, engine::TouchPhase::Began);
+    EXPECT_EQ(t[1].position, engine::Vec2(640.5f, 360.f));
+    EXPECT_EQ(t[2].phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(t[2].position, engine::Vec2(700.f, -10.f));
+    EXPECT_EQ(t[3].verb, Verb::Tilt);
+    EXPECT_FLOAT_EQ(t[3].value, -0.25f);
+    EXPECT_EQ(t[4].verb, Verb::Platform);
+    EXPECT_EQ(t[4].platform, engine::Platform::IPhone);
+
+    EXPECT_EQ(t[5].verb, Verb::Key);
+    EXPECT_FALSE(t[5].down);
+    EXPECT_EQ(t[5].line, 3);
+
+    EXPECT_EQ(t[6].verb, Verb::Press);
+    EXPECT_EQ(t[6].name, "Start Button");
+    EXPECT_EQ(t[7].verb, Verb::Hold);
+    EXPECT_EQ(t[8].verb, Verb::Release);
+    EXPECT_EQ(t[8].name, "Fire");
+    EXPECT_EQ(t[9].verb, Verb::Slider);
+    EXPECT_EQ(t[9].name, "Car Sensitivity");
+    EXPECT_FLOAT_EQ(t[9].value, 0.75f);
+}
+
+TEST(InputTimeline, ABadLineIsNamedByNumberAndNothingIsKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0 key down A\n# fine\n1 jump\n", "in.txt:3: unknown verb 'jump'"},
+        {"soon press Start\n", "in.txt:1: bad time 'soon'"},
+        {"-1 press Start\n", "in.txt:1: bad time '-1'"},
+        {"nan press Start\n", "in.txt:1: bad time 'nan'"},
+        {"1\n", "in.txt:1: missing verb"},
+        {"1 key sideways A\n", "in.txt:1: key needs down or up"},
+        {"1 key down Banana\n", "in.txt:1: unknown key 'Banana'"},
+        {"1 key down\n", "in.txt:1: key needs a key name"},
+        {"1 key down A B\n", "in.txt:1: unexpected 'B'"},
+        {"\n\n1 touch x began 1 2\n", "in.txt:3: touch needs a finger id"},
+        {"1 touch 0 pressed 1 2\n", "in.txt:1: touch needs began, moved, stationary or ended"},
+        {"1 touch 0 began 1\n", "in.txt:1: touch needs a position"},
+        {"1 touch 0 began 1 inf\n", "in.txt:1: touch needs a position"},
+        {"1 tilt left\n", "in.txt:1: tilt needs a number"},
+        {"1 platform windows\n", "in.txt:1: platform needs android, iphone or other"},
+        {"1 press\n", "in.txt:1: press needs a control name"},
+        {"1 slider 0.5\n", "in.txt:1: slider needs a name and a value"},
+        {"1 slider Volume loud\n", "in.txt:1: slider needs a value, not 'loud'"},
+        {"1 release Fire\n", "in.txt:1: release of 'Fire' without a hold"},
+        {"2 hold Fire\n1 release Fire\n", "in.txt:2: release of 'Fire' without a hold"},
+        {"1 hold Fire\n2 hold Fire\n", "in.txt:2: 'Fire' is already held"},
+    };
+    for (const auto& [text, message] : cases) {
+        Timeline t(1);
+        std::string error;
+        EXPECT_FALSE(parseTimeline(text, "in.txt", t, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << "got: " << error;
+        EXPECT_EQ(t.size(), 1u);
+    }
+}
+
+TEST(InputTimeline, AMissingFileSaysSo) {
+    Timeline t;
+    std::string error;
+    EXPECT_FALSE(loadTimeline("/nonexistent/deadlane/in.txt", t, error));
+    EXPECT_NE(error.find("cannot read input file '/nonexistent/deadlane/in.txt'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
