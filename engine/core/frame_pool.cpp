@@ -1,5 +1,6 @@
 #include "engine/core/frame_pool.h"
 
+#include <cstddef>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,8 +23,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Chunks are linked through a header that is never poisoned, so the leak checker sees every chunk
+// reachable (it ignores the links inside poisoned free blocks).
+struct alignas(std::max_align_t) Chunk {
+    Chunk* next;
+};
+
 struct Pools {
     FreeBlock* free[kClasses] = {};
+    Chunk* chunks = nullptr;
     std::size_t inUse = 0;
 };
 
@@ -46,7 +54,10 @@ void* allocate(std::size_t size) {
     if (!p.free[c]) {
         // chunks are kept for the life of the process; routines come and go all game long
         const std::size_t blockSize = (c + 1) * kGranule;
-        auto* chunk = static_cast<std::byte*>(::operator new(blockSize * kBlocksPerChunk));
+        auto* header = static_cast<Chunk*>(::operator new(sizeof(Chunk) + blockSize * kBlocksPerChunk));
+        header->next = p.chunks;
+        p.chunks = header;
+        auto* chunk = reinterpret_cast<std::byte*>(header + 1);
         for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
             auto* b = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);
             b->next = p.free[c];

@@ -23,17 +23,20 @@ Quat quatFromEuler(const Vec3& degrees) {
 Vec3 eulerFromQuat(const Quat& q) {
     // glm matrices are indexed [column][row]
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    const float m12 = m[2][1];  // row 1, column 2 = -sin(x)
+    const float m02 = m[2][0], m12 = m[2][1], m22 = m[2][2];  // sin(y)cos(x), -sin(x), cos(y)cos(x)
     float x, y, z;
-    if (std::fabs(m12) < 0.999999f) {
-        x = std::asin(-m12);
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
+    if (std::hypot(m02, m22) < 1e-6f) {
         // looking straight up or down: y and z turn about the same axis, put it all in y
         x = m12 < 0.f ? glm::half_pi<float>() : -glm::half_pi<float>();
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.f;
+    } else {
+        // y first, then x and z from the matrix with y undone: stays exact close to straight up or down,
+        // where reading x from asin alone loses a twentieth of a degree
+        y = std::atan2(m02, m22);
+        const float cy = std::cos(y), sy = std::sin(y);
+        x = std::atan2(-m12, sy * m02 + cy * m22);
+        z = std::atan2(sy * m[1][2] - cy * m[1][0], cy * m[0][0] - sy * m[0][2]);
     }
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }

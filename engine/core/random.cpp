@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -39,7 +41,11 @@ float Random::value() {
     return static_cast<float>(nextBits() >> 40) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::range(float a, float b) { return a + (b - a) * value(); }
+float Random::range(float a, float b) {
+    // a + (b - a) * 1 can round past b
+    const float v = a + (b - a) * value();
+    return a < b ? std::clamp(v, a, b) : std::clamp(v, b, a);
+}
 
 Vec3 Random::insideUnitSphere() {
     for (;;) {

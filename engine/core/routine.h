@@ -69,7 +69,12 @@ private:
 struct WaitAwaiter {
     WaitRequest request;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = request; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        // field by field, here and where the scheduler reads it: a wide copy of narrow stores just made
+        // defeats store forwarding and costs more than the rest of a resume
+        h.promise().wait.kind = request.kind;
+        h.promise().wait.seconds = request.seconds;
+    }
     void await_resume() const noexcept {}
 };
 

@@ -2,11 +2,11 @@
 
 #include <cassert>
 
+#include "engine/core/time.h"
+
 namespace engine {
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
-// Waits are compared against accumulated frame times; this keeps 144 frames of 1/60 s equal to 2.4 s.
-constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 Scheduler::Scheduler() { entries_.reserve(256); }
@@ -64,10 +64,13 @@ void Scheduler::run(uint32_t index, const SchedulerClock& clock) {
         destroy(index);
         return;
     }
-    const WaitRequest w = h.promise().wait;
-    e.kind = w.kind;
+    const WaitKind kind = h.promise().wait.kind;  // field by field: see WaitAwaiter
+    const float seconds = h.promise().wait.seconds;
+    e.kind = kind;
     e.minFrame = clock.frame + 1;
-    e.wakeAt = w.kind == WaitKind::Real ? clock.realTime + w.seconds : clock.scaledTime + w.seconds;
+    // 144 frames of 1/60 s make 2.4 s, whatever the float 2.4f rounds to
+    const double from = kind == WaitKind::Real ? clock.realTime : clock.scaledTime;
+    e.wakeAt = from + seconds - dueSlack(seconds);
 }
 
 void Scheduler::destroy(uint32_t index) {
@@ -135,8 +138,8 @@ void Scheduler::resumeDue(const SchedulerClock& clock) {
         const Entry& e = entries_[i];
         if (!e.live || e.running || e.stopRequested || e.minFrame > clock.frame) continue;
         bool due = true;
-        if (e.kind == WaitKind::Scaled) due = clock.scaledTime + kTimeEpsilon >= e.wakeAt;
-        else if (e.kind == WaitKind::Real) due = clock.realTime + kTimeEpsilon >= e.wakeAt;
+        if (e.kind == WaitKind::Scaled) due = clock.scaledTime >= e.wakeAt;
+        else if (e.kind == WaitKind::Real) due = clock.realTime >= e.wakeAt;
         if (due) run(i, clock);
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/time.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -7,12 +8,21 @@
 
 namespace engine {
 
+double decimalValue(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double d = value;
+    std::from_chars(text, written.ptr, d);
+    return d;
+}
+
 void Time::setTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.f) {
         log::error("Time scale refused: " + std::to_string(scale));
         return;
     }
-    timeScale_ = scale;
+    // whole numbers of physics steps then fit whole numbers of frames (0.05 x 1/60 s against 0.002 s)
+    timeScale_ = decimalValue(scale);
 }
 
 void Time::setFixedDeltaTime(float seconds) {
@@ -20,7 +30,7 @@ void Time::setFixedDeltaTime(float seconds) {
         log::error("Physics step refused: " + std::to_string(seconds));
         return;
     }
-    fixedDeltaTime_ = seconds;
+    fixedDeltaTime_ = decimalValue(seconds);
 }
 
 void Time::beginFrame(double realDeltaSeconds, double maximumDeltaTime) {

@@ -15,6 +15,15 @@ struct TimeSettings {
     int maximumStepsPerFrame = 64;
 };
 
+/// Slack when a due time given in float seconds is checked against summed frame times: more than the
+/// float's own rounding (under 2^-24 of its value) and the sum's drift, far less than a frame.
+inline double dueSlack(double seconds) {
+    return 1e-6 + (seconds < 0 ? -seconds : seconds) * 1e-7;
+}
+
+/// The decimal a float was written as, in double: 0.002f gives 0.002, not 0.0020000000949949.
+double decimalValue(float value);
+
 class Time {
 public:
     /// Scaled frame time; inside a physics step, the physics step.

@@ -252,7 +252,8 @@ void World::step(double realDeltaSeconds) {
         const std::size_t n = components_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c && c->live_) c->fixedUpdate();
+            // like update, only once started: onStart comes before any physics step
+            if (c && c->live_ && c->started_) c->fixedUpdate();
         }
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(*this, static_cast<float>(stepLength));
@@ -293,12 +294,18 @@ void World::quit() {
 
 // ---- destruction ---------------------------------------------------------------------------------
 
+double World::dueAt(float delay) const {
+    // 144 frames of 1/60 s make 2.4 s, whatever the float 2.4f rounds to
+    const double d = std::max(0.f, delay);
+    return time_.time() + d - dueSlack(d);
+}
+
 void World::destroy(Object& object, float delay) {
-    pendingDestroys_.push_back({object.id_, false, time_.time() + std::max(0.f, delay)});
+    pendingDestroys_.push_back({object.id_, false, dueAt(delay)});
 }
 
 void World::destroy(Component& component, float delay) {
-    pendingDestroys_.push_back({component.id_, true, time_.time() + std::max(0.f, delay)});
+    pendingDestroys_.push_back({component.id_, true, dueAt(delay)});
 }
 
 void World::destroyImmediate(Object& object) { destroyNow(object); }
@@ -365,7 +372,7 @@ void World::endOfFrame() {
         // destroying may queue more destructions; those due now run in this same pass
         for (std::size_t i = 0; i < pendingDestroys_.size();) {
             PendingDestroy d = pendingDestroys_[i];
-            if (d.at > now + 1e-9) {
+            if (d.at > now) {
                 ++i;
                 continue;
             }

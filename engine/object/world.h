@@ -92,6 +92,7 @@ private:
         double at;  // scaled time
     };
 
+    Object& copyPlaced(const Object& source, Object* parent, const Vec3* position, const Quat* rotation);
     void registerComponent(Component& c);
     void activateTree(Object& root);
     void deactivateTree(Object& root);
@@ -99,6 +100,7 @@ private:
     void disableComponent(Component& c);
     void runStarts();
     void endOfFrame();
+    double dueAt(float delay) const;
     void destroyNow(Object& object);
     void removeComponentNow(Component& c);
     void collectTree(Object& root, std::vector<Object*>& out);

@@ -18,13 +18,14 @@ using SlotMap = std::unordered_map<SlotId, SlotId, SlotHash>;
 }  // namespace
 
 Object& World::copy(const Object& source, const Vec3& position, const Quat& rotation, Object* parent) {
-    Object& o = copy(source, parent);
-    o.setPosition(position);
-    o.setRotation(rotation);
-    return o;
+    return copyPlaced(source, parent, &position, &rotation);
 }
 
 Object& World::copy(const Object& source, Object* parent) {
+    return copyPlaced(source, parent, nullptr, nullptr);
+}
+
+Object& World::copyPlaced(const Object& source, Object* parent, const Vec3* position, const Quat* rotation) {
     SlotMap objects;
     SlotMap components;
     std::vector<RefBase*> refs;
@@ -78,12 +79,15 @@ Object& World::copy(const Object& source, Object* parent) {
     }
 
     Object& root = *object(objects[source.id_]);
+    // moved and placed while switched off, so that the first hooks see the copy where it belongs
+    const bool rootActive = root.activeSelf_;
+    root.activeSelf_ = false;
     root.setParent(parent, false);
     destroyNow(holder);
+    if (position) root.setPosition(*position);
+    if (rotation) root.setRotation(*rotation);
     root.markTransformChanged();
-    if (root.activeInHierarchy_) {
-        // setParent activated the tree already when the new parent is active
-    }
+    root.setActive(rootActive);
     return root;
 }
 
