@@ -1,6 +1,7 @@
 #pragma once
-// A procedural mesh drawn with a material. The mesh is one of the built-in primitives, unit sized and
-// centred on the object (scale it with the object's local scale).
+// A procedural mesh drawn with a material: one of the built-in primitives, centred on the object and
+// scaled by its local scale. Sizes follow the usual editor conventions: box 1x1x1, sphere diameter 1,
+// capsule and cylinder along y, 2 tall with radius 0.5, plane 10x10 facing +y, quad 1x1 facing -z.
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"

@@ -1,0 +1,91 @@
+#pragma once
+// Signed-distance glyph atlas for the regular and bold faces, baked once on the CPU with stb_truetype.
+// Needs no OpenGL, so text layout can be measured in tests; the renderer uploads `pixels()` as a texture.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct stbtt_fontinfo;
+
+namespace engine::gl {
+
+enum class FontFace : uint8_t { Regular = 0, Bold = 1 };
+
+/// Metrics are in em units (multiply by the font size in pixels); y grows upwards from the baseline.
+struct Glyph {
+    float advance = 0.0f;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f,
+          y1 = 0.0f;  // quad around the pen position, bottom-left to top-right
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;  // atlas coordinates of (x0, y0) and (x1, y1)
+    bool visible = false;                              // false for spaces
+};
+
+struct FaceMetrics {
+    float ascent = 0.0f;   // em units above the baseline
+    float descent = 0.0f;  // em units below the baseline (negative)
+    float lineGap = 0.0f;
+    float lineHeight() const { return ascent - descent + lineGap; }
+};
+
+class FontAtlas {
+public:
+    FontAtlas() = default;
+    FontAtlas(const FontAtlas&) = delete;  // the faces point into their own font data
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    static constexpr float kBakeSize = 48.0f;  /// pixels per em in the atlas
+    static constexpr int kPadding = 6;         /// pixels of distance field around each glyph
+    static constexpr int kOnEdge = 128;        // atlas value on the outline
+
+    static const char* defaultRegularPath();
+    static const char* defaultBoldPath();
+
+    /// Loads both faces and bakes the atlas; logs and returns false when a font cannot be read.
+    /// A missing bold face falls back to the regular one.
+    bool load(const std::string& regularPath = defaultRegularPath(),
+              const std::string& boldPath = defaultBoldPath());
+    bool loaded() const { return loaded_; }
+
+    /// The glyph for a code point, or the face's replacement glyph ('?') when it was not baked.
+    const Glyph& glyph(FontFace face, uint32_t codepoint) const;
+    /// Extra advance between two code points, in em units.
+    float kerning(FontFace face, uint32_t left, uint32_t right) const;
+    const FaceMetrics& metrics(FontFace face) const { return faces_[index(face)].metrics; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// One byte a texel, rows from v = 0 upwards.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Atlas value change per pixel of distance at the bake size.
+    static constexpr float distanceScale() { return float(kOnEdge) / float(kPadding); }
+
+private:
+    struct Face {
+        std::vector<unsigned char> ttf;
+        std::shared_ptr<stbtt_fontinfo> info;
+        float scale = 0.0f;  // font units to bake pixels
+        FaceMetrics metrics;
+        std::unordered_map<uint32_t, Glyph> glyphs;
+        std::unordered_map<uint32_t, int> glyphIndex;
+        mutable std::unordered_map<uint64_t, float> kernCache;
+        Glyph fallback;
+    };
+
+    static int index(FontFace face) { return face == FontFace::Bold ? 1 : 0; }
+    bool loadFace(Face& face, const std::string& path);
+    void bake();
+
+    Face faces_[2];
+    std::vector<uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    bool loaded_ = false;
+};
+
+/// The code points every face bakes: printable ASCII, Latin-1 and a few typographic marks.
+const std::vector<uint32_t>& bakedCodepoints();
+
+}  // namespace engine::gl

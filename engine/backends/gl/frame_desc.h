@@ -1,0 +1,125 @@
+#pragma once
+// A plain-data picture of one frame: everything the renderer draws, with no reference to the scene.
+// The scene adapter fills it each frame; tests and benchmarks can fill it by hand.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/backends/gl/mesh_kind.h"
+#include "engine/backends/gl/ui_desc.h"
+
+namespace engine::gl {
+
+enum class BlendMode : uint8_t { Alpha, Additive };
+
+/// The procedural shape a world-space quad is filled with (evaluated in the fragment shader).
+enum class QuadShape : uint8_t {
+    Solid = 0,  // the whole quad
+    Soft = 1,   // round glow fading to the rim
+    Disc = 2,   // hard-edged round disc
+    Star = 3,   // four-pointed flash
+    Ring = 4,   // thin round ring
+    Beam = 5,   // bright core fading across the quad's height (lines and trails)
+};
+
+struct CameraDesc {
+    glm::vec3 position{0.0f, 0.0f, 0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fieldOfView = 60.0f;  /// degrees, vertical
+    float nearClip = 0.3f;      /// world units
+    float farClip = 1000.0f;    /// world units
+};
+
+struct EnvironmentDesc {
+    glm::vec3 lightDirection{0.35f, -0.6f, 0.7f};  // the way the light travels; normalised by the renderer
+    glm::vec3 lightColor{1.0f, 0.78f, 0.6f};
+    glm::vec3 ambientSky{0.42f, 0.32f, 0.42f};     // ambient from above
+    glm::vec3 ambientGround{0.32f, 0.22f, 0.16f};  // ambient from below
+    glm::vec3 skyHorizon{0.93f, 0.42f, 0.16f};     // deep orange; the fog takes this colour
+    glm::vec3 skyZenith{0.16f, 0.07f, 0.26f};      // dark violet
+    float fogStart = 30.0f;                        /// world units from the camera
+    float fogEnd = 150.0f;                         /// world units; fully fogged beyond
+};
+
+struct MeshInstance {
+    MeshKind mesh = MeshKind::Box;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};  // alpha below 1 draws in the blended pass
+    float emissive = 0.0f;  // 0 lit, 1 shows the colour unlit
+};
+
+/// A world-space quad: a sprite, a decal, a glow. Faces the camera unless `billboard` is false, in which
+/// case `rotation` orients it (its local +z is the quad's normal).
+struct SpriteDesc {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec2 size{1.0f, 1.0f};  /// world units
+    float spin = 0.0f;           /// degrees about the view axis, billboards only
+    glm::vec4 color{1.0f};
+    QuadShape shape = QuadShape::Solid;
+    BlendMode blend = BlendMode::Alpha;
+    bool billboard = true;
+    bool depthTest = true;
+};
+
+/// A two-point line drawn as a camera-facing strip.
+struct LineDesc {
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    float startWidth = 0.05f;  /// world units
+    float endWidth = 0.05f;    /// world units
+    glm::vec4 startColor{1.0f};
+    glm::vec4 endColor{1.0f};
+    BlendMode blend = BlendMode::Additive;
+};
+
+/// A ribbon through a list of points, oldest first; width and colour run from the head (newest) to the tail.
+struct TrailDesc {
+    std::vector<glm::vec3> points;
+    float headWidth = 0.2f;  /// world units
+    float tailWidth = 0.0f;  /// world units
+    glm::vec4 headColor{1.0f};
+    glm::vec4 tailColor{1.0f, 1.0f, 1.0f, 0.0f};
+    BlendMode blend = BlendMode::Additive;
+};
+
+/// An additive glow drawn over the scene: nothing in front hides it.
+struct FlareDesc {
+    glm::vec3 position{0.0f};
+    glm::vec3 color{1.0f, 0.9f, 0.7f};
+    float brightness = 1.0f;  // scales both the glow's size and its intensity
+    float size = 1.0f;        /// world units at brightness 1
+};
+
+struct ParticleDesc {
+    glm::vec3 position{0.0f};
+    float size = 0.2f;      /// world units
+    float rotation = 0.0f;  /// degrees about the view axis
+    glm::vec4 color{1.0f};
+};
+
+struct ParticleBatch {
+    std::vector<ParticleDesc> particles;
+    QuadShape shape = QuadShape::Soft;
+    BlendMode blend = BlendMode::Additive;
+};
+
+struct FrameDesc {
+    CameraDesc camera;
+    EnvironmentDesc environment;
+    bool drawSky = true;
+    glm::vec3 clearColor{0.0f};  // used when the sky is off
+    std::vector<MeshInstance> meshes;
+    std::vector<SpriteDesc> sprites;
+    std::vector<LineDesc> lines;
+    std::vector<TrailDesc> trails;
+    std::vector<FlareDesc> flares;
+    std::vector<ParticleBatch> particles;
+    std::vector<UiElement> ui;  // drawn in order, later ones on top
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,63 @@
+#pragma once
+// Turns a frame's sprites, lines, trails, flares and particles into world-space quads, grouped by how they
+// blend, with blended quads sorted far to near. GL-free.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/backends/gl/frame_desc.h"
+
+namespace engine::gl {
+
+struct FxVertex {
+    glm::vec3 position;
+    glm::vec2 uv;  // -1..1 across the quad
+    glm::vec4 color;
+    float shape;  // QuadShape
+};
+
+struct ViewBasis {
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    static ViewBasis fromCamera(const CameraDesc& camera);
+};
+
+/// Quads of one blend state, four vertices each, drawn in order.
+struct FxGroup {
+    BlendMode blend = BlendMode::Alpha;
+    bool depthTest = true;
+    std::vector<FxVertex> vertices;
+    size_t quadCount() const { return vertices.size() / 4; }
+};
+
+class FxBuilder {
+public:
+    /// Builds every effect of the frame; groups come out in drawing order (blended, additive, overlays).
+    void build(const FrameDesc& frame);
+    const std::vector<FxGroup>& groups() const { return groups_; }
+    size_t quadCount() const;
+
+private:
+    struct Pending {
+        BlendMode blend;
+        bool depthTest;
+        float distance;
+        FxVertex v[4];
+    };
+    void quad(BlendMode blend, bool depthTest, const glm::vec3 corners[4], glm::vec4 color0, glm::vec4 color1,
+              QuadShape shape);
+    void billboard(BlendMode blend, bool depthTest, glm::vec3 center, glm::vec2 size, float spinDegrees,
+                   glm::vec4 color, QuadShape shape);
+    void ribbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth, glm::vec4 headColor,
+                glm::vec4 tailColor, BlendMode blend);
+
+    ViewBasis view_;
+    std::vector<Pending> pending_;
+    std::vector<size_t> order_;
+    std::vector<FxGroup> groups_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,304 @@
+#include "engine/backends/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/backends/gl/fx_geometry.h"
+#include "engine/backends/gl/gl_buffers.h"
+#include "engine/backends/gl/gl_mesh_pass.h"
+#include "engine/backends/gl/gl_program.h"
+#include "engine/backends/gl/gl_shaders.h"
+#include "engine/backends/gl/ui_geometry.h"
+#include "engine/core/log.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr GLint kAtlasUnit = 0;
+constexpr GLint kImageUnit = 1;
+constexpr int kSkyColumns = 8;  // the sky's grid, per-vertex colour
+constexpr int kSkyRows = 24;
+
+void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+void setBlend(BlendMode mode) {
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive)
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GlProgram lit, sky, fx, uiShape, uiImage, uiText;
+    GlMeshPass meshes;
+    StreamBuffer fxVertices, uiVertices;
+    QuadIndices quadIndices;
+    GLuint fxVao = 0, uiVao = 0, skyVao = 0;
+    GLuint atlasTexture = 0, whiteTexture = 0;
+    FxBuilder fxBuilder;
+    UiBuilder uiBuilder;
+    std::vector<FxVertex> fxUpload;
+
+    ~Impl() {
+        for (GLuint* vao : {&fxVao, &uiVao, &skyVao})
+            if (*vao) glDeleteVertexArrays(1, vao);
+        for (GLuint* tex : {&atlasTexture, &whiteTexture})
+            if (*tex) glDeleteTextures(1, tex);
+    }
+
+    void createVertexArrays() {
+        fxVertices.create();
+        uiVertices.create();
+        glGenVertexArrays(1, &skyVao);
+
+        glGenVertexArrays(1, &fxVao);
+        glBindVertexArray(fxVao);
+        fxVertices.upload(nullptr, 0);
+        const GLsizei fs = sizeof(FxVertex);
+        attrib(0, 3, fs, offsetof(FxVertex, position));
+        attrib(1, 2, fs, offsetof(FxVertex, uv));
+        attrib(2, 4, fs, offsetof(FxVertex, color));
+        attrib(3, 1, fs, offsetof(FxVertex, shape));
+        quadIndices.bindFor(1);
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        uiVertices.upload(nullptr, 0);
+        const GLsizei us = sizeof(UiVertex);
+        attrib(0, 2, us, offsetof(UiVertex, position));
+        attrib(1, 2, us, offsetof(UiVertex, uv));
+        attrib(2, 4, us, offsetof(UiVertex, color));
+        attrib(3, 4, us, offsetof(UiVertex, color2));
+        attrib(4, 4, us, offsetof(UiVertex, local));
+        attrib(5, 4, us, offsetof(UiVertex, params));
+        attrib(6, 4, us, offsetof(UiVertex, fill));
+        quadIndices.bindFor(1);
+        glBindVertexArray(0);
+    }
+
+    void uploadAtlas(const FontAtlas& fonts) {
+        glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const uint8_t empty = 0;
+        const bool have = fonts.loaded();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, have ? fonts.width() : 1, have ? fonts.height() : 1, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, have ? fonts.pixels().data() : &empty);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+};
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    shutdown();
+}
+
+bool GlRenderer::init() {
+    shutdown();
+    const int version = epoxy_gl_version();
+    if (version < 33 || !epoxy_is_desktop_gl()) {
+        log::error("gl: OpenGL 3.3 core is needed, the context offers " + std::to_string(version / 10) + "." +
+                   std::to_string(version % 10));
+        return false;
+    }
+    impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    if (!d.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
+        !d.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+        !d.fx.build("effects", shaders::kFxVertex, shaders::kFxFragment) ||
+        !d.uiShape.build("overlay shapes", shaders::kUiVertex, shaders::kUiShapeFragment) ||
+        !d.uiImage.build("overlay images", shaders::kUiVertex, shaders::kUiImageFragment) ||
+        !d.uiText.build("overlay text", shaders::kUiVertex, shaders::kUiTextFragment)) {
+        impl_.reset();
+        return false;
+    }
+    d.meshes.init();
+    d.createVertexArrays();
+    if (!fonts_.loaded() && !fonts_.load()) log::warning("gl: no font, text is not drawn");
+    d.uploadAtlas(fonts_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    d.whiteTexture = createTexture(1, 1, white);
+    d.uiImage.use();
+    d.uiImage.set("uImage", kImageUnit);
+    d.uiText.use();
+    d.uiText.set("uAtlas", kAtlasUnit);
+    glUseProgram(0);
+    ready_ = glGetError() == GL_NO_ERROR;
+    if (!ready_) log::error("gl: the renderer's resources could not be created");
+    return ready_;
+}
+
+void GlRenderer::shutdown() {
+    impl_.reset();
+    ready_ = false;
+}
+
+glm::mat4 GlRenderer::viewMatrix(const CameraDesc& camera) {
+    const glm::vec3 forward = camera.rotation * glm::vec3(0, 0, 1);
+    const glm::vec3 up = camera.rotation * glm::vec3(0, 1, 0);
+    return glm::lookAtLH(camera.position, camera.position + forward, up);
+}
+
+glm::mat4 GlRenderer::projectionMatrix(const CameraDesc& camera, float aspect) {
+    const float fov =
+        std::isfinite(camera.fieldOfView) ? std::clamp(camera.fieldOfView, 1.0f, 179.0f) : 60.0f;
+    const float nearClip = camera.nearClip > 1e-4f ? camera.nearClip : 0.01f;
+    const float farClip = camera.farClip > nearClip * 1.001f ? camera.farClip : nearClip * 1000.0f;
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0.0f ? aspect : 1.0f, nearClip, farClip);
+}
+
+void GlRenderer::render(const FrameDesc& frame, int width, int height) {
+    stats_ = {};
+    if (!ready_ || width <= 0 || height <= 0) return;
+    Impl& d = *impl_;
+    const EnvironmentDesc& env = frame.environment;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const glm::vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const glm::mat4 view = viewMatrix(frame.camera);
+    const glm::mat4 viewProj = projectionMatrix(frame.camera, float(width) / float(height)) * view;
+    glm::vec3 toLight = -env.lightDirection;
+    toLight = glm::dot(toLight, toLight) > 1e-12f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    for (GlProgram* p : {&d.lit, &d.fx}) {
+        p->use();
+        p->set("uViewProj", viewProj);
+        p->set("uCameraPos", frame.camera.position);
+        p->set("uCameraForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+        p->set("uFogColor", env.skyHorizon);
+        p->set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
+    }
+    d.lit.use();
+    d.lit.set("uToLight", toLight);
+    d.lit.set("uLightColor", env.lightColor);
+    d.lit.set("uAmbientSky", env.ambientSky);
+    d.lit.set("uAmbientGround", env.ambientGround);
+    d.meshes.setProjectionTan(
+        std::tan(glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
+    d.meshes.drawOpaque(frame.meshes, viewProj, frame.camera.position, stats_);
+
+    if (frame.drawSky) {
+        // At the far plane, where the depth buffer is still clear.
+        const float tanY = std::tan(glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+        const float aspect = float(width) / float(height);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        d.sky.use();
+        d.sky.set("uRayRight", frame.camera.rotation * glm::vec3(tanY * aspect, 0, 0));
+        d.sky.set("uRayUp", frame.camera.rotation * glm::vec3(0, tanY, 0));
+        d.sky.set("uRayForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+        d.sky.set("uHorizon", env.skyHorizon);
+        d.sky.set("uZenith", env.skyZenith);
+        d.sky.set("uToLight", toLight);
+        d.sky.set("uLightColor", env.lightColor);
+        glUniform2i(d.sky.uniform("uGrid"), kSkyColumns, kSkyRows);
+        glBindVertexArray(d.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+        stats_.drawCalls++;
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    d.lit.use();
+    d.meshes.drawBlended(stats_);
+
+    // World effects: blended quads without depth writes, nudged towards the camera against the surfaces.
+    d.fxBuilder.build(frame);
+    if (!d.fxBuilder.groups().empty()) {
+        d.fxUpload.clear();
+        for (const FxGroup& g : d.fxBuilder.groups())
+            d.fxUpload.insert(d.fxUpload.end(), g.vertices.begin(), g.vertices.end());
+        d.fx.use();
+        glBindVertexArray(d.fxVao);
+        d.fxVertices.upload(d.fxUpload.data(), d.fxUpload.size() * sizeof(FxVertex));
+        d.quadIndices.bindFor(d.fxUpload.size() / 4);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glPolygonOffset(-1.0f, -4.0f);
+        size_t firstQuad = 0;
+        for (const FxGroup& g : d.fxBuilder.groups()) {
+            setBlend(g.blend);
+            if (g.depthTest) {
+                glEnable(GL_DEPTH_TEST);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            d.fx.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, GLsizei(g.quadCount() * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
+            stats_.drawCalls++;
+            firstQuad += g.quadCount();
+        }
+        stats_.fxQuads = int(firstQuad);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+    }
+
+    // Overlay, in element order.
+    d.uiBuilder.build(frame.ui, &fonts_);
+    if (!d.uiBuilder.vertices().empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        setBlend(BlendMode::Alpha);
+        for (GlProgram* p : {&d.uiShape, &d.uiImage, &d.uiText}) {
+            p->use();
+            p->set("uScreen", glm::vec2(float(width), float(height)));
+        }
+        glBindVertexArray(d.uiVao);
+        const auto& verts = d.uiBuilder.vertices();
+        d.uiVertices.upload(verts.data(), verts.size() * sizeof(UiVertex));
+        d.quadIndices.bindFor(verts.size() / 4);
+        glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+        glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
+        for (const UiBatch& b : d.uiBuilder.batches()) {
+            GlProgram& program = b.pipeline == UiPipeline::Text    ? d.uiText
+                                 : b.pipeline == UiPipeline::Image ? d.uiImage
+                                                                   : d.uiShape;
+            program.use();
+            if (b.pipeline == UiPipeline::Image) {
+                glActiveTexture(GL_TEXTURE0 + kImageUnit);
+                glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : d.whiteTexture);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));
+            stats_.drawCalls++;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        stats_.uiQuads = int(d.uiBuilder.quadCount());
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace engine::gl

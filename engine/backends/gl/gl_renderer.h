@@ -1,0 +1,57 @@
+#pragma once
+// The OpenGL 3.3 core renderer: draws a FrameDesc into the current framebuffer. Needs a current context
+// (the window module makes one); every call must come from the thread that owns it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/backends/gl/font_atlas.h"
+#include "engine/backends/gl/frame_desc.h"
+#include "engine/backends/gl/render_stats.h"
+
+namespace engine::gl {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Builds programs, meshes and the glyph atlas. Logs and returns false when the context is too old or a
+    /// program does not build; a missing font only disables text.
+    bool init();
+    void shutdown();
+    bool ready() const { return ready_; }
+
+    /// Draws the frame into a viewport of `width` x `height` pixels of the bound framebuffer.
+    void render(const FrameDesc& frame, int width, int height);
+
+    /// RGBA bytes of a region of the last frame, rows from the top; alpha is forced opaque.
+    std::vector<uint8_t> readPixels(int x, int y, int width, int height) const;
+
+    int drawCallsLastFrame() const { return stats_.drawCalls; }
+    const RenderStats& statsLastFrame() const { return stats_; }
+    const FontAtlas& fonts() const { return fonts_; }
+
+    /// Projection and view the renderer uses for a camera at the given aspect ratio (left-handed).
+    static glm::mat4 viewMatrix(const CameraDesc& camera);
+    static glm::mat4 projectionMatrix(const CameraDesc& camera, float aspect);
+
+    /// An RGBA image for UiElement::texture; 0 on failure.
+    uint32_t createTexture(int width, int height, const uint8_t* rgba);
+    void updateTexture(uint32_t texture, int width, int height, const uint8_t* rgba);
+    void destroyTexture(uint32_t texture);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FontAtlas fonts_;
+    RenderStats stats_;
+    bool ready_ = false;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,193 @@
+#include "engine/backends/gl/scene_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/object/object.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine::gl {
+
+namespace {
+
+glm::vec4 rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+MeshKind meshKind(engine::MeshKind kind) {
+    switch (kind) {
+        case engine::MeshKind::Box:
+            return MeshKind::Box;
+        case engine::MeshKind::Sphere:
+            return MeshKind::Sphere;
+        case engine::MeshKind::Capsule:
+            return MeshKind::Capsule;
+        case engine::MeshKind::Cylinder:
+            return MeshKind::Cylinder;
+        case engine::MeshKind::Plane:
+            return MeshKind::Plane;
+        case engine::MeshKind::Quad:
+            return MeshKind::Quad;
+    }
+    return MeshKind::Box;
+}
+
+QuadShape quadShape(SpriteRenderer::Shape shape) {
+    switch (shape) {
+        case SpriteRenderer::Shape::Square:
+            return QuadShape::Solid;
+        case SpriteRenderer::Shape::Circle:
+            return QuadShape::Disc;
+        case SpriteRenderer::Shape::SoftCircle:
+            return QuadShape::Soft;
+        case SpriteRenderer::Shape::Ring:
+            return QuadShape::Ring;
+        case SpriteRenderer::Shape::Star:
+            return QuadShape::Star;
+    }
+    return QuadShape::Solid;
+}
+
+bool live(const Component& c) {
+    return c.isActiveAndEnabled();
+}
+
+}  // namespace
+
+void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& out) {
+    out.meshes.clear();
+    out.sprites.clear();
+    out.lines.clear();
+    out.trails.clear();
+    out.flares.clear();
+    out.particles.clear();
+    out.ui.clear();
+    canvases_.clear();
+
+    if (const Camera* cam = Camera::active(world)) {
+        const Object& o = cam->object();
+        out.camera.position = o.position();
+        out.camera.rotation = o.rotation();
+        out.camera.fieldOfView = cam->fieldOfView;
+        out.camera.nearClip = cam->nearClip;
+        out.camera.farClip = cam->farClip;
+        out.drawSky = true;
+        for (const Object* root : world.roots()) visit(*root, out);
+    } else {
+        // Nothing films the world: only the interface shows, over black.
+        out.drawSky = false;
+        out.clearColor = glm::vec3(0.0f);
+        for (const Object* root : world.roots()) visit(*root, out);
+        out.meshes.clear();
+        out.sprites.clear();
+        out.lines.clear();
+        out.trails.clear();
+        out.flares.clear();
+        out.particles.clear();
+    }
+    buildInterface(canvases_, screen, tuning, out.ui);
+}
+
+void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.getComponent<Canvas>()) {
+        canvases_.push_back(&o);
+        return;
+    }
+    for (const auto& owned : o.components()) {
+        const Component* c = owned.get();
+        if (!live(*c)) continue;
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+            const MeshKind kind = meshKind(mr->mesh);
+            MeshInstance m;
+            m.mesh = kind;
+            m.model = o.localToWorld() * glm::scale(glm::mat4(1.0f), tuning.primitiveScale[size_t(kind)]);
+            m.color = rgba(mr->material.color);
+            m.emissive = mr->material.unlit ? 1.0f : std::clamp(mr->material.emission, 0.0f, 1.0f);
+            out.meshes.push_back(m);
+            if (mr->castShadow) {
+                const glm::vec3 p = o.position();
+                const float height = p.y - tuning.shadowGroundY;
+                const float fade = 1.0f - std::clamp(height / tuning.shadowFadeHeight, 0.0f, 1.0f);
+                if (fade > 0.0f) {
+                    const glm::vec3 scale = o.lossyScale() * tuning.primitiveScale[size_t(kind)];
+                    SpriteDesc blob;
+                    blob.position = {p.x, tuning.shadowGroundY, p.z};
+                    // Laid flat (the quad's y along world z), then turned with the object about y.
+                    blob.rotation = glm::angleAxis(glm::radians(o.eulerAngles().y), glm::vec3(0, 1, 0)) *
+                                    glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+                    blob.size = glm::vec2(std::abs(scale.x), std::abs(scale.z)) * tuning.shadowSizeScale;
+                    blob.billboard = false;
+                    blob.shape = QuadShape::Soft;
+                    blob.color = {0.0f, 0.0f, 0.0f, tuning.shadowAlpha * fade * m.color.a};
+                    out.sprites.push_back(blob);
+                }
+            }
+        } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
+            SpriteDesc s;
+            s.position = o.position();
+            s.rotation = o.rotation();
+            const glm::vec3 scale = o.lossyScale();
+            s.size = sr->size * glm::vec2(scale.x, scale.y);
+            s.color = rgba(sr->color);
+            s.shape = quadShape(sr->shape);
+            s.blend = sr->additive ? BlendMode::Additive : BlendMode::Alpha;
+            s.billboard = sr->billboard;
+            if (s.billboard) s.spin = o.eulerAngles().z;
+            out.sprites.push_back(s);
+        } else if (const auto* lr = dynamic_cast<const LineRenderer*>(c)) {
+            if (lr->positions.size() < 2) continue;
+            TrailDesc t;
+            for (const Vec3& p : lr->positions)
+                t.points.push_back(lr->useWorldSpace ? p : o.transformPoint(p));
+            t.headWidth = t.tailWidth = lr->width;
+            t.headColor = t.tailColor = rgba(lr->color);
+            t.blend = BlendMode::Alpha;
+            out.trails.push_back(std::move(t));
+        } else if (const auto* tr = dynamic_cast<const TrailRenderer*>(c)) {
+            TrailDesc t;
+            for (const auto& p : tr->points()) t.points.push_back(p.position);
+            const glm::vec3 head = o.position();
+            if (t.points.empty() || glm::distance(t.points.back(), head) > 1e-4f) t.points.push_back(head);
+            if (t.points.size() < 2) continue;
+            t.headWidth = tr->startWidth;
+            t.tailWidth = tr->endWidth;
+            t.headColor = rgba(tr->color);
+            t.tailColor = glm::vec4(glm::vec3(t.headColor), 0.0f);
+            t.blend = BlendMode::Additive;
+            out.trails.push_back(std::move(t));
+        } else if (const auto* lf = dynamic_cast<const LensFlare*>(c)) {
+            FlareDesc f;
+            f.position = o.position();
+            f.color = glm::vec3(rgba(lf->color)) * lf->color.a;
+            f.brightness = lf->brightness;
+            f.size = lf->size;
+            out.flares.push_back(f);
+        } else if (const auto* pe = dynamic_cast<const ParticleEffect*>(c)) {
+            if (pe->particles().empty()) continue;
+            const ParticleSettings& st = pe->settings;
+            ParticleBatch batch;
+            batch.blend = st.additive ? BlendMode::Additive : BlendMode::Alpha;
+            batch.shape = QuadShape::Soft;
+            batch.particles.reserve(pe->particles().size());
+            for (const Particle& p : pe->particles()) {
+                const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+                ParticleDesc d;
+                d.position = st.localSpace ? o.transformPoint(p.position) : p.position;
+                d.size = st.sizeStart + (st.sizeEnd - st.sizeStart) * t;
+                d.color = rgba(lerp(st.colorStart, st.colorEnd, t));
+                batch.particles.push_back(d);
+            }
+            out.particles.push_back(std::move(batch));
+        }
+    }
+    for (const Object* child : o.children()) visit(*child, out);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,46 @@
+#pragma once
+// Reads a World into a FrameDesc: the active camera, the enabled renderers and effects of active objects,
+// and every canvas's interface in hierarchy order. GL-free, so what would be drawn can be tested.
+
+#include <array>
+#include <vector>
+
+#include "engine/backends/gl/frame_desc.h"
+#include "engine/object/world.h"
+
+namespace engine::gl {
+
+struct SceneFrameTuning {
+    /// Scales each built-in model from its geometry (mesh_kind.h) to the size scene data means by it.
+    std::array<glm::vec3, kMeshKindCount> primitiveScale{glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f),
+                                                         glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f),
+                                                         glm::vec3(1.0f)};
+    float shadowGroundY = 0.02f;   /// world units, height blob shadows are laid at
+    float shadowSizeScale = 1.3f;  // blob diameter over the object's ground footprint
+    float shadowAlpha = 0.45f;
+    float shadowFadeHeight = 8.0f;   /// world units above the ground at which a blob has faded out
+    float pressedDarken = 0.75f;     // colour factor of a pressed button's image
+    float textOutlineShare = 0.07f;  // outline width as a share of the font size
+    float textShadowShare = 0.06f;   // drop-shadow offset as a share of the font size
+    glm::vec4 sliderTrack{0.1f, 0.1f, 0.12f, 0.75f};
+    glm::vec4 sliderFill{1.0f, 0.62f, 0.15f, 1.0f};
+    glm::vec4 sliderHandle{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+class SceneFrameBuilder {
+public:
+    /// Fills `out` (its environment is left as it is) for a screen of the given size in pixels.
+    void build(const World& world, glm::vec2 screen, FrameDesc& out);
+
+    SceneFrameTuning tuning;
+
+private:
+    void visit(const Object& o, FrameDesc& out);
+    std::vector<const Object*> canvases_;
+};
+
+/// Every active canvas's elements, canvases by sort order, each in hierarchy order.
+void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
+                    const SceneFrameTuning& tuning, std::vector<UiElement>& out);
+
+}  // namespace engine::gl

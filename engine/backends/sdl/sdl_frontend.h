@@ -1,0 +1,73 @@
+#pragma once
+// The desktop front end as one frame-loop system: window and GL renderer, input, sound output and the
+// pointer path to the interface's buttons. Attach it to a World before anything else that reads input.
+
+#include <memory>
+#include <string>
+
+#include "engine/backends/gl/gl_renderer.h"
+#include "engine/backends/gl/scene_frame.h"
+#include "engine/backends/gl/screenshot.h"
+#include "engine/backends/openal/al_output.h"
+#include "engine/backends/openal/audio_sync.h"
+#include "engine/backends/sdl/sdl_input.h"
+#include "engine/backends/sdl/sdl_window.h"
+#include "engine/object/system.h"
+#include "engine/ui/ui_events.h"
+
+namespace engine::sdl {
+
+struct FrontendConfig {
+    WindowConfig window;
+    bool sound = true;
+    bool pointerPath = true;      // touches press interface buttons (the game's own runner may do it instead)
+    bool keepScreenAwake = true;  // no screen saver while the game runs
+    std::string screenshotPath;   // written once, at `screenshotAt` seconds of unscaled time
+    double screenshotAt = 0.0;
+};
+
+class SdlFrontend : public System {
+public:
+    SdlFrontend();
+    ~SdlFrontend() override;
+    SdlFrontend(const SdlFrontend&) = delete;
+    SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+    /// Opens the window, the renderer and the sound output. False (logged) without a usable GL context;
+    /// sound never fails, it falls silent.
+    bool open(const FrontendConfig& config);
+    void close();
+    void attach(World& world) { world.addSystem(*this); }
+    void detach(World& world) { world.removeSystem(*this); }
+
+    void beginFrame(World& world) override;
+    void present(World& world) override;
+
+    bool quitRequested() const { return quit_; }
+    void requestScreenshot(std::string path, double atSeconds) { screenshot_ = {std::move(path), atSeconds}; }
+    bool screenshotPending() const { return screenshot_.pending(); }
+
+    gl::EnvironmentDesc& environment() { return frame_.environment; }
+    gl::SceneFrameTuning& sceneTuning() { return builder_.tuning; }
+    const gl::FrameDesc& lastFrame() const { return frame_; }
+    const gl::RenderStats& stats() const { return renderer_.statsLastFrame(); }
+    gl::GlRenderer& renderer() { return renderer_; }
+    SdlWindow& window() { return window_; }
+    openal::AlOutput& audio() { return audio_; }
+
+private:
+    SdlWindow window_;
+    SdlInputPump pump_;
+    RawInput raw_;
+    gl::GlRenderer renderer_;
+    gl::SceneFrameBuilder builder_;
+    gl::FrameDesc frame_;
+    gl::ScreenshotRequest screenshot_;
+    openal::AlOutput audio_;
+    openal::AudioSync audioSync_;
+    std::unique_ptr<UiEvents> pointer_;
+    bool quit_ = false;
+    bool open_ = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,52 @@
+#pragma once
+// The SDL event pump: mouse (left button as touch 0), touch screens, keys and the accelerometer, turned
+// into RawInput each frame.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backends/sdl/raw_input.h"
+#include "engine/backends/sdl/sdl_window.h"
+
+namespace engine::sdl {
+
+class SdlInputPump {
+public:
+    SdlInputPump() = default;
+    SdlInputPump(const SdlInputPump&) = delete;
+    SdlInputPump& operator=(const SdlInputPump&) = delete;
+    ~SdlInputPump();
+
+    /// Starts the event and sensor subsystems and opens any accelerometer. Never fails: input that is
+    /// not there is simply never reported.
+    void open();
+    void close();
+
+    /// Drains SDL's queue into `out` (reset first). Positions use the window's drawable size.
+    void pump(const SdlWindow& window, RawInput& out);
+
+    bool mouseHeld() const { return mouseDown_; }
+
+private:
+    struct Sizes {
+        int windowW = 1, windowH = 1, drawableW = 1, drawableH = 1;
+    };
+    void releaseEverything(RawInput& out);
+    void keyEvent(RawInput& out, int scancode, bool down, bool repeat, bool altHeld);
+    int fingerSlot(int64_t sdlFinger, bool create);
+
+    std::array<bool, RawInput::kKeys> held_{};
+    bool mouseDown_ = false;
+    glm::vec2 mousePosition_{0.0f};
+    std::unordered_map<int64_t, int> fingers_;  // SDL finger id to ours
+    std::unordered_map<int64_t, glm::vec2> fingerPositions_;
+    std::vector<void*> sensors_;  // SDL_Sensor
+    bool hasAccelerometer_ = false;
+    glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    bool opened_ = false;
+    bool ownsSensors_ = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,130 @@
+#include "engine/backends/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+namespace engine::sdl {
+
+SdlWindow::~SdlWindow() {
+    close();
+}
+
+bool SdlWindow::open(const WindowConfig& config) {
+    close();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log::error(std::string("window: no video: ") + SDL_GetError());
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = config.width > 0 ? config.width : 1280;
+    const int h = config.height > 0 ? config.height : 720;
+    window_ =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        log::error(std::string("window: cannot be created: ") + SDL_GetError());
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        log::error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    // The driver may grant a newer version than asked for, which serves as well; only older ones fail.
+    const int version = epoxy_gl_version();
+    glVersion_ = std::to_string(version / 10) + "." + std::to_string(version % 10);
+    if (version < 33) {
+        log::error("window: OpenGL " + glVersion_ + " is too old, 3.3 is needed");
+        close();
+        return false;
+    }
+    fullscreen_ = config.fullscreen;
+    setVsync(config.vsync);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log::info("window: " + std::to_string(w) + "x" + std::to_string(h) + " on " + videoDriver() +
+              ", OpenGL " + glVersion_ + " (" + (renderer ? renderer : "unknown") + ")");
+    return true;
+}
+
+void SdlWindow::close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ownsVideo_ = false;
+}
+
+void SdlWindow::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindow::drawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void SdlWindow::windowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warning(std::string("window: fullscreen change refused: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+}
+
+bool SdlWindow::setVsync(bool on) {
+    if (!context_) return false;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+    log::warning(std::string("window: swap interval refused: ") + SDL_GetError());
+    return false;
+}
+
+void SdlWindow::setScreensaverAllowed(bool allowed) {
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool SdlWindow::preferOffscreenWithoutDisplay() {
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return false;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    log::info("window: no display server, drawing offscreen");
+    return true;
+}
+
+const char* SdlWindow::videoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "none";
+}
+
+}  // namespace engine::sdl

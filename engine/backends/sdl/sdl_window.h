@@ -1,0 +1,61 @@
+#pragma once
+// The game window and its OpenGL 3.3 core context. With SDL_VIDEODRIVER=offscreen the same code runs
+// without any display server (screenshots, tests).
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine::sdl {
+
+struct WindowConfig {
+    std::string title = "Deadlane";
+    int width = 1280;  /// window points
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    /// Opens the window and makes its context current; logs the reason and returns false on failure.
+    bool open(const WindowConfig& config);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    void swap();
+    /// The framebuffer size in pixels, which differs from the window size on high-DPI screens.
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    /// Returns false when the driver refuses the swap interval.
+    bool setVsync(bool on);
+    /// Lets the screen blank or keeps it awake while the game runs.
+    static void setScreensaverAllowed(bool allowed);
+    /// Chooses SDL's offscreen video driver when no display server is announced (no DISPLAY or
+    /// WAYLAND_DISPLAY) and no driver was named, so screenshots work on a bare machine. True if chosen.
+    static bool preferOffscreenWithoutDisplay();
+
+    /// "major.minor" of the context granted (3.3 or newer).
+    const std::string& glVersion() const { return glVersion_; }
+    const char* videoDriver() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool fullscreen_ = false;
+    bool ownsVideo_ = false;
+    std::string glVersion_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,75 @@
+#include "engine/backends/openal/audio_sync.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/object/object.h"
+
+namespace engine::openal {
+namespace {
+
+int inChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+std::shared_ptr<const AudioClip> tone(float seconds) {
+    synth::Tone t;
+    t.duration = seconds;
+    return std::make_shared<AudioClip>(synth::makeClip("tone", synth::render(t)));
+}
+
+// Silent output (no device), so the output's own clock says what plays; a child process because OpenAL
+// Soft reads the driver setting once.
+TEST(AudioSyncTest, SourcesFollowTheirComponents) {
+    const int code = inChild([] {
+        setenv("ALSOFT_DRIVERS", "none", 1);
+        AlOutput out;
+        out.open();
+        AudioSync sync(out);
+        World world;
+        Object& car = world.createObject("car");
+        auto& engineSound = car.addComponent<AudioSource>();
+        engineSound.clip = tone(1.0f);
+        engineSound.loop = true;
+        engineSound.pitch = 0.5f;
+        auto& gun = car.addComponent<AudioSource>();
+
+        sync.sync(world, 0.0f);
+        if (sync.sourceCount() != 2 || out.isPlaying(sync.sourceOf(engineSound))) return 1;
+        engineSound.play();
+        gun.playOneShot(tone(0.3f));
+        gun.playOneShot(tone(0.3f));
+        sync.sync(world, 0.0f);
+        if (!out.isPlaying(sync.sourceOf(engineSound))) return 2;
+        if (out.voiceCount(sync.sourceOf(gun)) != 2) return 3;
+        sync.sync(world, 0.0f);  // nothing new: nothing started twice
+        if (out.voiceCount(sync.sourceOf(gun)) != 2) return 4;
+
+        engineSound.stop();
+        sync.sync(world, 0.0f);
+        if (out.isPlaying(sync.sourceOf(engineSound))) return 5;
+
+        gun.setEnabled(false);
+        sync.sync(world, 0.0f);
+        if (sync.sourceCount() != 1 || sync.sourceOf(gun) != 0) return 6;
+        car.setActive(false);
+        sync.sync(world, 0.0f);
+        return sync.sourceCount() == 0 ? 0 : 7;
+    });
+    EXPECT_EQ(code, 0) << "1: mirrored wrong, 2-4: voices not started once, 5: stop lost, 6-7: leftovers";
+}
+
+}  // namespace
+}  // namespace engine::openal
