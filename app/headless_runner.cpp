@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/game_hooks.h"
+#include "app/game_session.h"
 #include "app/platform_services.h"
 #include "app/timeline_feeder.h"
 #include "app/trace_watcher.h"
@@ -83,7 +84,8 @@ int runHeadless(const Options& options, std::ostream& err) {
     Options headless = options;
     headless.headless = true;
     PlatformServices services(headless);
-    engine::World world;
+    GameSession session;
+    engine::World& world = session.world;
     std::optional<TraceWriter> trace;
     if (traceFile.is_open()) {
         trace.emplace(traceFile, world, options.logLevel);
@@ -92,7 +94,8 @@ int runHeadless(const Options& options, std::ostream& err) {
     }
     connectGameHooks();
 
-    const content::SceneRefs refs = content::buildScene(world);
+    session.build();
+    const content::SceneRefs& refs = session.refs;
     TimelineFeeder feeder(std::move(timeline), engine::input());
     engine::UiEvents pointer(engine::input());
     engine::NullOutput output;

@@ -42,7 +42,7 @@ std::string where(const TimelineEvent& e) {
 }  // namespace
 
 void TimelineFeeder::beginFrame(engine::World& world) {
-    input_.beginFrame();
+    if (startsInputFrame_) input_.beginFrame();
     // Taps lift the frame after they went down, so the pointer path sees a press and then a release.
     std::erase_if(fingers_, [&](const Finger& f) {
         if (!f.held.empty()) return false;

@@ -13,9 +13,11 @@ namespace app {
 
 class TimelineFeeder : public engine::System {
 public:
-    TimelineFeeder(Timeline timeline, engine::Input& input) : timeline_(std::move(timeline)), input_(input) {}
+    /// startsInputFrame: false when input devices have already started the input's frame (a window).
+    TimelineFeeder(Timeline timeline, engine::Input& input, bool startsInputFrame = true)
+        : timeline_(std::move(timeline)), input_(input), startsInputFrame_(startsInputFrame) {}
 
-    /// Starts the input's frame, then applies every event due by this frame's real time.
+    /// Starts the input's frame (unless devices did), then applies every event due by this frame's real time.
     void beginFrame(engine::World& world) override;
 
     /// Events not applied yet.
@@ -39,6 +41,7 @@ private:
 
     Timeline timeline_;
     engine::Input& input_;
+    bool startsInputFrame_;
     std::size_t next_ = 0;
     std::vector<Finger> fingers_;
 };
