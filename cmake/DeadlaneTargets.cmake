@@ -22,10 +22,11 @@ function(deadlane_module name)
   endif()
 endfunction()
 
-# deadlane_test_suite(<name> DEPS <targets...>)
-# One GoogleTest executable of every *_test.cpp in the calling folder.
+# deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
+# One GoogleTest executable of every *_test.cpp in the calling folder. DRIVERS marks suites that load
+# the system's GL and sound drivers, whose own leaks the leak checker is told to ignore.
 function(deadlane_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(NOT sources)
     return()
@@ -34,5 +35,12 @@ function(deadlane_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   deadlane_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(ARG_DRIVERS)
+    # Mesa and OpenAL Soft keep allocations until exit and unload themselves, so their leaks cannot be
+    # told apart from ours by stack; every other sanitizer check still runs on this suite.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
