@@ -1,0 +1,303 @@
+#include "engine/physics/bullet_scene.h"
+
+#include <algorithm>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision_groups.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/scene_frames.h"
+
+namespace engine::detail {
+namespace {
+
+/// Groups and masks first, then: the parts of one body never touch each other.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const void* owner = ownerOf(*p0);
+        return !owner || owner != ownerOf(*p1);
+    }
+    static const void* ownerOf(const btBroadphaseProxy& proxy) {
+        auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        if (o->getUserIndex() == kBodyObject) return o->getUserPointer();
+        if (o->getUserIndex() == kColliderObject)
+            return static_cast<ColliderBinding*>(o->getUserPointer())->body;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// ---- bindings ------------------------------------------------------------------------------------
+
+void ColliderBinding::see(const Object& o) {
+    seenVersion = o.transformVersion();
+    seenParent = o.parent();
+    seenLocalPosition = o.localPosition();
+    seenLocalRotation = o.localRotation();
+    seenLocalScale = o.localScale();
+}
+
+PlacedShape ColliderBinding::placed() const {
+    return {dims, object ? object->getWorldTransform() : body->body->getWorldTransform() * local};
+}
+
+const btCollisionObject& ColliderBinding::carrier() const {
+    return object ? *object : *body->body;
+}
+
+ColliderBinding* BodyBinding::solidAt(int childIndex) const {
+    if (solids.empty()) return nullptr;
+    if (!compound) return solids[0];
+    return childIndex >= 0 && std::size_t(childIndex) < solids.size() ? solids[std::size_t(childIndex)]
+                                                                      : nullptr;
+}
+
+ColliderBinding* BulletScene::colliderAt(const btCollisionObject* object, int childIndex) {
+    if (!object) return nullptr;
+    switch (object->getUserIndex()) {
+        case kColliderObject:
+            return static_cast<ColliderBinding*>(object->getUserPointer());
+        case kBodyObject:
+            return static_cast<const BodyBinding*>(object->getUserPointer())->solidAt(childIndex);
+        default:
+            return nullptr;
+    }
+}
+
+// ---- the world -----------------------------------------------------------------------------------
+
+BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
+    : world_(world),
+      settings_(settings),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      pairFilter_(std::make_unique<PairFilter>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          configuration_.get())) {
+    dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    dynamics_->setGravity(toBt(settings_.gravity));
+    dynamics_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
+    // static objects sleep and are re-bounded only when moved (syncCollider)
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+BulletScene::~BulletScene() {
+    for (ColliderBinding* c : placed_) {
+        if (c->object) dynamics_->removeCollisionObject(c->object.get());
+        c->collider->binding_ = nullptr;
+        delete c;
+    }
+    for (ColliderBinding* c : pending_) {
+        c->collider->binding_ = nullptr;
+        delete c;
+    }
+    for (BodyBinding* b : bodies_) {
+        if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
+        b->component->binding_ = nullptr;
+        delete b;
+    }
+}
+
+void BulletScene::setGravity(const Vec3& gravity) {
+    settings_.gravity = gravity;
+    dynamics_->setGravity(toBt(gravity));
+    for (BodyBinding* b : bodies_) b->body->activate();
+}
+
+// ---- membership ----------------------------------------------------------------------------------
+
+void BulletScene::attach(Collider& collider) {
+    if (collider.binding_) return;
+    auto* c = new ColliderBinding;
+    c->scene = this;
+    c->collider = &collider;
+    c->owner = &collider.object();
+    c->serial = nextSerial_++;
+    c->pending = true;
+    pending_.push_back(c);
+    collider.binding_ = c;
+}
+
+void BulletScene::detach(Collider& collider) {
+    ColliderBinding* c = collider.binding_;
+    if (!c) return;
+    if (c->pending)
+        std::erase(pending_, c);
+    else
+        removeFromBullet(*c);
+    collider.binding_ = nullptr;
+    delete c;
+}
+
+void BulletScene::reseat(Collider& collider) {
+    if (ColliderBinding* c = collider.binding_; c && !c->pending) unplace(*c);
+}
+
+void BulletScene::attach(RigidBody& rb) {
+    if (rb.binding_) return;
+    auto* b = new BodyBinding;
+    b->scene = this;
+    b->component = &rb;
+    b->kinematic = rb.kinematic_;
+    Object& o = rb.object();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &emptyShape_);
+    info.m_startWorldTransform = bodyFrame(o);
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b);
+    b->body->setUserIndex(kBodyObject);
+    if (!rb.kinematic_) {
+        b->body->setLinearVelocity(toBt(rb.velocity_));
+        b->body->setAngularVelocity(toBt(rb.angularVelocity_));
+    }
+    b->seenVersion = o.transformVersion();
+    b->seenScale = o.lossyScale();
+    b->wasActive = true;
+    b->slot = bodies_.size();
+    bodies_.push_back(b);
+    rb.binding_ = b;
+    markDirty(*b);
+
+    // colliders below that were static or part of an outer body now belong to this one
+    colliderScratch_.clear();
+    o.getComponentsInChildren(colliderScratch_);
+    for (Collider* collider : colliderScratch_) {
+        ColliderBinding* c = collider->binding_;
+        if (c && !c->pending && c->body != b && nearestBody(*collider) == b) unplace(*c);
+    }
+}
+
+void BulletScene::detach(RigidBody& rb) {
+    BodyBinding* b = rb.binding_;
+    if (!b) return;
+    btRigidBody& body = *b->body;
+    rb.velocity_ = rb.kinematic_ ? Vec3(0.f) : toVec3(body.getLinearVelocity());
+    rb.angularVelocity_ = rb.kinematic_ ? Vec3(0.f) : toVec3(body.getAngularVelocity());
+    if (b->inWorld) dynamics_->removeRigidBody(&body);
+    // its colliders wait for their new place (an outer body, or static) until the next flush
+    bindingScratch_ = b->solids;
+    bindingScratch_.insert(bindingScratch_.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderBinding* c : bindingScratch_) {
+        if (c->object) {
+            dynamics_->removeCollisionObject(c->object.get());
+            c->object.reset();
+        }
+        c->body = nullptr;
+        dropPlaced(*c);
+        c->pending = true;
+        pending_.push_back(c);
+    }
+    std::erase(dirtyBodies_, b);
+    BodyBinding* last = bodies_.back();
+    bodies_[b->slot] = last;
+    last->slot = b->slot;
+    bodies_.pop_back();
+    rb.binding_ = nullptr;
+    delete b;
+}
+
+void BulletScene::markDirty(BodyBinding& b) {
+    if (b.dirty) return;
+    b.dirty = true;
+    dirtyBodies_.push_back(&b);
+}
+
+BodyBinding* BulletScene::nearestBody(const Collider& collider) const {
+    for (const Object* o = &collider.object(); o; o = o->parent())
+        for (const auto& component : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(component.get());
+                rb && rb->binding_ && rb->binding_->scene == this)
+                return rb->binding_;
+    return nullptr;
+}
+
+void BulletScene::flushNow() {
+    for (std::size_t i = 0; i < pending_.size(); ++i) place(*pending_[i]);
+    pending_.clear();
+    for (BodyBinding* b : dirtyBodies_) rebuild(*b);
+    dirtyBodies_.clear();
+    retired_.clear();
+}
+
+void BulletScene::place(ColliderBinding& c) {
+    c.pending = false;
+    Collider& collider = *c.collider;
+    c.trigger = collider.isTrigger();
+    const Object& o = collider.object();
+    c.see(o);
+    c.seenParents = parentChain(o);
+    c.seenScale = o.lossyScale();
+    ShapeDims dims;
+    collider.describe(c.seenScale, dims);
+    if (!c.shape || !sameShape(dims, c.dims)) c.shape = makeShape(dims);
+    c.dims = dims;
+
+    BodyBinding* body = nearestBody(collider);
+    c.body = body;
+    const btTransform frame = colliderFrame(o, collider.center());
+    c.local = body ? bodyFrame(body->component->object()).inverseTimes(frame) : btTransform::getIdentity();
+    c.slot = placed_.size();
+    placed_.push_back(&c);
+
+    if (body && !collider.isTrigger()) {
+        c.childIndex = int(body->solids.size());
+        body->solids.push_back(&c);
+        markDirty(*body);
+        return;
+    }
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setCollisionShape(c.shape.get());
+    c.object->setWorldTransform(frame);
+    c.object->setUserPointer(&c);
+    c.object->setUserIndex(kColliderObject);
+    if (body) {
+        body->triggers.push_back(&c);
+        addTrigger(c);
+        return;
+    }
+    const bool trigger = collider.isTrigger();
+    c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    c.object->forceActivationState(ISLAND_SLEEPING);
+    const int group = groups::groupFor(false, false, trigger);
+    dynamics_->addCollisionObject(c.object.get(), group, groups::maskFor(group));
+    wakeAround(*c.object);
+}
+
+void BulletScene::dropPlaced(ColliderBinding& c) {
+    ColliderBinding* last = placed_.back();
+    placed_[c.slot] = last;
+    last->slot = c.slot;
+    placed_.pop_back();
+}
+
+void BulletScene::removeFromBullet(ColliderBinding& c) {
+    if (c.object) {
+        if (!c.body) wakeAround(*c.object);
+        dynamics_->removeCollisionObject(c.object.get());
+        c.object.reset();
+        if (c.body) std::erase(c.body->triggers, &c);
+    } else if (c.body) {
+        std::erase(c.body->solids, &c);
+        markDirty(*c.body);
+        c.body->body->activate(true);
+        retired_.push_back(std::move(c.shape));
+    }
+    c.body = nullptr;
+    dropPlaced(c);
+}
+
+void BulletScene::unplace(ColliderBinding& c) {
+    removeFromBullet(c);
+    c.pending = true;
+    pending_.push_back(&c);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,117 @@
+#include "engine/physics/contact_tracker.h"
+
+#include <algorithm>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_scene.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine::detail {
+namespace {
+
+constexpr auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+
+/// The collider if it is still in the simulation as the same member that made the contact.
+Collider* live(World& world, SlotId id, uint32_t serial) {
+    auto* c = static_cast<Collider*>(world.component(id));
+    if (!c || !c->isActiveAndEnabled()) return nullptr;
+    const ColliderBinding* b = BulletScene::bindingOf(*c);
+    return b && b->serial == serial ? c : nullptr;
+}
+
+}  // namespace
+
+void ContactTracker::collect(btDispatcher& dispatcher, float contactOffset) {
+    current_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // a compound's contacts come in one manifold per pair of children, so one point names the pair
+        const btManifoldPoint* touching = nullptr;
+        for (int j = 0; j < m->getNumContacts() && !touching; ++j)
+            if (m->getContactPoint(j).getDistance() <= contactOffset) touching = &m->getContactPoint(j);
+        if (!touching) continue;
+        const ColliderBinding* a = BulletScene::colliderAt(m->getBody0(), touching->m_index0);
+        const ColliderBinding* b = BulletScene::colliderAt(m->getBody1(), touching->m_index1);
+        if (!a || !b || a == b) continue;
+        Contact c;
+        c.trigger = a->isTrigger() || b->isTrigger();
+        c.point = toVec3(touching->getPositionWorldOnB());
+        c.normal = toVec3(touching->m_normalWorldOnB);
+        if (b->serial < a->serial) {
+            std::swap(a, b);
+            c.normal = -c.normal;
+        }
+        c.a = a->collider->id();
+        c.b = b->collider->id();
+        c.serialA = a->serial;
+        c.serialB = b->serial;
+        c.key = (uint64_t(a->serial) << 32) | b->serial;
+        c.order = uint32_t(i);
+        current_.push_back(c);
+    }
+    // the same pair may come in several manifolds: keep the first; sorting in place allocates nothing
+    std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                   current_.end());
+}
+
+void ContactTracker::update(World& world, btDispatcher& dispatcher, float contactOffset) {
+    collect(dispatcher, contactOffset);
+
+    events_.clear();
+    std::set_difference(previous_.begin(), previous_.end(), current_.begin(), current_.end(),
+                        std::back_inserter(events_), byKey);
+    endedCount_ = events_.size();
+    std::set_difference(current_.begin(), current_.end(), previous_.begin(), previous_.end(),
+                        std::back_inserter(events_), byKey);
+    std::swap(previous_, current_);
+
+    // hooks may change the scene, Bullet included: nothing above is read again while they run
+    for (std::size_t i = 0; i < events_.size(); ++i) deliver(world, events_[i], i >= endedCount_);
+}
+
+void ContactTracker::deliver(World& world, const Contact& contact, bool began) {
+    for (int side = 0; side < 2; ++side) {
+        const bool isA = side == 0;
+        Collider* self = live(world, isA ? contact.a : contact.b, isA ? contact.serialA : contact.serialB);
+        Collider* other = live(world, isA ? contact.b : contact.a, isA ? contact.serialB : contact.serialA);
+        if (!self || !other) return;
+        Collision collision{other, self, contact.point, isA ? contact.normal : -contact.normal};
+
+        Object* receivers[2] = {&self->object(), nullptr};
+        if (RigidBody* body = self->attachedRigidBody(); body && &body->object() != receivers[0])
+            receivers[1] = &body->object();
+        for (Object* receiver : receivers) {
+            if (!receiver) continue;
+            const SlotId receiverId = receiver->id();
+            for (std::size_t k = 0; k < receiver->components().size(); ++k) {
+                Component* c = receiver->components()[k].get();
+                if (!c->isActiveAndEnabled()) continue;
+                if (contact.trigger) {
+                    if (began)
+                        c->onTriggerEnter(*other);
+                    else
+                        c->onTriggerExit(*other);
+                } else {
+                    if (began)
+                        c->onCollisionEnter(collision);
+                    else
+                        c->onCollisionExit(collision);
+                }
+                // a hook may have taken either side out of the simulation
+                if (!world.object(receiverId) || !live(world, contact.a, contact.serialA) ||
+                    !live(world, contact.b, contact.serialB))
+                    return;
+            }
+        }
+    }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,48 @@
+#pragma once
+// Turns Bullet's contact manifolds into begin and end callbacks. After each step the manifolds are
+// walked for touching pairs of colliders; a pair reported now and not after the previous step has
+// begun, one reported before and not now has ended. Callbacks go to the enabled components of both
+// colliders' objects (and of the body's object when a collider sits on a child of its body).
+// A pair whose collider has since left the simulation gets no callback. Private to engine/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::detail {
+
+class ContactTracker {
+public:
+    /// Reads the manifolds of the last step and calls the hooks of the pairs that began or ended.
+    void update(World& world, btDispatcher& dispatcher, float contactOffset);
+    std::size_t touching() const { return previous_.size(); }
+
+private:
+    struct Contact {
+        uint64_t key = 0;  // the two serials, lower first
+        SlotId a, b;       // the colliders, a with the lower serial
+        uint32_t serialA = 0, serialB = 0;
+        uint32_t order = 0;  // of its manifold, to keep the first of several
+        bool trigger = false;
+        Vec3 point{0.f};
+        Vec3 normal{0.f};  // from b towards a
+    };
+
+    void collect(btDispatcher& dispatcher, float contactOffset);
+    void deliver(World& world, const Contact& contact, bool began);
+
+    std::vector<Contact> previous_;
+    std::vector<Contact> current_;
+    std::vector<Contact> events_;  // ended first, then began
+    std::size_t endedCount_ = 0;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,186 @@
+// Ray casts, sphere casts and sphere overlaps. Bullet's broadphase finds the candidates; each collider the
+// query looks for is then met exactly (shape_geometry), collider by collider, since one Bullet body
+// carries colliders on several objects and layers.
+
+#include <algorithm>
+
+#include "engine/object/layers.h"
+#include "engine/object/object.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision_groups.h"
+
+namespace engine::detail {
+
+int QueryFilter::groups() const {
+    return groups::kSolids | (triggers ? groups::kTriggers : 0);
+}
+
+bool QueryFilter::accepts(const ColliderBinding* c) const {
+    return c && (triggers || !c->trigger) && (Layers::bit(c->owner->layer()) & layers);
+}
+
+namespace {
+
+/// Hands each collider on a Bullet object that the filter accepts to test(collider, frame); the colliders
+/// of one body are judged one by one, and those whose bounds the ray misses are skipped, so a body's
+/// parts on other layers or off the ray cost nothing.
+template <class Test>
+struct Candidates {
+    void operator()(const btBroadphaseProxy& proxy) const {
+        if (!(proxy.m_collisionFilterGroup & filter.groups())) return;
+        auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        if (o->getUserIndex() == kColliderObject) {
+            ColliderBinding* c = static_cast<ColliderBinding*>(o->getUserPointer());
+            if (filter.accepts(c)) test(*c, o->getWorldTransform());
+            return;
+        }
+        if (o->getUserIndex() != kBodyObject) return;
+        const auto* b = static_cast<const BodyBinding*>(o->getUserPointer());
+        for (ColliderBinding* c : b->solids) {
+            if (!filter.accepts(c)) continue;
+            const btTransform frame = o->getWorldTransform() * c->local;
+            if (b->solids.size() > 1) {
+                btVector3 min, max, normal;
+                btScalar param = 1;
+                c->shape->getAabb(frame, min, max);
+                if (!btRayAabb(from, to, min - slack, max + slack, param, normal)) continue;
+            }
+            test(*c, frame);
+        }
+    }
+
+    const QueryFilter& filter;
+    btVector3 from, to, slack;
+    Test& test;
+};
+
+/// The exact first meeting of the ray (grown by a radius for a sphere cast) with each collider handed to
+/// it, keeping the nearest or all of them.
+struct CastTest {
+    CastTest(const Vec3& origin, const Vec3& direction, float distance, float radius,
+             std::vector<RaycastHit>* all)
+        : origin(origin), direction(direction), limit(distance), radius(radius), all(all) {}
+
+    void operator()(ColliderBinding& c, const btTransform& frame) {
+        float t;
+        Vec3 normal;
+        if (!cast({c.dims, frame}, radius, origin, direction, limit, t, normal)) return;
+        RaycastHit hit;
+        hit.distance = t;
+        hit.normal = normal;
+        hit.point = origin + direction * t - normal * radius;
+        hit.collider = c.collider;
+        if (all) {
+            all->push_back(hit);
+            return;
+        }
+        nearest = hit;
+        found = true;
+        limit = t;  // nothing farther is wanted any more
+    }
+
+    Vec3 origin, direction;
+    float limit, radius;
+    std::vector<RaycastHit>* all;
+    RaycastHit nearest;
+    bool found = false;
+};
+
+}  // namespace
+
+bool BulletScene::raycast(const Vec3& origin, const Vec3& direction, float distance,
+                          const QueryFilter& filter, RaycastHit* hit) {
+    flush();
+    if (distance <= 0) return false;
+    CastTest test(origin, direction, distance, 0, nullptr);
+    const Candidates<CastTest> candidates{
+        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
+    forEachAlong(origin, direction, 0, test.limit, candidates);
+    if (test.found && hit) *hit = test.nearest;
+    return test.found;
+}
+
+std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, float distance,
+                                    const QueryFilter& filter, std::vector<RaycastHit>& hits) {
+    flush();
+    hits.clear();
+    if (distance <= 0) return 0;
+    CastTest test(origin, direction, distance, 0, &hits);
+    const Candidates<CastTest> candidates{
+        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
+    forEachAlong(origin, direction, 0, test.limit, candidates);
+    // the broadphase visits in the order of its trees
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits.size();
+}
+
+bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float distance,
+                             const QueryFilter& filter, RaycastHit* hit) {
+    flush();
+    // Bullet's sweep misses some shapes it starts in, so those are found first, at distance zero
+    gatherOverlaps(origin, radius, filter, bindingScratch_);
+    if (!bindingScratch_.empty()) {
+        ColliderBinding* nearest = nullptr;
+        Vec3 nearestPoint(0.f);
+        float best = 0;
+        for (ColliderBinding* c : bindingScratch_) {
+            const Vec3 p = closestPoint(c->placed(), origin);
+            const float d = glm::length(p - origin);
+            if (!nearest || d < best) {
+                nearest = c;
+                nearestPoint = p;
+                best = d;
+            }
+        }
+        if (hit) {
+            hit->point = nearestPoint;
+            hit->normal = -direction;
+            hit->distance = 0;
+            hit->collider = nearest->collider;
+        }
+        return true;
+    }
+    if (distance <= 0) return false;
+    CastTest test(origin, direction, distance, radius, nullptr);
+    const Candidates<CastTest> candidates{
+        filter, toBt(origin), toBt(origin + direction * distance), {radius, radius, radius}, test};
+    forEachAlong(origin, direction, radius, test.limit, candidates);
+    if (test.found && hit) *hit = test.nearest;
+    return test.found;
+}
+
+std::size_t BulletScene::overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
+                                       std::vector<Collider*>& out) {
+    flush();
+    gatherOverlaps(centre, radius, filter, bindingScratch_);
+    out.clear();
+    for (ColliderBinding* c : bindingScratch_) out.push_back(c->collider);
+    return out.size();
+}
+
+void BulletScene::gatherOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
+                                 std::vector<ColliderBinding*>& out) {
+    out.clear();
+    const btVector3 c = toBt(centre);
+    const btVector3 r(radius, radius, radius);
+    const int reach = filter.groups();
+    forEachInBox(c - r, c + r, [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
+        if (!(proxy.m_collisionFilterGroup & reach)) return;
+        const auto consider = [&](ColliderBinding* binding) {
+            if (filter.accepts(binding) && withinDistance(binding->placed(), centre, radius))
+                out.push_back(binding);
+        };
+        if (o.getUserIndex() == kColliderObject)
+            consider(static_cast<ColliderBinding*>(o.getUserPointer()));
+        else if (o.getUserIndex() == kBodyObject)
+            for (ColliderBinding* part : static_cast<BodyBinding*>(o.getUserPointer())->solids)
+                consider(part);
+    });
+    std::sort(out.begin(), out.end(),
+              [](const ColliderBinding* a, const ColliderBinding* b) { return a->serial < b->serial; });
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,98 @@
+#include "game/vehicle/cam360.h"
+
+#include "engine/core/time.h"
+#include "engine/object/object.h"
+#include "engine/ui/widgets.h"
+#include "game/anim/transform_animations.h"
+#include "game/flow/scenes.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/rotate_camera.h"
+
+namespace game {
+namespace {
+
+constexpr float kSlowTimeScale = 0.05f;
+/// seconds of game time per physics step while slowed (ten times finer than normal play)
+constexpr float kSlowPhysicsStep = 0.002f;
+constexpr float kNormalPhysicsStep = 0.02f;
+/// seconds of real time of each white fade
+constexpr float kFlashTime = 0.1f;
+/// seconds of real time of the full turn
+constexpr float kTurnTime = 10.f;
+/// seconds of real time from the start of the turn to the closing flash
+constexpr float kTurnHold = 11.f;
+
+engine::Image* blackOutImage() {
+    return Scenes::ins ? Scenes::ins->imageBlackOutStart.get() : nullptr;
+}
+
+}  // namespace
+
+void Cam360::onCreate() {
+    if (!Cam) return;
+    startPosCam = Cam->localPosition();
+    startRotCam = Cam->localEulerAngles();
+}
+
+void Cam360::StartEffect(engine::Vec3 currentP, engine::Vec3 currentR) {
+    if (effectRunning()) return;
+    currentPos = currentP;
+    currentRot = currentR;
+    if (Cam) {
+        Cam->setLocalPosition(currentPos);
+        Cam->setLocalEulerAngles(currentRot);
+        Cam->setActive(true);
+    }
+    startRoutine("BackToNormalIE", BackToNormalIE());
+}
+
+engine::Routine Cam360::BackToNormalIE() {
+    engine::Time& clock = time();
+    clock.setTimeScale(kSlowTimeScale);
+    clock.setFixedDeltaTime(kSlowPhysicsStep);
+    object().setLocalEulerAngles(engine::Vec3(0.f));
+    if (car) car->internalHandler = 0;
+    flash(engine::Color(1, 1, 1, 1), "eo");
+    co_await engine::waitReal(kFlashTime);
+
+    if (Cam) {
+        Cam->setLocalPosition(startPosCam);
+        Cam->setLocalEulerAngles(startRotCam);
+    }
+    flash(engine::Color(1, 1, 1, 0), "ei");
+    co_await engine::waitReal(kFlashTime);
+
+    letCarDrive();
+    if (TransformAnimations::ins)
+        TransformAnimations::ins->makeObjRotate(object(), true, engine::Vec3(0.f, 360.f, 0.f), "l", kTurnTime,
+                                                "l", 0.f);
+    co_await engine::waitReal(kTurnHold);
+
+    if (car) car->internalHandler = 0;
+    flash(engine::Color(1, 1, 1, 1), "ei");
+    co_await engine::waitReal(kFlashTime);
+
+    if (Cam && car && car->cameraSettings && car->cameraSettings->currentActive) {
+        const engine::Object& playerCam = *car->cameraSettings->currentActive;
+        Cam->setLocalPosition(playerCam.localPosition());
+        Cam->setLocalEulerAngles(playerCam.localEulerAngles());
+    }
+    flash(engine::Color(0, 0, 0, 0), "eo");
+    letCarDrive();
+    clock.setTimeScale(1.f);
+    clock.setFixedDeltaTime(kNormalPhysicsStep);
+    if (car) car->removeWallEffect();
+    if (Cam) Cam->setActive(false);
+}
+
+void Cam360::flash(engine::Color color, const char* curve) {
+    engine::Image* image = blackOutImage();
+    if (image && TransformAnimations::ins)
+        TransformAnimations::ins->changeColor(*image, true, color, kFlashTime, curve, 0.f);
+}
+
+void Cam360::letCarDrive() {
+    if (car && !car->runEnded()) car->internalHandler = 1;
+}
+
+}  // namespace game

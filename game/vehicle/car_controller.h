@@ -1,0 +1,97 @@
+#pragma once
+// The player's car. It drives itself along +z a little faster every frame, up to a limit, times the gear
+// factor and an on/off motion factor; the player only shifts it sideways, by tilt on phones or by keys
+// elsewhere, between x = -7 and 7, with a slight yaw towards the side it moves to. A road blocker or a
+// barrel ends the run with the crash camera thrown into the air; a brick wall plays the wall-breaking
+// effect. The car's position is set directly; its collider and kinematic body only report contacts.
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/render/curve.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+class RigidBody;
+}
+
+namespace game {
+
+class RotateCamera;
+class Cam360;
+class SpeedChanger;
+class Shootter;
+
+class CarController : public engine::ComponentOf<CarController> {
+public:
+    // Scene references.
+    engine::Ref<RotateCamera> cameraSettings;
+    engine::Ref<game::Cam360> Cam360;
+    engine::Ref<SpeedChanger> speedC;
+    /// the crash camera, kept inactive under the car until a crash
+    engine::Ref<engine::RigidBody> blastingCam;
+    /// progress of the lane-change yaw turn over its time fraction 0..1
+    engine::AnimationCurve ac = engine::AnimationCurve::easeInOut();
+    engine::Ref<Shootter> shoot;
+
+    /// units per second before the gear factor; set at run start
+    float speed = 0;
+    /// motion factor: 1 drives, 0 halts
+    float internalHandler = 1;
+    /// units per second: x at run start and the lower bound, y the upper bound
+    engine::Vec2 speedLimit{10.f, 30.f};
+    bool dead = false;
+    /// the crash sound, on the car's own object (first frame)
+    engine::Ref<engine::AudioSource> audio;
+    /// world position on the first frame
+    engine::Vec3 intialsPos{0.f};
+    /// world units of sideways offset of the point the car heads for
+    float xOffset = 0;
+    bool WallBreakingEffect = false;
+    /// steering sensitivity of the tilt
+    float CarSensitivity = 1;
+    engine::Ref<engine::Slider> CarSensitivitySlider;
+
+    void onStart() override;
+    void update() override;
+    void onCollisionEnter(const engine::Collision& collision) override;
+    void onTriggerEnter(engine::Collider& other) override;
+
+    /// Puts the car on its starting spot and resets it for a new run.
+    void intialSetup();
+    void MoveLeft();
+    void MoveRight();
+    void nutralizeDirection();
+    void OnChangeSlider();
+    void carBoom();
+    void WallBreakingEffectMethod();
+    void removeWallEffect();
+    /// Stores the sensitivity, stops the turn and the gun: the run has ended.
+    void GameOver();
+
+    engine::Routine _rotatePlayer(float targetAngle);
+
+    /// Crashed, or stopped by the game over: nothing but the next run sets the car driving again.
+    bool runEnded() const { return dead || stoppedByGameOver_; }
+
+    // What the trace shows.
+    engine::Vec3 carPosition() const;
+    /// units per second the car covers now: speed x gear factor x motion factor
+    float travelSpeed() const;
+
+private:
+    void steerByTilt(float dt);
+    void setYaw(float yaw);
+    float signedYaw() const;
+    void lightFlares(float brightness);
+    void turnTo(float targetAngle);
+    void setGunPitch(float pitch);
+    bool gunEffectInProgress() const;
+    void endRun();
+
+    bool stoppedByGameOver_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#include "game/vehicle/rotate_camera.h"
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+
+namespace game {
+namespace {
+
+/// degrees the spin target leads the current yaw by
+constexpr float kSpinLead = 10.f;
+/// world units of the first shaken frame
+constexpr float kShakeIntensity = 0.085f;
+/// world units taken off per frame: 15 shaken frames
+constexpr float kShakeDecay = 0.006f;
+
+}  // namespace
+
+void RotateCamera::onStart() {
+    if (fpCam) fpsPos = fpCam->localPosition();
+    if (tpCam) tpsPos = tpCam->localPosition();
+    ToggleCamPos();
+}
+
+void RotateCamera::update() {
+    engine::Object& rig = object();
+    const engine::Vec3 current = rig.localEulerAngles();  // each in 0..360, eased as plain numbers
+    const bool spin = engine::input().getKey(engine::Key::R) || rotate;
+    const engine::Vec3 target = spin ? engine::Vec3(0.f, current.y + kSpinLead, 0.f) : engine::Vec3(0.f);
+    const float f = engine::clamp01(time().deltaTime() * speed * 0.1f);
+    rig.setLocalEulerAngles(current + (target - current) * f);
+}
+
+void RotateCamera::ToggleCamPos() {
+    if (!fpCam || !tpCam) return;
+    if (tpCam->activeInHierarchy()) {
+        tpCam->setActive(false);
+        fpCam->setActive(true);
+        currentActive = fpCam;
+    } else {
+        tpCam->setActive(true);
+        fpCam->setActive(false);
+        currentActive = tpCam;
+    }
+}
+
+void RotateCamera::CamShake() {
+    stopRoutine("CamShakeIe");
+    startRoutine("CamShakeIe", CamShakeIe());
+}
+
+engine::Routine RotateCamera::CamShakeIe() {
+    auto& random = engine::random();
+    float intensity = kShakeIntensity;
+    while (intensity > 0.f) {
+        if (fpCam) fpCam->setLocalPosition(fpsPos + random.insideUnitSphere() * intensity);
+        if (tpCam) tpCam->setLocalPosition(tpsPos + random.insideUnitSphere() * intensity);
+        intensity -= kShakeDecay;
+        co_await engine::nextFrame();
+    }
+    if (fpCam) fpCam->setLocalPosition(fpsPos);
+    if (tpCam) tpCam->setLocalPosition(tpsPos);
+}
+
+}  // namespace game

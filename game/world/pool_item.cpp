@@ -1,0 +1,24 @@
+#include "game/world/pool_item.h"
+
+#include "game/world/pool.h"
+
+namespace game {
+
+void poolItem::onCreate() {
+    poolitem = this;
+}
+
+void poolItem::resetSelf() {
+    if (Pool::ins) Pool::ins->returnObj(poolitem.get());
+}
+
+void poolItem::resetSelf(float time) {
+    startRoutine("_resetSelf", _resetSelf(time));
+}
+
+engine::Routine poolItem::_resetSelf(float time) {
+    co_await engine::wait(time);
+    if (Pool::ins) Pool::ins->returnObj(poolitem.get());
+}
+
+}  // namespace game

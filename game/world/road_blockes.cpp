@@ -1,0 +1,57 @@
+#include "game/world/road_blockes.h"
+
+#include "engine/object/object.h"
+#include "engine/physics/rigid_body.h"
+
+// The training run arrives after the road; until then a blocker has no training to tell.
+#if __has_include("game/flow/training_system.h")
+#include "game/flow/training_system.h"
+#define DEADLANE_ROAD_HAS_TRAINING 1
+#endif
+
+namespace game {
+namespace {
+
+constexpr float kShotImpulse = 4.f;  /// newton seconds along the struck transform's forward
+
+}  // namespace
+
+void RoadBlockes::callTraining() {
+#ifdef DEADLANE_ROAD_HAS_TRAINING
+    if (training && trainsys) trainsys->CallNext();
+#endif
+}
+
+void RoadBlockes::bulletHit(engine::Object& pos) {
+    callTraining();
+    if (rgbd)
+        rgbd->addForceAtPosition(pos.forward() * kShotImpulse, pos.position(), engine::ForceMode::Impulse);
+}
+
+void RoadBlockes::hideShadow() {
+    callTraining();
+    if (shadow) shadow->setActive(false);
+}
+
+void RoadBlockes::_reset() {
+    if (shadow) shadow->setActive(true);
+    object().setLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+    if (rgbd) {
+        rgbd->setVelocity(engine::Vec3(0.f));
+        rgbd->setAngularVelocity(engine::Vec3(0.f));
+    }
+}
+
+bool RoadBlockes::onMessage(std::string_view name, const engine::MessageArg& arg) {
+    if (name == "bulletHit") {
+        if (const auto* ref = std::get_if<engine::ObjectRef>(&arg); ref && *ref) bulletHit(**ref);
+        return true;
+    }
+    if (name == "hideShadow") {
+        hideShadow();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace game
