@@ -9,11 +9,7 @@
 #include "game/world/road_blockes.h"
 #include "game/world/wall_maker.h"
 
-// The zombies live in their own folder and arrive after the road; until then a piece has none.
-#if __has_include("game/zombies/zombies_behaviour.h")
 #include "game/zombies/zombies_behaviour.h"
-#define DEADLANE_ROAD_HAS_ZOMBIES 1
-#endif
 
 namespace game {
 namespace {
@@ -49,11 +45,9 @@ void PathUnit::onCreate() {
     blocker = object().findChild("Blocker");
     ruins = object().findChild("Runis");
     if (engine::Object* parent = object().parent()) pathmapper = parent->getComponent<PathMaper>();
-#ifdef DEADLANE_ROAD_HAS_ZOMBIES
     std::vector<ZombiesBehaviour*> found;
     object().getComponentsInChildren(found);
     for (auto* z : found) zombie.emplace_back(z);
-#endif
     std::vector<BuildingHandler*> handlers;
     object().getComponentsInChildren(handlers, true);
     for (auto* h : handlers) buildingHandlers.emplace_back(h);
@@ -102,7 +96,6 @@ void PathUnit::pathReset(bool firstTime) {
     for (const auto& handler : buildingHandlers)
         if (handler) handler->ResetBuildings();
 
-#ifdef DEADLANE_ROAD_HAS_ZOMBIES
     for (const auto& z : zombie) {
         if (!z) continue;
         engine::Object& body = z->object();
@@ -114,7 +107,6 @@ void PathUnit::pathReset(bool firstTime) {
         body.setActive(true);
         z->startStuff();
     }
-#endif
 
     placeFromPool("_blocker", draw(0, kMaxBlockers), false);
     placeFromPool("_barrel", draw(0, kMaxBarrels), true);
