@@ -1,0 +1,82 @@
+#include "game/weapons/bullet.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/object/object.h"
+#include "engine/physics/collision.h"
+#include "game/world/pool_item.h"
+
+namespace game {
+namespace {
+
+/// seconds of game time from a road contact to the end of the flight
+constexpr float kRoadContactLife = 0.33f;
+
+}  // namespace
+
+void Bullet::ShootSelf(float bulletSpeed, float traveltime) {
+    if (rgbd) rgbd->setKinematic(false);
+    if (trail) trail->clear();
+    speed = bulletSpeed;
+    startRoutine("resetSelf", resetSelf(traveltime));
+}
+
+engine::Routine Bullet::resetSelf(float traveltime) {
+    float t = 0.f;
+    while (t < traveltime) {
+        // from the unscaled frame time, as the flight has always been tuned
+        if (rgbd) rgbd->setVelocity(object().forward() * time().unscaledDeltaTime() * speed);
+        t += time().deltaTime();
+        co_await engine::nextFrame();
+    }
+    ResetThings();
+}
+
+void Bullet::ShootSelf(engine::Vec3 targetPos, float travelTime) {
+    startRoutine(_ShootSelf(targetPos, travelTime));
+}
+
+engine::Routine Bullet::_ShootSelf(engine::Vec3 targetPos, float effectTime) {
+    float timer = 0.f;
+    const engine::Vec3 start = object().position();
+    while (timer <= effectTime) {
+        const float f = effectTime > 0.f ? engine::clamp01(timer / effectTime) : 1.f;
+        object().setPosition(start + (targetPos - start) * f);
+        timer += time().unscaledDeltaTime();
+        co_await engine::nextFrame();
+    }
+    object().setPosition(targetPos);
+    if (rgbd) {
+        rgbd->setVelocity(engine::Vec3(0.f));
+        rgbd->setKinematic(true);
+    }
+    if (mesh) mesh->setActive(false);
+    // under slow motion most of this rest falls after time runs normally again
+    co_await engine::wait(2.f * effectTime);
+    ResetThings();
+}
+
+void Bullet::onTriggerEnter(engine::Collider& other) {
+    if (other.object().compareTag("Road")) startRoutine("ResetThingsIE", ResetThingsIE());
+}
+
+engine::Routine Bullet::ResetThingsIE() {
+    co_await engine::wait(kRoadContactLife);
+    ResetThings();
+}
+
+void Bullet::onCollisionEnter(const engine::Collision& collision) {
+    if (collision.collider) engine::log::info("Call effects: " + collision.object().tag());
+}
+
+void Bullet::ResetThings() {
+    if (mesh) mesh->setActive(true);
+    stopRoutine("resetSelf");
+    if (rgbd) {
+        rgbd->setVelocity(engine::Vec3(0.f));
+        rgbd->setKinematic(true);
+    }
+    if (auto* item = object().getComponent<poolItem>()) item->resetSelf();
+}
+
+}  // namespace game

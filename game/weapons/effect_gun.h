@@ -1,0 +1,50 @@
+#pragma once
+// The gun's effects: ejected shells, the muzzle flash, bullet holes, the flame visuals, and the first-hit
+// shot, in which time slows to a twentieth while a camera trails the bullet to its zombie, then flies back
+// to the player's view.
+
+#include <vector>
+
+#include "engine/core/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render/particle_effect.h"
+
+namespace game {
+
+class Shootter;
+class poolItem;
+
+class EffectGun : public engine::ComponentOf<EffectGun> {
+public:
+    engine::Ref<Shootter> shoot;
+    /// the flame's visual object
+    engine::ObjectRef flameObj;
+    std::vector<engine::Ref<engine::ParticleEffect>> muzzle;
+    std::vector<engine::Ref<engine::ParticleEffect>> FireFlame;
+
+    void update() override;
+
+    /// Starts the first-hit shot.
+    void bulletEffect();
+    /// Clears the shooter's first-hit flag 50 to 79 s of real time later.
+    void firstHitReset();
+    void callShell(engine::Object& shellPos, float bulletTravelTime);
+    void fireMuzzle();
+    /// A hole at the hit point facing (rot, 0, 0); it rides on changeParent when one is given.
+    void HoleEffect(const engine::RaycastHit& objectHit, float rot, engine::Object* changeParent);
+    void OnFireWeapon();
+    void OffFireWeapon();
+    void stopAllFireThings();
+
+    engine::Routine _BackToNormal();
+    engine::Routine firstHitResetIe();
+    engine::Routine disableObject();
+
+private:
+    /// Holes riding on something else: their give-back dies with them when what they ride on is hidden.
+    std::vector<engine::Ref<poolItem>> ridingHoles_;
+};
+
+}  // namespace game

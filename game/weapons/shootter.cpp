@@ -1,0 +1,257 @@
+#include "game/weapons/shootter.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "game/anim/transform_animations.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/speed_changer.h"
+#include "game/weapons/barrel.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/effect_gun.h"
+#include "game/weapons/gun_loader.h"
+#include "game/world/pool.h"
+#include "game/zombies/shot_recevied.h"
+#include "game/zombies/zombies_behaviour.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+/// world units: the reach of the shot's casts and of the laser sight
+constexpr float kShotReach = 200.f;
+/// world units: the zombie cast's sphere, then the road-object cast's
+constexpr float kZombieCastRadius = 0.3f;
+constexpr float kRoadCastRadius = 0.2f;
+/// seconds of the bullet's flight per world unit to its zombie
+constexpr float kFlightPerUnit = 0.004f;
+/// seconds a straight flight lasts beyond its zombie's hit
+constexpr float kPastTheZombie = 0.5f;
+/// world units of the flame's ray
+constexpr float kFlameReach = 30.f;
+/// a rocket's impulse per unit of car speed times the gear factor
+constexpr float kLaunchFactor = 5.f;
+/// the empty label's pulse: scale and seconds
+constexpr float kPulseScale = 0.9f;
+constexpr float kPulseTime = 0.33f;
+/// rockets and grenades that come with the first collected bullets
+constexpr int kExtraAllowance = 10;
+constexpr engine::Color kEmptyColor{1.f, 0.f, 0.f, 1.f};
+
+/// The object a cast struck: its body's when it has one.
+engine::Object& struckTransform(const engine::RaycastHit& hit) {
+    if (engine::RigidBody* body = hit.rigidBody()) return body->object();
+    return *hit.object();
+}
+
+}  // namespace
+
+void Shootter::onStart() {
+    if (bulletText) intialColor = bulletText->color;
+    if (bajukaText) bajukaIntialColor_ = bajukaText->color;
+    pool = Pool::ins;
+    laser = object().getComponent<engine::LineRenderer>();
+    _startThings();
+}
+
+void Shootter::_startThings() {
+    if (firstHit && effect) effect->firstHitReset();
+    effectInprogress = false;
+    if (bulletText) bulletText->color = intialColor;
+    // a run starts with both labels in their own colour, whatever the last run left
+    if (bajukaText) bajukaText->color = bajukaIntialColor_;
+    bajukaInGameCount = bajukaAlloted;
+    showCount(bajukaText, bajukaInGameCount);
+    bulletInGameCount = bulletsAlloted;
+    showCount(bulletText, bulletInGameCount);
+    if (loader) {
+        loader->LoadBullet();
+        loader->LoadBajuka();
+        loader->FullFireSetup();
+    }
+}
+
+void Shootter::lateUpdate() {
+    const engine::Input& in = engine::input();
+    if (in.getKeyDown(engine::Key::LeftControl)) Shoot();
+    if (in.getKeyDown(engine::Key::LeftShift)) ShootLauncher();
+
+    if (!laser) return;
+    const Vec3 origin = object().position();
+    const Vec3 forward = object().forward();
+    laser->setPosition(0, origin);
+    engine::RaycastHit hit;
+    const bool found = engine::Physics::raycast(origin, forward, hit, kShotReach, laserDiscoverableArea);
+    laserHit = hit;
+    laser->setPosition(1, found ? hit.point : origin + forward * kShotReach);
+}
+
+void Shootter::Shoot() {
+    if (effectInprogress) return;
+    if (!loadedBullet) {
+        if (loader) loader->LoadBullet();
+        return;
+    }
+    if (bulletInGameCount <= 0) {
+        if (audios && emptyFire) audios->playOneShot(emptyFire);
+        flagEmpty(bulletText);
+        return;
+    }
+    --bulletInGameCount;
+    showCount(bulletText, bulletInGameCount);
+
+    engine::Object& bullet = *loadedBullet;
+    bullet.setActive(true);
+    if (effect) {
+        if (shellPos) effect->callShell(*shellPos, bulletTravelTime);
+        effect->fireMuzzle();
+    }
+    zombieCast(bullet);
+    roadObjectCast();
+
+    bullet.setParent(nullptr, true);
+    if (loader) loader->LoadBullet();
+}
+
+void Shootter::zombieCast(engine::Object& bullet) {
+    const Vec3 origin = object().position();
+    Bullet* flight = bullet.getComponent<Bullet>();
+    engine::RaycastHit hit;
+    const bool found = engine::Physics::sphereCast(origin, kZombieCastRadius, object().forward(), hit,
+                                                   kShotReach, zombieHitPoint);
+    objectHit = hit;
+    if (!found) {
+        if (flight) flight->ShootSelf(bulletSpeed, bulletTravelTime);
+        return;
+    }
+    const float delay = glm::distance(hit.point, bullet.position()) * kFlightPerUnit;
+    if (engine::Object* zone = hit.object())
+        if (auto* received = zone->getComponent<ShotRecevied>()) received->bulletRecevied(hit.point, delay);
+    if (firstHit || (car && car->WallBreakingEffect)) {
+        if (flight) flight->ShootSelf(bulletSpeed, delay + kPastTheZombie);
+    } else {
+        if (flight) flight->ShootSelf(hit.point, delay);
+        if (effect) effect->bulletEffect();
+    }
+    firstHit = true;
+}
+
+void Shootter::roadObjectCast() {
+    engine::RaycastHit hit;
+    const bool found = engine::Physics::sphereCast(object().position(), kRoadCastRadius, object().forward(),
+                                                   hit, kShotReach, roadObjects);
+    objectHit = hit;
+    engine::Object* struckCollider = found ? hit.object() : nullptr;
+    if (!struckCollider) return;
+    engine::Object& struck = struckTransform(hit);
+    if (struckCollider->compareTag("Barrel")) {
+        struckCollider->sendMessage("bulletHit");
+    } else if (struckCollider->compareTag("Blocker")) {
+        engine::log::info("Getting in here");
+        if (effect) effect->HoleEffect(hit, 0.f, &struck);
+        struckCollider->sendMessage("bulletHit", engine::ObjectRef(struck));
+    } else if (struckCollider->compareTag("Road")) {
+        if (effect) effect->HoleEffect(hit, 90.f, nullptr);
+    } else if (struckCollider->compareTag("Bricks")) {
+        if (effect) effect->HoleEffect(hit, 0.f, &struck);
+    }
+}
+
+void Shootter::ShootLauncher() {
+    if (effectInprogress) return;
+    if (audios && throughGrenade) audios->playOneShot(throughGrenade);
+    if (engine::Object* rocket = loadedBajuka.get()) {
+        if (bajukaInGameCount <= 0) {
+            flagEmpty(bajukaText);
+            return;
+        }
+        --bajukaInGameCount;
+        showCount(bajukaText, bajukaInGameCount);
+        rocket->setActive(true);
+        rocket->setParent(nullptr, true);
+        if (auto* body = rocket->getComponent<engine::RigidBody>()) {
+            const float carSpeed = car ? car->speed : 0.f;
+            const float gear = sc ? sc->speedChanger : 1.f;
+            body->addForce(object().forward() * carSpeed * gear * kLaunchFactor, engine::ForceMode::Impulse);
+        }
+    }
+    if (loader) loader->LoadBajuka();
+}
+
+void Shootter::fireButtonDown() {
+    if (loader) {
+        loader->StopPowerFireUp();
+        // a spent gauge ends its drain at once: the flame stays out
+        if (!loader->draining()) return;
+    }
+    if (effect) effect->OnFireWeapon();
+    stopRoutine("_FireEveryBody");
+    startRoutine("_FireEveryBody", _FireEveryBody());
+}
+
+void Shootter::fireButtonUp() {
+    stopRoutine("_FireEveryBody");
+    if (loader) loader->_StartFirePower();
+    if (effect) effect->OffFireWeapon();
+}
+
+void Shootter::GameOver() {
+    stopRoutine("_FireEveryBody");
+    if (loader) loader->stopAllFireThings();
+    if (effect) effect->stopAllFireThings();
+}
+
+engine::Routine Shootter::_FireEveryBody() {
+    while (true) {
+        co_await engine::nextFrame();
+        engine::Physics::raycastAll(object().position(), object().forward(), fireHits_, kFlameReach);
+        for (const engine::RaycastHit& hit : fireHits_) {
+            engine::Object* o = hit.object();
+            if (!o || !(o->compareTag("Zombie") || o->compareTag("Barrel"))) continue;
+            if (auto* zombie = o->getComponent<ZombiesBehaviour>()) {
+                zombie->lightUp();
+                continue;
+            }
+            if (auto* barrel = o->getComponent<Barrel>()) barrel->bulletHit();
+        }
+    }
+}
+
+void Shootter::bulletsCollected(int bulletsNumber) {
+    startRoutine("AddBullet", AddBullet(bulletsNumber));
+}
+
+engine::Routine Shootter::AddBullet(int bulletsNumber) {
+    int allowance = kExtraAllowance;
+    while (bulletsNumber > 0) {
+        co_await engine::nextFrame();
+        ++bulletInGameCount;
+        --bulletsNumber;
+        showCount(bulletText, bulletInGameCount);
+        if (allowance > 0) {
+            --allowance;
+            ++grenadeInGameCount;
+            ++bajukaInGameCount;
+            showCount(bajukaText, bajukaInGameCount);
+            showCount(grenadeText, grenadeInGameCount);
+        }
+    }
+}
+
+void Shootter::showCount(const engine::Ref<engine::TextLabel>& label, int count) {
+    if (label) label->setText(std::to_string(count));
+}
+
+void Shootter::flagEmpty(const engine::Ref<engine::TextLabel>& label) {
+    if (!label) return;
+    label->color = kEmptyColor;
+    if (engine::Object* panel = label->object().parent(); panel && TransformAnimations::ins)
+        TransformAnimations::ins->tweenObj(*panel, kPulseScale, kPulseTime);
+}
+
+}  // namespace game

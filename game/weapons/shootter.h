@@ -1,0 +1,124 @@
+#pragma once
+// The player's gun: its muzzle is the origin of every shot and its forward the line of fire. One bullet
+// per press, resolved at once by two sphere casts (zombie hit zones, then what stands on the road); one
+// bazooka rocket per press, launched as a body; the flame weapon while its control is held, as long as
+// the gauge lasts; and the laser sight, drawn every frame after all other work. Keeps the ammunition
+// counters and their labels, and starts the first-hit slow-motion shot.
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+#include "engine/object/component.h"
+#include "engine/object/ref.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class CameraFollow;
+class RotateCamera;
+class CarController;
+class SpeedChanger;
+class Pool;
+class EffectGun;
+class GunLoader;
+
+class Shootter : public engine::ComponentOf<Shootter> {
+public:
+    /// seconds of flight of a bullet that hits no zombie; also the life of an ejected shell
+    float bulletTravelTime = 0.33f;
+    /// speed factor of a straight flight: the bullet moves forward x unscaled frame time x this per second
+    float bulletSpeed = 0;
+    /// where spent shells are ejected
+    engine::ObjectRef shellPos;
+    /// the bullet-follow camera of the first-hit shot
+    engine::Ref<CameraFollow> camBullet;
+    /// background music and engine sound: slowed down with time
+    engine::Ref<engine::AudioSource> bg;
+    engine::Ref<engine::AudioSource> carAudio;
+    engine::Ref<RotateCamera> camController;
+    engine::Ref<CarController> car;
+    /// layer masks
+    uint32_t zombieHitPoint = 0;
+    uint32_t laserDiscoverableArea = 0;
+    uint32_t roadObjects = 0;
+    /// not read: the flame's ray takes the default query mask
+    uint32_t objectAffectedByFire = 0;
+    /// bullets at the start of each run
+    int bulletsAlloted = 0;
+    int bulletInGameCount = 0;
+    /// not read
+    int grenadeAlloted = 0;
+    /// raised only by collected bullets
+    int grenadeInGameCount = 0;
+    /// rockets at the start of each run
+    int bajukaAlloted = 0;
+    int bajukaInGameCount = 0;
+    engine::Ref<engine::TextLabel> bulletText, grenadeText, bajukaText;
+    /// the pool, taken on the first frame
+    engine::Ref<Pool> pool;
+    /// the pooled projectiles parked in the gun, or empty when the pool had none
+    engine::ObjectRef loadedBullet, loadedGrande, loadedBajuka;
+    /// the last shot's cast
+    engine::RaycastHit objectHit;
+    /// the laser sight's last hit
+    engine::RaycastHit laserHit;
+    /// the line on this object, taken on the first frame
+    engine::Ref<engine::LineRenderer> laser;
+    /// not read
+    float rpm = 3;
+    /// one-shot sounds
+    engine::Ref<engine::AudioSource> audios;
+    /// the bazooka launch and the empty-gun click
+    std::shared_ptr<const engine::AudioClip> throughGrenade;
+    std::shared_ptr<const engine::AudioClip> emptyFire;
+    /// the bullet label's colour as found on the first frame
+    engine::Color intialColor;
+    /// true while the first-hit shot plays: the gun and the bazooka do nothing then
+    bool effectInprogress = false;
+    /// true from a zombie hit until the cool-down clears it: no new first-hit shot meanwhile
+    bool firstHit = false;
+    engine::Ref<EffectGun> effect;
+    engine::Ref<GunLoader> loader;
+    /// its gear factor scales the rocket's launch
+    engine::Ref<SpeedChanger> sc;
+
+    void onStart() override;
+    void lateUpdate() override;
+
+    /// A new run: ammunition, labels and the gun loaded.
+    void _startThings();
+    void Shoot();
+    void ShootLauncher();
+    /// The flame control went down or up; the spent gauge also lifts it.
+    void fireButtonDown();
+    void fireButtonUp();
+    /// The run ended: the flame stops and its gauge with it.
+    void GameOver();
+    /// Adds ammunition one per frame, from the next frame on.
+    void bulletsCollected(int bulletsNumber);
+    /// Nothing launches grenades.
+    void ShootGreande() {}
+    void ShootGreandeDemo() {}
+
+    engine::Routine _FireEveryBody();
+    engine::Routine AddBullet(int bulletsNumber);
+
+private:
+    void showCount(const engine::Ref<engine::TextLabel>& label, int count);
+    /// Red label and a short shrink-and-back pulse of its panel.
+    void flagEmpty(const engine::Ref<engine::TextLabel>& label);
+    void zombieCast(engine::Object& bullet);
+    void roadObjectCast();
+
+    /// the bazooka label's own colour, restored when a run starts
+    engine::Color bajukaIntialColor_;
+    std::vector<engine::RaycastHit> fireHits_;
+};
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "game/weapons/gun_rotater.h"
+
+#include "engine/platform/settings_store.h"
+#include "gun_test_support.h"
+
+namespace weapons_test {
+namespace {
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+/// Screen points on the aim area, and on the fire controls' corner, which is not.
+constexpr Vec2 kOnAim{400.f, 360.f};
+constexpr Vec2 kOnControls{1150.f, 150.f};
+
+class GunRotaterTest : public GunWorld {
+protected:
+    void touch(int finger, TouchPhase phase, Vec2 at) {
+        step([&](engine::Input& in) { in.touch(finger, phase, at); });
+    }
+    /// Yaw and pitch of the gun in -180..180.
+    float yaw() const { return signedAngle(aim->object().eulerAngles().y); }
+    float pitch() const { return signedAngle(aim->object().eulerAngles().x); }
+    static float signedAngle(float a) { return a > 180.f ? a - 360.f : a; }
+};
+
+TEST_F(GunRotaterTest, ADragTurnsTheGunByFrameTimesSpeedPerPoint) {
+    build();
+    touch(0, TouchPhase::Began, kOnAim);
+    EXPECT_FLOAT_EQ(yaw(), 0.f) << "a new finger only anchors";
+    touch(0, TouchPhase::Moved, kOnAim + Vec2(30.f, 5.f));  // right and up, within the arc
+    const float t = static_cast<float>(kDt) * aim->speed;
+    EXPECT_NEAR(yaw(), 30.f * t, 1e-3f);
+    EXPECT_NEAR(pitch(), -5.f * t, 1e-3f) << "a drag upward tilts the gun up";
+    touch(0, TouchPhase::Stationary, kOnAim + Vec2(30.f, 5.f));
+    EXPECT_NEAR(yaw(), 30.f * t, 1e-3f);
+
+    // off the aim area nothing aims
+    touch(1, TouchPhase::Began, kOnControls);
+    touch(0, TouchPhase::Ended, kOnAim);
+    touch(1, TouchPhase::Moved, kOnControls + Vec2(-200.f, 0.f));
+    EXPECT_NEAR(yaw(), 30.f * t, 1e-3f);
+}
+
+TEST_F(GunRotaterTest, OnlyTheLowerIndexedFingerAims) {
+    build();
+    touch(0, TouchPhase::Began, kOnAim);
+    touch(1, TouchPhase::Began, kOnAim + Vec2(100.f, 0.f));
+    step([](engine::Input& in) { in.touch(1, TouchPhase::Moved, kOnAim + Vec2(300.f, 0.f)); });
+    EXPECT_FLOAT_EQ(yaw(), 0.f) << "finger 0 holds still, finger 1 is ignored";
+    step([](engine::Input& in) { in.touch(0, TouchPhase::Moved, kOnAim + Vec2(50.f, 0.f)); });
+    EXPECT_GT(yaw(), 0.f);
+}
+
+TEST_F(GunRotaterTest, AFingerLiftedOverTheAimAreaOnlyReanchorsTheNext) {
+    build();
+    touch(0, TouchPhase::Began, kOnAim);
+    touch(0, TouchPhase::Ended, kOnAim);
+    EXPECT_TRUE(aim->resetFinger);
+    // a finger that slid onto the aim area arrives moving: it anchors, it does not jump
+    touch(1, TouchPhase::Moved, kOnAim + Vec2(250.f, 0.f));
+    EXPECT_FALSE(aim->resetFinger);
+    EXPECT_FLOAT_EQ(yaw(), 0.f);
+    EXPECT_FLOAT_EQ(aim->mousePosFirst.x, kOnAim.x + 250.f);
+}
+
+TEST_F(GunRotaterTest, TheAimStaysWithinItsArc) {
+    build();
+    aim->speed = 1000.f;  // the whole drag at once
+    touch(0, TouchPhase::Began, {100.f, 600.f});
+    touch(0, TouchPhase::Moved, {600.f, 100.f});  // far right and down
+    EXPECT_NEAR(yaw(), 60.f, 1e-3f);
+    EXPECT_NEAR(pitch(), 10.f, 1e-3f);
+    touch(0, TouchPhase::Moved, {700.f, 50.f});
+    EXPECT_NEAR(yaw(), 60.f, 1e-3f);
+    EXPECT_NEAR(pitch(), 10.f, 1e-3f);
+    touch(0, TouchPhase::Moved, {100.f, 650.f});
+    EXPECT_NEAR(yaw(), -60.f, 1e-3f) << "the turn runs the short way, to 300";
+    EXPECT_NEAR(pitch(), -10.f, 1e-3f);
+}
+
+TEST_F(GunRotaterTest, TheRotateModeIsStoredAndTurnsTheViewWithTheGun) {
+    engine::settings().setInt("Rotate", 2);
+    build();
+    EXPECT_FALSE(aim->_rotateCam) << "anything but 1 is off";
+    EXPECT_EQ(aim->rotaterImage->color, engine::Color(1.f, 1.f, 1.f, 1.f));
+
+    aim->toggleCamSensitivity();
+    EXPECT_EQ(engine::settings().getInt("Rotate"), 1);
+    EXPECT_EQ(aim->rotaterImage->color, engine::Color(1.f, 0.f, 0.f, 1.f));
+    EXPECT_FLOAT_EQ(aim->rotaterImage->object().localScale().x, 0.8f);
+    steps(framesFor(0.4));
+    engine::Object& view = *aim->camrot->currentActive;
+    touch(0, TouchPhase::Began, kOnAim);
+    touch(0, TouchPhase::Moved, kOnAim + Vec2(40.f, 0.f));
+    EXPECT_NEAR(view.eulerAngles().y, aim->object().eulerAngles().y, 1e-3f);
+
+    aim->toggleCamSensitivity();
+    EXPECT_EQ(engine::settings().getInt("Rotate"), 0);
+    steps(framesFor(0.4));
+    EXPECT_NEAR(glm::dot(view.localRotation(), engine::Quat(1.f, 0.f, 0.f, 0.f)), 1.f, 1e-5f);
+}
+
+TEST_F(GunRotaterTest, AMissingModeIsStoredOff) {
+    build();
+    EXPECT_TRUE(engine::settings().hasKey("Rotate"));
+    EXPECT_EQ(engine::settings().getInt("Rotate", -1), 0);
+}
+
+}  // namespace
+}  // namespace weapons_test
