@@ -1,0 +1,76 @@
+#include "game/weapons/barrel.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/object/object.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "game/flow/training_system.h"
+#include "game/vehicle/rotate_camera.h"
+#include "game/weapons/explosion.h"
+
+namespace game {
+namespace {
+
+/// units above the barrel's origin the scorch mark lies
+constexpr float kMarkRise = 0.25f;
+/// seconds the scorch mark shows before it fades
+constexpr float kMarkFadeDelay = 3.f;
+/// newtons at the barrel, falling to nothing at kPushRadius
+constexpr float kBlastForce = 4000.f;
+/// units
+constexpr float kPushRadius = 37.f;
+
+}  // namespace
+
+void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay,
+                 std::vector<engine::Ref<engine::Collider>>& blastWith) {
+    if (parts.audioS) parts.audioS->play();
+    if (parts.mesh) parts.mesh->setEnabled(false);
+    if (parts.colliderB) parts.colliderB->setEnabled(false);
+    if (parts.shadow) parts.shadow->setActive(false);
+
+    const engine::Vec3 at = barrel.position();
+    explosion::leaveScorchMark(at + engine::Vec3(0.f, kMarkRise, 0.f), markFadeDelay,
+                               explosion::MarkSprites::First);
+    if (parts.particle) {
+        parts.particle->object().setActive(true);
+        parts.particle->play();
+    }
+    explosion::gather(at, blastWith);
+    explosion::strike(blastWith, {kBlastForce, at, kPushRadius, false});
+}
+
+void barrelRearm(const BarrelParts& parts) {
+    if (parts.particle) parts.particle->object().setActive(false);
+    if (parts.shadow) parts.shadow->setActive(true);
+    if (parts.mesh) parts.mesh->setEnabled(true);
+    if (parts.colliderB) parts.colliderB->setEnabled(true);
+}
+
+void Barrel::bulletHit() {
+    // a blast that caught this barrel before a chain set it off still lists it: it goes off once
+    if (colliderB && !colliderB->enabled()) return;
+    if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
+    if (Training && trainsys) trainsys->CallNext();
+    barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
+                kMarkFadeDelay, blastWith);
+}
+
+void Barrel::_reset() {
+    barrelRearm({colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
+}
+
+bool Barrel::onMessage(std::string_view name, const engine::MessageArg&) {
+    if (name == "bulletHit") {
+        bulletHit();
+        return true;
+    }
+    if (name == "_reset") {
+        _reset();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace game

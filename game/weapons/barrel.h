@@ -1,0 +1,78 @@
+#pragma once
+// An explosive barrel on the road, from the pool: shot, run into, burnt or caught in another blast, it
+// goes off, kills the zombies around it, throws zombies and road blockers, sets off its neighbours inside
+// its own blast and leaves a scorch mark. Its road piece re-arms it with "_reset" when it places it again.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/object/message.h"
+#include "engine/object/ref.h"
+
+namespace engine {
+class AudioSource;
+class BoxCollider;
+class Collider;
+class MeshRenderer;
+class Object;
+class ParticleEffect;
+}  // namespace engine
+
+namespace game {
+
+class RotateCamera;
+class TrainingSystem;
+
+class Barrel : public engine::ComponentOf<Barrel> {
+public:
+    // Stored with the scene.
+    /// off once the barrel has gone off: no cast, overlap or contact finds it again until it is re-armed
+    engine::Ref<engine::BoxCollider> colliderB;
+    /// the drum
+    engine::Ref<engine::MeshRenderer> mesh;
+    /// the boom
+    engine::Ref<engine::AudioSource> audioS;
+    /// the explosion; its object is inactive until the barrel goes off
+    engine::Ref<engine::ParticleEffect> particle;
+    /// what stands on the road with the drum: the blob shadow (and the paint band)
+    engine::ObjectRef shadow;
+
+    /// the colliders caught by the last blast
+    std::vector<engine::Ref<engine::Collider>> blastWith;
+
+    /// the camera rig to shake
+    engine::Ref<RotateCamera> camRotate;
+    /// the barrel belongs to the training run
+    bool Training = false;
+    /// told when a training barrel goes off
+    engine::Ref<TrainingSystem> trainsys;
+
+    /// Goes off. A barrel that has gone off does nothing until `_reset()`.
+    void bulletHit();
+    /// Re-arms: the drum, shadow and collider back, the explosion hidden.
+    void _reset();
+
+    /// "bulletHit" and "_reset".
+    bool onMessage(std::string_view name, const engine::MessageArg& arg) override;
+};
+
+/// The parts both kinds of barrel share.
+struct BarrelParts {
+    engine::BoxCollider* colliderB;
+    engine::MeshRenderer* mesh;
+    engine::AudioSource* audioS;
+    engine::ParticleEffect* particle;
+    engine::Object* shadow;
+};
+
+/// The blast of a barrel of either kind at `barrel`: boom, drum and collider off (before it looks for
+/// neighbours, so two barrels never set each other off twice), a scorch mark that starts fading after
+/// `markFadeDelay` s, the explosion effect, and then what it catches within reach.
+void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay,
+                 std::vector<engine::Ref<engine::Collider>>& blastWith);
+
+/// Re-arms the shared parts of a barrel of either kind.
+void barrelRearm(const BarrelParts& parts);
+
+}  // namespace game
