@@ -41,7 +41,7 @@ using engine::Vec3;
 /// seconds of fuel a fuel barrel gives (and half its bullets): the refuel message says 30
 constexpr int kFuelSeconds = 30;
 /// copies of a rocket and a grenade when the gun brought none
-constexpr int kRocketCopies = 4;
+constexpr int kRocketCopies = 7;  // a run's five rockets in the air, one parked at the muzzle, one spare
 constexpr int kGrenadeCopies = 1;
 /// marks on the road at once: a chain of every barrel on the road, and rockets, within 15 s
 constexpr int kBurnCopies = 14;
