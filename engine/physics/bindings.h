@@ -61,7 +61,6 @@ struct ColliderBinding {
     /// Notes where the object is now, as the simulation has it.
     void see(const Object& o);
     PlacedShape placed() const;
-    const btCollisionObject& carrier() const;
 };
 
 struct BodyBinding {

@@ -47,10 +47,6 @@ PlacedShape ColliderBinding::placed() const {
     return {dims, object ? object->getWorldTransform() : body->body->getWorldTransform() * local};
 }
 
-const btCollisionObject& ColliderBinding::carrier() const {
-    return object ? *object : *body->body;
-}
-
 ColliderBinding* BodyBinding::solidAt(int childIndex) const {
     if (solids.empty()) return nullptr;
     if (!compound) return solids[0];
@@ -90,6 +86,9 @@ BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
 }
 
 BulletScene::~BulletScene() {
+    // bodies leave Bullet first: their shapes point at their colliders' shapes
+    for (BodyBinding* b : bodies_)
+        if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
     for (ColliderBinding* c : placed_) {
         if (c->object) dynamics_->removeCollisionObject(c->object.get());
         c->collider->binding_ = nullptr;
@@ -100,7 +99,6 @@ BulletScene::~BulletScene() {
         delete c;
     }
     for (BodyBinding* b : bodies_) {
-        if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
         b->component->binding_ = nullptr;
         delete b;
     }
@@ -108,8 +106,9 @@ BulletScene::~BulletScene() {
 
 void BulletScene::setGravity(const Vec3& gravity) {
     settings_.gravity = gravity;
-    dynamics_->setGravity(toBt(gravity));
+    // Bullet hands the new gravity only to awake bodies
     for (BodyBinding* b : bodies_) b->body->activate();
+    dynamics_->setGravity(toBt(gravity));
 }
 
 // ---- membership ----------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/physics/bindings.h"
-#include "engine/physics/bullet_convert.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/raycast_hit.h"
@@ -156,16 +155,23 @@ inline void BulletScene::forEachInBox(const btVector3& min, const btVector3& max
 template <class Visit>
 inline void BulletScene::forEachAlong(const Vec3& origin, const Vec3& direction, float radius,
                                       const float& reach, Visit&& visit) {
-    const Vec3 inverse(direction.x != 0 ? 1 / direction.x : BT_LARGE_FLOAT,
-                       direction.y != 0 ? 1 / direction.y : BT_LARGE_FLOAT,
-                       direction.z != 0 ? 1 / direction.z : BT_LARGE_FLOAT);
-    // where the ray enters a node's box, or a value beyond reach when it misses
+    float inverse[3], start[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = direction[i] != 0 ? 1 / direction[i] : BT_LARGE_FLOAT;
+        start[i] = origin[i];
+    }
+    // where the ray enters a node's box grown by radius, or a value beyond any reach when it misses
     const auto entry = [&](const btDbvtNode* n) {
-        const Vec3 a = (toVec3(n->volume.Mins()) - Vec3(radius) - origin) * inverse;
-        const Vec3 b = (toVec3(n->volume.Maxs()) + Vec3(radius) - origin) * inverse;
-        const Vec3 near = glm::min(a, b), far = glm::max(a, b);
-        const float enter = std::max({near.x, near.y, near.z, 0.f});
-        const float exit = std::min({far.x, far.y, far.z});
+        const btVector3& lo = n->volume.Mins();
+        const btVector3& hi = n->volume.Maxs();
+        float enter = 0, exit = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            float a = (lo[i] - radius - start[i]) * inverse[i];
+            float b = (hi[i] + radius - start[i]) * inverse[i];
+            if (a > b) std::swap(a, b);
+            enter = a > enter ? a : enter;
+            exit = b < exit ? b : exit;
+        }
         return enter <= exit ? enter : BT_LARGE_FLOAT;
     };
     for (const btDbvt& tree : broadphase_->m_sets) {

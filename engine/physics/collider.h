@@ -2,7 +2,8 @@
 // Colliders give objects a shape for contacts and queries. A collider whose object has no rigid body in
 // its parent chain is static; one on a body's object or below it is part of that body and moves with it.
 // Sizes and the centre are in the object's local space and follow its scale. A collider takes part in the
-// simulation while it is enabled and its object is active.
+// simulation while it is enabled and its object is active, in a World that has a PhysicsWorld; a trigger
+// reports overlaps instead of pushing. Changing a setting while live puts it back in afresh.
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"

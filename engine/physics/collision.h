@@ -14,7 +14,7 @@ struct Collision {
     Collider* collider = nullptr;
     /// The collider of the receiving side that takes part in the contact.
     Collider* thisCollider = nullptr;
-    /// A point of contact in world space (at the contact's start for an exit).
+    /// A point of contact in world space (the last one seen, for an exit).
     Vec3 point{0.f};
     /// Points from the other collider towards this one.
     Vec3 normal{0.f};

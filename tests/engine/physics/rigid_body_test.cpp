@@ -195,6 +195,20 @@ TEST_F(RigidBodyTest, GravityDragKinematicAndSleepCanBeSwitched) {
     EXPECT_GT(rb.velocity().y, 0.9f);
 }
 
+TEST_F(RigidBodyTest, ANewWorldGravityReachesSleepingBodiesToo) {
+    RigidBody& asleep = ball();
+    RigidBody& awake = ball({5, 0, 0});
+    asleep.setUseGravity(true);
+    awake.setUseGravity(true);
+    frames(1);
+    asleep.sleep();
+    Physics::setGravity({0, 5, 0});
+    EXPECT_EQ(Physics::gravity(), Vec3(0, 5, 0));
+    frames(1);
+    EXPECT_NEAR(asleep.velocity().y, 5 * kStep, 1e-4f);
+    EXPECT_NEAR(awake.velocity().y, -9.81f * kStep + 5 * kStep, 1e-4f);
+}
+
 TEST_F(RigidBodyTest, VelocitySurvivesDeactivationAndMayBeSetMeanwhile) {
     RigidBody& rb = ball();
     rb.setVelocity({2, 0, 0});
