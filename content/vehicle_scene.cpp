@@ -341,19 +341,20 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     // Without a start screen (a scene built without the screen flow) the sensitivity keeps its stored value.
     if (Object* start = refs.startScreen.get()) {
         Object& row = world.createObject("SensitivityRow", start);
-        row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 0.f}, {0.f, 40.f}, {460.f, 86.f}));
+        // left of the record box, clear of the buttons along the bottom
+        row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.f, 0.5f}, {24.f, 0.f}, {330.f, 86.f}));
         auto& back = row.addComponent<engine::Image>();
         back.color = kPanel;
         back.shape = engine::Image::Shape::RoundedRect;
         Object& caption = world.createObject("SensitivityCaption", &row);
         caption.addComponent<engine::UiRect>(
-            engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {440.f, 30.f}));
+            engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {310.f, 30.f}));
         auto& captionText = caption.addComponent<engine::TextLabel>();
         captionText.setText("Steering sensitivity");
         captionText.fontSize = 22;
         Object& sliderObject = world.createObject("Sensitivity", &row);
         sliderObject.addComponent<engine::UiRect>(
-            engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {400.f, 36.f}));
+            engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {290.f, 36.f}));
         auto& slider = sliderObject.addComponent<engine::Slider>();
         slider.minValue = kSensitivityMin;
         slider.maxValue = kSensitivityMax;
