@@ -277,9 +277,9 @@ void buildFlow(World& world, SceneRefs& refs) {
     manager.pointsStart = points;
     manager.txtAd = notice;
     manager.gameoverdelay = kGameOverDelay;
-    // SEAM: car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
+    // car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
     // carStopDriving and carGameOver, are bound by the builders of the road, the gun and the car, which run
-    // after this one; a hook left empty is skipped and the run still starts, counts down and ends.
+    // after this one.
 
     scenes.addOns = addOns;
     scenes.imageBlackOutStart = fade;

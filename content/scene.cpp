@@ -8,6 +8,12 @@ SceneRefs buildScene(engine::World& world) {
     SceneRefs refs;
     buildCore(world, refs);
     buildFlow(world, refs);
+    buildVehicle(world, refs);
+    buildWorld(world, refs);
+    buildZombies(world, refs);
+    buildWeapons(world, refs);
+    buildExplosives(world, refs);
+    buildTraining(world, refs);
     return refs;
 }
 

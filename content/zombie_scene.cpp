@@ -294,7 +294,7 @@ void buildZombies(engine::World& world, SceneRefs& refs) {
         }
         first = false;
     }
-    // SEAM: the road's builder binds the run's layout; until it does, the zombies would never start.
+    // a run lays the road out afresh, which also starts its zombies walking
     if (auto* manager = refs.manager.get(); manager && !manager->pathIntialSetup)
         manager->pathIntialSetup = [road = refs.road] {
             if (road) road->IntialSetup();

@@ -39,6 +39,7 @@ void Manager::StartGame() {
 engine::Routine Manager::_GameAction() {
     if (auto* controls = controllerCanvas.get()) controls->setActive(true);
     co_await engine::wait(kSetupDelay);
+    if (auto* points = pointsStart.get()) points->clearRunCounts();
     call(pathIntialSetup);
     call(shoterStartThings);
     call(carIntialSetup);

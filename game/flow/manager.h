@@ -34,9 +34,8 @@ public:
     float gameoverdelay = 5;
     bool sceneChanging = false;
 
-    // SEAM: the road, the gun and the car are not in the scene yet. Each hook stands for one call of the
-    // run, named after it, and is skipped while empty; the scene binds it to car / path / shoter once
-    // those components exist (then the hooks can give way to direct calls).
+    // The calls the run makes on car / path / shoter, bound by the scene's builders. Keeping them as
+    // hooks lets the run flow be tested on its own (a hook left empty is skipped).
     /// path.IntialSetup()
     std::function<void()> pathIntialSetup;
     /// shoter._startThings()

@@ -48,6 +48,11 @@ public:
     /// Clears the run's counters and reloads and shows the stored record.
     void loadData();
     void incrimentZombie() { ++zombieG; }
+    /// A run begins with no kills: the training run and the car rolling behind the start screen kill too.
+    void clearRunCounts() {
+        zombieG = 0;
+        headshots = 0;
+    }
     void IncrimentHeadShot() { ++headshots; }
     /// Misses are not counted.
     void incrimentMissed() {}

@@ -3,11 +3,7 @@
 #include "engine/object/object.h"
 #include "engine/physics/rigid_body.h"
 
-// The training run arrives after the road; until then a blocker has no training to tell.
-#if __has_include("game/flow/training_system.h")
 #include "game/flow/training_system.h"
-#define DEADLANE_ROAD_HAS_TRAINING 1
-#endif
 
 namespace game {
 namespace {
@@ -17,9 +13,7 @@ constexpr float kShotImpulse = 4.f;  /// newton seconds along the struck transfo
 }  // namespace
 
 void RoadBlockes::callTraining() {
-#ifdef DEADLANE_ROAD_HAS_TRAINING
     if (training && trainsys) trainsys->CallNext();
-#endif
 }
 
 void RoadBlockes::bulletHit(engine::Object& pos) {

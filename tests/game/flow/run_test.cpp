@@ -235,5 +235,15 @@ TEST_F(RunTest, TheAdvertBranchIsNeverTaken) {
     EXPECT_FLOAT_EQ(scene.refs.points->textZombieFinal->color.a, 1.f);  // the figures were never hidden
 }
 
+TEST_F(RunTest, KillsBeforeTheRunBeginsDoNotCountForIt) {
+    scene.frames(1);
+    scene.points().incrimentZombie();  // a zombie of the training run, or one the idle car ran over
+    scene.points().IncrimentHeadShot();
+    scene.press("Start");
+    scene.seconds(2.5);
+    EXPECT_EQ(scene.points().zombieCount(), 0);
+    EXPECT_EQ(scene.points().headshots, 0);
+}
+
 }  // namespace
 }  // namespace game::test

@@ -1,0 +1,371 @@
+// The training screen: its message panel, its own fire controls, the step texts, and the stretch of road
+// far behind the start where the car stands while a training zombie, a barrel, a fuel barrel and a road
+// blocker are shown one by one.
+
+#include <string>
+#include <vector>
+
+#include "content/builders.h"
+#include "content/sounds.h"
+#include "content/zombie_model.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets.h"
+#include "game/flow/manager.h"
+#include "game/flow/training_system.h"
+#include "game/flow/ui_typewriter.h"
+#include "game/vehicle/car_controller.h"
+#include "game/weapons/barrel.h"
+#include "game/weapons/fuel_barrel.h"
+#include "game/weapons/shootter.h"
+#include "game/world/pool.h"
+#include "game/world/pool_item.h"
+#include "game/world/road_blockes.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::MeshKind;
+using engine::Object;
+using engine::UiRect;
+using engine::Vec2;
+using engine::Vec3;
+using engine::World;
+
+// ---- the steps -------------------------------------------------------------------------------------
+// One text for each object, in the order they are shown, then the closing text. ';' breaks a line.
+constexpr const char* kZombieText =
+    "Welcome to training! On the road your car drives itself:;"
+    "tilt the phone, or press A / D, to change lane.;"
+    "Drag on the screen to aim the gun, then shoot this zombie;"
+    "with FIRE or left Ctrl. Tap this message to close it.";
+constexpr const char* kBarrelText =
+    "Red barrels explode! Shoot this one:;"
+    "its blast kills every zombie around it.;"
+    "Never drive into one - it ends the run.";
+constexpr const char* kFuelText =
+    "Green barrels hold fuel. On the road, a shot one;"
+    "adds time to the fuel countdown and gives bullets.;"
+    "Shoot this one now.";
+constexpr const char* kBlockerText =
+    "Road blockers end the run when you hit them:;"
+    "change lane to pass them. Try the bazooka on;"
+    "this one: BAZOOKA or left Shift.";
+constexpr const char* kClosingText = "Well done, you are ready!;Here comes the real road...";
+
+// ---- tuning ----------------------------------------------------------------------------------------
+/// where the training road lies: far behind the start of the real road, well inside the fog
+constexpr Vec3 kGroundPlace{0.f, 0.f, -2000.f};
+/// units along the road: from kRoadStart to kRoadStart + kTileLength x kTiles
+constexpr float kRoadStart = -25.f;
+constexpr float kTileLength = 25.f;
+constexpr int kTiles = 9;
+/// units across the asphalt, and of sand either side
+constexpr float kRoadWidth = 24.f;
+constexpr float kSandWidth = 60.f;
+/// units from the centre line to the railing posts; between two posts
+constexpr float kRailX = 12.6f;
+constexpr float kPostGap = 5.f;
+/// units between two dashes of the centre line, and of a dash
+constexpr float kDashPeriod = 10.f;
+constexpr float kDashLength = 5.f;
+// Where each object stands, from the car's spot. The gun sits 2.2 units up and tips 10 degrees down at
+// most, so what stands low on the road is within its reach from about 5 to 12 units ahead.
+constexpr Vec3 kZombiePlace{0.f, 0.f, 16.f};
+constexpr Vec3 kBarrelPlace{-2.5f, 0.f, 11.f};
+constexpr Vec3 kFuelPlace{2.5f, 0.f, 11.f};
+constexpr Vec3 kBlockerPlace{0.f, 0.f, 12.f};
+/// the training zombie's look, the same every run
+constexpr uint32_t kZombieLook = 0x7a1e;
+/// 0..1
+constexpr float kTypingVolume = 0.5f;
+
+// ---- colours (as on the real road) -----------------------------------------------------------------
+constexpr Color kAsphalt{0.11f, 0.11f, 0.12f};
+constexpr Color kLinePaint{0.86f, 0.84f, 0.74f};
+constexpr Color kSand{0.70f, 0.55f, 0.37f};
+constexpr Color kRailGrey{0.58f, 0.59f, 0.61f};
+constexpr Color kConcrete{0.47f, 0.46f, 0.44f};
+constexpr Color kConcreteDark{0.30f, 0.29f, 0.28f};
+constexpr Color kTyre{0.06f, 0.06f, 0.06f};
+constexpr Color kRust{0.36f, 0.20f, 0.12f};
+constexpr Color kSoot{0.12f, 0.11f, 0.11f};
+constexpr Color kPanel{0.04f, 0.04f, 0.07f, 0.72f};
+constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
+constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
+constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr Color kAccent{1.f, 0.55f, 0.12f, 1.f};
+
+// ---- 3D parts --------------------------------------------------------------------------------------
+
+Object& empty(World& world, Object* parent, std::string name, Vec3 position = Vec3(0.f),
+              Vec3 euler = Vec3(0.f)) {
+    Object& o = world.createObject(std::move(name), parent);
+    o.setLocalPosition(position);
+    o.setLocalEulerAngles(euler);
+    return o;
+}
+
+Object& part(World& world, Object& parent, std::string name, MeshKind kind, Color color, Vec3 position,
+             Vec3 scale, Vec3 euler = Vec3(0.f)) {
+    Object& o = empty(world, &parent, std::move(name), position, euler);
+    o.setLocalScale(scale);
+    o.addComponent<engine::MeshRenderer>(kind, color);
+    return o;
+}
+
+void marking(World& world, Object& parent, Vec3 position, float width, float length) {
+    part(world, parent, "Mark", MeshKind::Quad, kLinePaint, position, Vec3(width, length, 1.f),
+         Vec3(90, 0, 0));
+}
+
+/// The asphalt with its lines, the sand either side, railings and a little debris by the edges.
+void trainingRoad(World& world, Object& ground) {
+    const float length = kTileLength * float(kTiles);
+    const float middle = kRoadStart + length / 2.f;
+    Object& road = empty(world, &ground, "Road");
+    road.setTag("Road");
+    road.addComponent<engine::BoxCollider>(Vec3(kRoadWidth, 0.2f, length), Vec3(0.f, -0.1f, middle));
+    // the sand stops a rocket and catches what a blast throws off the road
+    Object& sand = empty(world, &ground, "Sand");
+    sand.setTag("ColliderTrigger");
+    for (float x : {-1.f, 1.f})
+        sand.addComponent<engine::BoxCollider>(Vec3(kSandWidth, 0.2f, length),
+                                               Vec3(x * (kRoadWidth + kSandWidth) / 2.f, -0.15f, middle));
+
+    for (int i = 0; i < kTiles; ++i) {
+        const float z = kRoadStart + (float(i) + 0.5f) * kTileLength;
+        part(world, road, "Asphalt", MeshKind::Box, kAsphalt, Vec3(0.f, -0.1f, z),
+             Vec3(kRoadWidth, 0.2f, kTileLength));
+        for (float x : {-1.f, 1.f}) {
+            marking(world, road, Vec3(x * (kRoadWidth / 2.f - 0.8f), 0.01f, z), 0.3f, kTileLength);
+            part(world, sand, "Ground", MeshKind::Plane, kSand,
+                 Vec3(x * (kRoadWidth + kSandWidth) / 2.f, -0.05f, z),
+                 Vec3(kSandWidth / 10.f, 1.f, kTileLength / 10.f));
+        }
+    }
+    for (float z = kRoadStart + kDashPeriod / 2.f; z < kRoadStart + length; z += kDashPeriod)
+        marking(world, road, Vec3(0.f, 0.01f, z), 0.3f, kDashLength);
+
+    Object& rails = empty(world, &ground, "Railing");
+    for (float x : {-kRailX, kRailX}) {
+        part(world, rails, "Rail", MeshKind::Box, kRailGrey, Vec3(x, 0.95f, middle),
+             Vec3(0.08f, 0.12f, length));
+        for (float z = kRoadStart; z <= kRoadStart + length; z += kPostGap)
+            part(world, rails, "Post", MeshKind::Box, kRailGrey, Vec3(x, 0.5f, z), Vec3(0.1f, 1.f, 0.1f));
+    }
+
+    Object& debris = empty(world, &ground, "Debris");
+    Object& wreck = empty(world, &debris, "Wreck", Vec3(-17.f, 0.f, 30.f), Vec3(0, 25, 0));
+    part(world, wreck, "Shell", MeshKind::Box, kRust, Vec3(0.f, 0.65f, 0.f), Vec3(2.f, 0.8f, 4.4f));
+    part(world, wreck, "Cabin", MeshKind::Box, kSoot, Vec3(0.f, 1.35f, -0.3f), Vec3(1.8f, 0.65f, 2.f));
+    Object& slabs = empty(world, &debris, "Slabs", Vec3(16.f, 0.f, 42.f), Vec3(0, -15, 0));
+    part(world, slabs, "Slab", MeshKind::Box, kConcrete, Vec3(0.f, 0.4f, 0.f), Vec3(4.f, 0.8f, 2.5f),
+         Vec3(0, 0, 8));
+    part(world, slabs, "Slab", MeshKind::Box, kConcreteDark, Vec3(0.8f, 1.1f, 0.3f), Vec3(2.8f, 0.6f, 1.8f),
+         Vec3(-10, 20, 0));
+    Object& tyres = empty(world, &debris, "Tyres", Vec3(15.f, 0.f, 18.f));
+    for (int i = 0; i < 3; ++i)
+        part(world, tyres, "Tyre", MeshKind::Cylinder, kTyre, Vec3(0.f, 0.15f + 0.3f * float(i), 0.f),
+             Vec3(1.f, 0.14f, 1.f));
+}
+
+/// The training objects are nobody's pooled copies.
+void leavePool(World& world, Object& o) {
+    if (auto* item = o.getComponent<game::poolItem>()) world.destroy(*item);
+}
+
+/// The road's own blocker, copied from the pool's sample; null when the road has none.
+Object* blockerCopy(World& world, const SceneRefs& refs, Object& ground) {
+    game::Pool* pool = refs.pool.get();
+    Object* samples = pool ? pool->sampleItem.get() : nullptr;
+    auto* sample = samples ? samples->getComponentInChildren<game::RoadBlockes>(true) : nullptr;
+    if (!sample) return nullptr;
+    Object& copy = world.copy(sample->object(), &ground);
+    copy.setName("TrainingBlocker");
+    copy.setActive(false);
+    leavePool(world, copy);
+    return &copy;
+}
+
+// ---- interface -------------------------------------------------------------------------------------
+
+Object& uiObject(World& world, std::string name, Object& parent, const UiRect& rect) {
+    Object& o = world.createObject(std::move(name), &parent);
+    o.addComponent<UiRect>(rect);
+    return o;
+}
+
+engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color) {
+    auto& img = uiObject(world, std::move(name), parent, rect).addComponent<engine::Image>();
+    img.color = color;
+    img.shape = engine::Image::Shape::RoundedRect;
+    return img;
+}
+
+/// A round-cornered fire control with an icon and a caption, pressed the moment a finger lands on it.
+engine::Button& fireControl(World& world, Object& parent, std::string name, const UiRect& rect, Color face,
+                            const char* icon, std::string caption, std::string action) {
+    auto& img = image(world, std::move(name), parent, rect, face);
+    img.raycastTarget = true;
+    img.cornerRadius = 28;
+    Object& o = img.object();
+    auto& picture = image(world, "Icon", o, UiRect::centered({0.f, 12.f}, rect.sizeDelta * 0.5f), kWhite);
+    picture.shape = engine::Image::Shape::Icon;
+    picture.icon = icon;
+    auto& text =
+        uiObject(world, "Label", o, UiRect::anchored({0.5f, 0.f}, {0.f, 8.f}, {rect.sizeDelta.x, 30.f}))
+            .addComponent<engine::TextLabel>();
+    text.setText(std::move(caption));
+    text.fontSize = 22;
+    text.bold = true;
+    auto& button = o.addComponent<engine::Button>();
+    button.actionName = std::move(action);
+    return button;
+}
+
+struct MessageBox {
+    Object* panel;
+    engine::TextLabel* text;
+};
+
+/// The panel near the top with the typed text; the text is also the control that closes it.
+MessageBox messageBox(World& world, Object& screen, const engine::Ref<game::TrainingSystem>& training) {
+    Object& panel = image(world, "MessagePanel", screen,
+                          UiRect::anchored({0.5f, 1.f}, {0.f, -20.f}, {1100.f, 176.f}), kPanel)
+                        .object();
+    image(world, "Accent", panel, UiRect::anchored({0.5f, 1.f}, {0.f, 0.f}, {1100.f, 6.f}), kAccent)
+        .cornerRadius = 3;
+    UiRect inner = UiRect::stretch();
+    inner.sizeDelta = {-48.f, -24.f};
+    Object& message = uiObject(world, "Message", panel, inner);
+    auto& text = message.addComponent<engine::TextLabel>();
+    text.fontSize = 30;
+    text.alignment = engine::TextAlign::Center;
+    auto& button = message.addComponent<engine::Button>();
+    button.actionName = "TrainingSystem.TextTouched";
+    button.onClick = [training] {
+        if (auto* t = training.get()) t->TextTouched();
+    };
+    return {&panel, &text};
+}
+
+}  // namespace
+
+void buildTraining(World& world, SceneRefs& refs) {
+    Object* screen = refs.trainingScreen.get();
+    game::Manager* manager = refs.manager.get();
+    if (!screen || !manager) {
+        engine::log::warning("No training screen in this scene: the training run is left out");
+        return;
+    }
+    // Everything is wired before the screen first shows; the screen flow keeps it hidden until then.
+    screen->setActive(false);
+
+    // ---- the run's sequencing, the typewriter and its keys, on the screen itself ---------------------
+    auto& typing = screen->addComponent<engine::AudioSource>();
+    typing.clip = sounds::typingKeys();
+    typing.loop = true;
+    typing.volume = kTypingVolume;
+    auto& typewriter = screen->addComponent<game::UI_Typewriter>();
+    typewriter.typesoundaudios = typing;
+    auto& training = screen->addComponent<game::TrainingSystem>();
+    const engine::Ref<game::TrainingSystem> trainsys = training;
+    training.typewriter = typewriter;
+    training.scene = *manager;
+
+    const MessageBox box = messageBox(world, *screen, trainsys);
+    typewriter.textBox = *box.text;
+    training.panel = *box.panel;
+    training.textMessage = box.text->object();
+
+    // The game screen's fire controls are hidden with it: the training screen has its own.
+    const engine::Ref<game::Shootter> gun = refs.shooter;
+    fireControl(world, *screen, "Shoot", UiRect::anchored({1.f, 0.f}, {-150.f, 150.f}, {200.f, 200.f}),
+                kShootRed, "bullet", "FIRE", "Shootter.Shoot")
+        .onPress = [gun] {
+        if (auto* g = gun.get()) g->Shoot();
+    };
+    fireControl(world, *screen, "Bazooka", UiRect::anchored({1.f, 0.f}, {-370.f, 100.f}, {130.f, 130.f}),
+                kButton, "rocket", "BAZOOKA", "Shootter.ShootLauncher")
+        .onPress = [gun] {
+        if (auto* g = gun.get()) g->ShootLauncher();
+    };
+
+    // ---- the training road, shown with the screen ------------------------------------------------------
+    Object& ground = empty(world, nullptr, "TrainingGround", kGroundPlace);
+    ground.setActive(false);
+    trainingRoad(world, ground);
+    Object& spot = empty(world, &ground, "CarSpot");
+    training.ground = ground;
+    training.carSpot = spot;
+    game::CarController* car = refs.car.get();
+    engine::Ref<game::RotateCamera> rig;
+    if (car) {
+        training.car = *car;
+        rig = car->cameraSettings;
+    }
+
+    struct Step {
+        Object* element;
+        const char* text;
+    };
+    std::vector<Step> steps;
+
+    engine::Random look(kZombieLook);
+    Object& zombie = makeZombie(world, &ground, look, ZombieSetup{true, trainsys});
+    zombie.setName("TrainingZombie");
+    zombie.setLocalPosition(kZombiePlace);
+    steps.push_back({&zombie, kZombieText});
+
+    const std::size_t before = ground.childCount();
+    addBarrelSamples(world, ground, 1, 1);
+    for (std::size_t i = before; i < ground.childCount(); ++i) {
+        Object& o = *ground.child(i);
+        leavePool(world, o);
+        if (auto* barrel = o.getComponent<game::Barrel>()) {
+            o.setName("TrainingBarrel");
+            o.setLocalPosition(kBarrelPlace);
+            barrel->Training = true;
+            barrel->trainsys = trainsys;
+            barrel->camRotate = rig;
+            steps.push_back({&o, kBarrelText});
+        } else if (auto* fuel = o.getComponent<game::FuelBarrel>()) {
+            o.setName("TrainingFuelBarrel");
+            o.setLocalPosition(kFuelPlace);
+            fuel->Training = true;
+            fuel->trainsys = trainsys;
+            fuel->camShake = rig;
+            fuel->t = refs.timer;
+            fuel->shooter = refs.shooter;
+            fuel->ui = refs.ui;
+            steps.push_back({&o, kFuelText});
+        }
+    }
+
+    if (Object* blocker = blockerCopy(world, refs, ground)) {
+        blocker->setLocalPosition(kBlockerPlace);
+        auto* road = blocker->getComponent<game::RoadBlockes>();
+        road->training = true;
+        road->trainsys = trainsys;
+        steps.push_back({blocker, kBlockerText});
+    } else {
+        engine::log::warning("No road blocker sample: the training goes without its blocker step");
+    }
+
+    for (const Step& step : steps) {
+        step.element->setActive(false);
+        training.elements.emplace_back(*step.element);
+        training.messages.emplace_back(step.text);
+    }
+    training.messages.emplace_back(kClosingText);
+
+    refs.training = trainsys;
+}
+
+}  // namespace content
