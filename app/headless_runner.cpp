@@ -1,9 +1,11 @@
 #include "app/headless_runner.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <optional>
 
+#include "app/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
@@ -23,6 +25,9 @@ namespace {
 
 // Real time is a sum of frame times: --seconds 5 must not run a frame past 4.9999999.
 constexpr double kTimeEpsilon = 1e-9;  /// seconds
+
+/// frames that settle the game before allocations are counted, in a run of no set length
+constexpr uint64_t kEndlessWarmupFrames = 300;
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 
@@ -59,7 +64,7 @@ bool finished(const Options& o, const engine::World& world) {
 
 }  // namespace
 
-int runHeadless(const Options& options, std::ostream& err) {
+int runHeadless(const Options& options, std::ostream& err, std::ostream* report) {
     Timeline timeline;
     if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
         err << "deadlane: " << error << '\n';
@@ -105,10 +110,19 @@ int runHeadless(const Options& options, std::ostream& err) {
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
     world.addSystem(output);
 
+    // Half of a run of known length settles the game for the allocation count; an endless one, 5 s.
+    uint64_t planned = 0;
+    if (options.frames) planned = *options.frames;
+    if (options.seconds) planned = static_cast<uint64_t>(*options.seconds / options.dt);
+    BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
     {
         StopSignals signals;
-        while (!finished(options, world)) world.step(options.dt);
+        while (!finished(options, world)) {
+            world.step(options.dt);
+            if (options.bench) meter.frameDone(world.time().frameCount());
+        }
     }
+    if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 
     world.removeSystem(output);

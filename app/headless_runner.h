@@ -9,7 +9,8 @@
 namespace app {
 
 /// Runs until --seconds or --frames is reached, or until SIGINT/SIGTERM when neither is given. One-line
-/// errors go to err. Returns the exit status: 0, or 2 for an input or trace file that cannot be used.
-int runHeadless(const Options& options, std::ostream& err);
+/// errors go to err; with --bench the summary goes to report (when given). Returns the exit status: 0, or 2
+/// for an input or trace file that cannot be used.
+int runHeadless(const Options& options, std::ostream& err, std::ostream* report = nullptr);
 
 }  // namespace app

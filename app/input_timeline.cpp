@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -32,6 +33,14 @@ bool readFloat(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+/// Positions and values become floats: a number beyond a float's range would arrive as infinity.
+bool readFloat32(std::string_view text, float& out) {
+    double d = 0;
+    if (!readFloat(text, d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool readInt(std::string_view text, int& out) {
@@ -72,18 +81,15 @@ std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent
         if (found == std::end(kPhases))
             return "touch needs began, moved, stationary or ended, not '" + std::string(phase) + "'";
         e.phase = found->second;
-        double x = 0, y = 0;
         const std::string_view xs = word(), ys = word();
-        if (!readFloat(xs, x) || !readFloat(ys, y)) return "touch needs a position X Y in pixels";
-        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        if (!readFloat32(xs, e.position.x) || !readFloat32(ys, e.position.y))
+            return "touch needs a position X Y in pixels";
         return done();
     }
     if (verb == "tilt") {
         e.verb = Verb::Tilt;
-        double g = 0;
         const std::string_view gs = word();
-        if (!readFloat(gs, g)) return "tilt needs a number of g, not '" + std::string(gs) + "'";
-        e.value = static_cast<float>(g);
+        if (!readFloat32(gs, e.value)) return "tilt needs a number of g, not '" + std::string(gs) + "'";
         return done();
     }
     if (verb == "platform") {
@@ -110,11 +116,9 @@ std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent
         const std::string_view rest = trim(all);
         const auto split = rest.find_last_of(" \t");
         if (split == std::string_view::npos) return "slider needs a name and a value";
-        double v = 0;
         const std::string_view vs = rest.substr(split + 1);
-        if (!readFloat(vs, v)) return "slider needs a value, not '" + std::string(vs) + "'";
+        if (!readFloat32(vs, e.value)) return "slider needs a value, not '" + std::string(vs) + "'";
         e.name = std::string(trim(rest.substr(0, split)));
-        e.value = static_cast<float>(v);
         return "";
     }
     return "unknown verb '" + std::string(verb) + "'";

@@ -2,9 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "app/alloc_counter.h"
+#include "app/bench_report.h"
 #include "app/program.h"
 
 int main(int argc, char** argv) {
+    app::setAllocationCounter(&app::heapAllocationCount);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return app::runProgram(args, std::cout, std::cerr);
 }

@@ -41,6 +41,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         {"--fullscreen", [&] { o.fullscreen = true; }},
         {"--no-vsync", [&] { o.vsync = false; }},
         {"--autoplay", [&] { o.autoplay = true; }},
+        {"--no-pause-on-focus-loss", [&] { o.pauseOnFocusLoss = false; }},
+        {"--bench", [&] { o.bench = true; }},
     };
     auto nonNegative = [](std::optional<double>& target) {
         return [&target](const std::string& v) {
@@ -138,6 +140,7 @@ std::string usageText() {
     return R"(Usage: deadlane [options]
 
 Runs the game in a window, or with --headless on null backends with a fixed frame time.
+In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad plays too.
 
   --headless            no window or sound; run as fast as possible
   --seed N              seed of the game's random draws (default 1)
@@ -145,8 +148,10 @@ Runs the game in a window, or with --headless on null backends with a fixed fram
   --width W, --height H screen size in pixels (default 1280x720)
   --seconds S           stop after S seconds of real time
   --frames N            stop after N frames
-  --settings-dir DIR    where the stored settings are kept
-  --data-dir DIR        where the analytics log is written
+  --settings-dir DIR    where the stored settings are kept (default:
+                        $XDG_DATA_HOME/deadlane, else ~/.local/share/deadlane)
+  --data-dir DIR        where the analytics log and the window's log file are written
+                        (default: $XDG_STATE_HOME/deadlane, else ~/.local/state/deadlane)
   --input FILE          a timeline of player input, one "T VERB ARGS" event a line:
                           key down|up NAME, touch ID began|moved|stationary|ended X Y,
                           tilt X, platform android|iphone|other, press NAME,
@@ -157,6 +162,11 @@ Runs the game in a window, or with --headless on null backends with a fixed fram
   --fullscreen          open the window full screen
   --no-vsync            do not wait for the display between frames
   --autoplay            let the bot play
+  --no-pause-on-focus-loss
+                        keep playing when the window loses the focus (also the stored
+                        setting PauseOnFocusLoss 0); Escape pauses either way
+  --bench               after a headless run, print frames per second, heap allocations
+                        per frame, peak memory and the time to the first frame
   --screenshot FILE     save a picture of the screen ...
   --at T                ... T seconds into the run
   --version             print the version

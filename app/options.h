@@ -37,6 +37,10 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool autoplay = false;
+    /// off: losing the window's focus does not pause (nor does it in a scripted or autoplayed run)
+    bool pauseOnFocusLoss = true;
+    /// print frame rate, allocations and memory after a headless run
+    bool bench = false;
     std::string screenshotFile;
     /// real seconds into the run at which the screenshot is taken
     std::optional<double> screenshotAt;

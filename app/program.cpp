@@ -23,7 +23,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     engine::log::setStderrLevel(options.logLevel);
     if (options.listControls) return runListControls(out);
-    if (options.headless) return runHeadless(options, err);
+    if (options.headless) return runHeadless(options, err, &out);
 #ifdef DEADLANE_HAS_FRONTEND
     return runWindowed(options);
 #else

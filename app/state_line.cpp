@@ -4,6 +4,7 @@
 #include "game/score/timer.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
+#include "game/weapons/shootter.h"
 
 namespace app {
 
@@ -23,6 +24,10 @@ void addState(const engine::World& world, const content::SceneRefs& refs, TraceW
     if (auto* points = refs.points.get()) {
         line["kills"] = points->zombieCount();
         line["headshots"] = points->headshots;
+    }
+    if (auto* gun = refs.shooter.get()) {
+        line["bullets"] = gun->bulletInGameCount;
+        line["rockets"] = gun->bajukaInGameCount;
     }
 }
 

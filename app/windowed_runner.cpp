@@ -5,8 +5,10 @@
 #include <iostream>
 #include <optional>
 
+#include "app/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
+#include "app/log_file.h"
 #include "app/platform_services.h"
 #include "app/timeline_feeder.h"
 #include "app/trace_watcher.h"
@@ -15,12 +17,31 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
+namespace {
+
+constexpr const char* kPauseOnFocusLossKey = "PauseOnFocusLoss";
+/// the on-screen control a gamepad's shoulder button holds down
+constexpr const char* kPadHoldControl = "Flame";
+
+/// A run that a script, the bot or a screenshot drives goes on whatever the focus does: no one is
+/// there to come back to it.
+bool driven(const Options& o) {
+    return !o.inputFile.empty() || !o.screenshotFile.empty() || o.autoplay || o.frames || o.seconds;
+}
+
+}  // namespace
 
 int runWindowed(const Options& options) {
+    const LogFile logFile(
+        (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
+            "deadlane.log",
+        options.logLevel);
     Timeline timeline;
     if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
         std::cerr << "deadlane: " << error << '\n';
@@ -41,20 +62,23 @@ int runWindowed(const Options& options) {
     engine::input().setPlatform(engine::Platform::Other);
     resetGameState();
 
+    PlatformServices services(options);
     engine::sdl::FrontendConfig config;
     config.window.width = options.width;
     config.window.height = options.height;
     config.window.fullscreen = options.fullscreen;
     config.window.vsync = options.vsync;
     config.pointerPath = false;  // the runner's own pointer path runs after scripted input
+    config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
+                              services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
+    config.padHoldControl = kPadHoldControl;
     engine::sdl::SdlFrontend frontend;
     if (!frontend.open(config)) {
         std::cerr << "deadlane: no window could be opened (see the log above)\n";
         return 1;
     }
-    if (!options.screenshotFile.empty()) frontend.requestScreenshot(options.screenshotFile, options.screenshotAt.value_or(0.0));
-
-    PlatformServices services(options);
+    if (!options.screenshotFile.empty())
+        frontend.requestScreenshot(options.screenshotFile, options.screenshotAt.value_or(0.0));
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
@@ -78,10 +102,19 @@ int runWindowed(const Options& options) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!frontend.quitRequested()) {
+        if (frontend.paused()) {
+            // The world stands still; the time spent here must not reach the next frame as one long step.
+            frontend.pausedFrame();
+            last = Clock::now();
+            continue;
+        }
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.step(dt);
+        if (world.time().frameCount() == 1)
+            engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +
+                              " ms after the start");
         if (options.frames && world.time().frameCount() >= *options.frames) break;
         if (options.seconds && world.time().realTime() >= *options.seconds) break;
         if (!options.screenshotFile.empty() && !frontend.screenshotPending()) break;

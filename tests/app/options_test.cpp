@@ -43,8 +43,10 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
         {{"--fullscreen", "--no-vsync", "--autoplay", "--screenshot", "shot.png", "--at", "2.5"},
          [](const Options& o) {
              return o.fullscreen && !o.vsync && o.autoplay && o.screenshotFile == "shot.png" &&
-                    o.screenshotAt == 2.5;
+                    o.screenshotAt == 2.5 && o.pauseOnFocusLoss && !o.bench;
          }},
+        {{"--no-pause-on-focus-loss", "--bench"},
+         [](const Options& o) { return !o.pauseOnFocusLoss && o.bench; }},
     };
     for (const auto& c : cases) {
         Options o;

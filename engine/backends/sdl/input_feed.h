@@ -6,7 +6,8 @@
 
 namespace engine::sdl {
 
-/// Starts the input state's frame, then replays the key and touch events and the latest tilt.
+/// Starts the input state's frame, then replays the key and touch events and the latest tilt. The keyboard
+/// and the gamepad hold keys together: one letting go of a key the other holds changes nothing.
 void feedInput(const RawInput& raw, Input& input);
 
 }  // namespace engine::sdl

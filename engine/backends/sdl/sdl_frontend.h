@@ -1,6 +1,10 @@
 #pragma once
-// The desktop front end as one frame-loop system: window and GL renderer, input, sound output and the
-// pointer path to the interface's buttons. Attach it to a World before anything else that reads input.
+// The desktop front end as one frame-loop system: window and GL renderer, input (gamepads included), sound
+// output and the pointer path to the interface's buttons. Attach it to a World before anything else that
+// reads input.
+//
+// Pausing is the runner's to honour: while paused() it stops stepping the world and calls pausedFrame()
+// instead, which keeps the window alive and shows the last frame under "PAUSED".
 
 #include <memory>
 #include <string>
@@ -10,6 +14,7 @@
 #include "engine/backends/gl/screenshot.h"
 #include "engine/backends/openal/al_output.h"
 #include "engine/backends/openal/audio_sync.h"
+#include "engine/backends/sdl/gamepad_map.h"
 #include "engine/backends/sdl/sdl_input.h"
 #include "engine/backends/sdl/sdl_window.h"
 #include "engine/object/system.h"
@@ -24,6 +29,10 @@ struct FrontendConfig {
     bool keepScreenAwake = true;  // no screen saver while the game runs
     std::string screenshotPath;   // written once, at `screenshotAt` seconds of unscaled time
     double screenshotAt = 0.0;
+    bool pauseOnFocusLoss = true;  // and resume when the focus comes back
+    bool escapePauses = true;      // Escape (or a gamepad's Start) pauses and resumes
+    PadTuning pad;
+    std::string padHoldControl;  // the on-screen control a shoulder button holds down; empty: none
 };
 
 class SdlFrontend : public System {
@@ -44,6 +53,15 @@ public:
     void present(World& world) override;
 
     bool quitRequested() const { return quit_; }
+
+    bool paused() const { return paused_ != Pause::No; }
+    /// Pausing lets go of every key, button and finger, in the frame that pauses.
+    void setPaused(bool paused);
+    /// One turn of the paused loop: waits a little for events, handles the window and the keys that resume,
+    /// and redraws the last frame with the pause overlay.
+    void pausedFrame();
+    /// Draws the last frame dimmed under "PAUSED" into the back buffer, without showing it.
+    void drawPaused();
     void requestScreenshot(std::string path, double atSeconds) { screenshot_ = {std::move(path), atSeconds}; }
     bool screenshotPending() const { return screenshot_.pending(); }
 
@@ -56,6 +74,11 @@ public:
     openal::AlOutput& audio() { return audio_; }
 
 private:
+    enum class Pause { No, ByPlayer, ByFocus };
+    void windowRequests();
+    void pause(Pause why);
+    static bool locateHold(void* self, glm::vec2& centre);
+
     SdlWindow window_;
     SdlInputPump pump_;
     RawInput raw_;
@@ -66,6 +89,14 @@ private:
     openal::AlOutput audio_;
     openal::AudioSync audioSync_;
     std::unique_ptr<UiEvents> pointer_;
+    PadTuning padTuning_;
+    PadState padState_;
+    std::string padHoldControl_;
+    World* world_ = nullptr;  // during beginFrame, for the hold locator
+    Pause paused_ = Pause::No;
+    bool releasePending_ = false;
+    bool pauseOnFocusLoss_ = true;
+    bool escapePauses_ = true;
     bool quit_ = false;
     bool open_ = false;
 };

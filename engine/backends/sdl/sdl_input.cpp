@@ -80,6 +80,7 @@ void SdlInputPump::open() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    gamepads_.open();
     if (!SDL_WasInit(SDL_INIT_SENSOR)) {
         if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
             log::info(std::string("input: no sensors: ") + SDL_GetError());
@@ -99,6 +100,7 @@ void SdlInputPump::open() {
 }
 
 void SdlInputPump::close() {
+    gamepads_.close();
     for (void* s : sensors_) SDL_SensorClose(static_cast<SDL_Sensor*>(s));
     sensors_.clear();
     if (ownsSensors_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
@@ -121,9 +123,12 @@ int SdlInputPump::fingerSlot(int64_t sdlFinger, bool create) {
     return id;
 }
 
-void SdlInputPump::keyEvent(RawInput& out, int scancode, bool down, bool repeat, bool altHeld) {
+void SdlInputPump::keyEvent(RawInput& out, int scancode, bool down, bool repeat, bool altHeld,
+                            PumpMode mode) {
     if (down && !repeat && (scancode == SDL_SCANCODE_F11 || (scancode == SDL_SCANCODE_RETURN && altHeld)))
         out.toggleFullscreen = true;
+    if (down && !repeat && scancode == SDL_SCANCODE_ESCAPE) out.pausePressed = true;
+    if (mode == PumpMode::Paused) return;
     Key key;
     if (repeat || !mapKey(scancode, key)) return;
     const size_t i = static_cast<size_t>(key);
@@ -148,10 +153,10 @@ void SdlInputPump::releaseEverything(RawInput& out) {
     fingerPositions_.clear();
 }
 
-void SdlInputPump::pump(const SdlWindow& window, RawInput& out) {
+void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
     if (!opened_) open();
     const int prevW = out.drawableWidth, prevH = out.drawableHeight;
-    out = RawInput{};
+    out.reset();
     Sizes sz;
     window.windowSize(sz.windowW, sz.windowH);
     window.drawableSize(sz.drawableW, sz.drawableH);
@@ -173,10 +178,11 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 keyEvent(out, e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                         (e.key.keysym.mod & KMOD_ALT) != 0);
+                         (e.key.keysym.mod & KMOD_ALT) != 0, mode);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (mode == PumpMode::Paused) break;
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mousePosition_ = fromWindow(float(e.button.x), float(e.button.y));
                 if ((e.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) break;
@@ -185,6 +191,7 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out) {
                     {0, mouseDown_ ? TouchPhase::Began : TouchPhase::Ended, mousePosition_});
                 break;
             case SDL_MOUSEMOTION:
+                if (mode == PumpMode::Paused) break;
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 mousePosition_ = fromWindow(float(e.motion.x), float(e.motion.y));
                 if (mouseDown_) out.touches.push_back({0, TouchPhase::Moved, mousePosition_});
@@ -192,6 +199,7 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                if (mode == PumpMode::Paused) break;
                 const glm::vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
                 const int id = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
@@ -214,13 +222,22 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything(out);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    releaseEverything(out);
+                    out.focusLost = true;
+                    out.focusGained = false;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    out.focusGained = true;
+                    out.focusLost = false;
+                }
                 break;
             default:
+                gamepads_.handle(e, out);
                 break;
         }
     }
     out.held = held_;
+    out.pad = gamepads_.reading();
     out.hasAccelerometer = hasAccelerometer_;
     out.acceleration = acceleration_;
     window.drawableSize(out.drawableWidth, out.drawableHeight);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -21,6 +22,8 @@ bool SdlWindow::open(const WindowConfig& config) {
         }
         ownsVideo_ = true;
     }
+    // Desktop fullscreen stays up when another window takes the focus; the game pauses instead.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -61,6 +64,7 @@ bool SdlWindow::open(const WindowConfig& config) {
         return false;
     }
     fullscreen_ = config.fullscreen;
+    offscreen_ = std::string_view(videoDriver()) == "offscreen";
     setVsync(config.vsync);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log::info("window: " + std::to_string(w) + "x" + std::to_string(h) + " on " + videoDriver() +
@@ -78,7 +82,9 @@ void SdlWindow::close() {
 }
 
 void SdlWindow::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    if (offscreen_) glFinish();
 }
 
 void SdlWindow::drawableSize(int& width, int& height) const {

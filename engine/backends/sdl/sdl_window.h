@@ -54,6 +54,9 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool fullscreen_ = false;
+    // A swap on SDL's offscreen driver shows nothing and ends no frame: without one the driver queues the
+    // frames' work without end (Mesa's software renderer grew by megabytes a frame).
+    bool offscreen_ = false;
     bool ownsVideo_ = false;
     std::string glVersion_;
 };

@@ -1,0 +1,98 @@
+#include "app/alloc_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace app {
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+void* allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    // aligned_alloc wants a size that is a multiple of the alignment
+    return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+
+void* orThrow(void* p) {
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+uint64_t heapAllocationCount() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+}  // namespace app
+
+// Every form of new and delete is replaced, so that each pair goes through malloc and free alike.
+void* operator new(std::size_t size) {
+    return app::orThrow(app::allocate(size));
+}
+void* operator new[](std::size_t size) {
+    return app::orThrow(app::allocate(size));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return app::allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return app::allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return app::orThrow(app::allocateAligned(size, a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return app::orThrow(app::allocateAligned(size, a));
+}
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return app::allocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return app::allocateAligned(size, a);
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

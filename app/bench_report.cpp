@@ -1,0 +1,95 @@
+#include "app/bench_report.h"
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace app {
+namespace {
+
+AllocationCounter g_counter = nullptr;
+const std::chrono::steady_clock::time_point g_loaded = std::chrono::steady_clock::now();
+
+/// kilobytes
+long peakResident() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+}  // namespace
+
+void setAllocationCounter(AllocationCounter counter) {
+    g_counter = counter;
+}
+
+double secondsSinceLoad() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_loaded).count();
+}
+
+std::optional<double> secondsSinceExec() {
+    // Field 22 of /proc/self/stat is the start time in clock ticks since boot, the clock of CLOCK_BOOTTIME.
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field;) ++i;
+    unsigned long long ticks = 0;
+    timespec now{};
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> ticks) || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(ticks) / double(perSecond);
+}
+
+BenchMeter::BenchMeter(uint64_t warmupFrames) : warmupFrames_(warmupFrames) {}
+
+void BenchMeter::frameDone(uint64_t frames) {
+    if (frames == 1) {
+        firstFrame_ = secondsSinceLoad();
+        firstFrameSinceExec_ = secondsSinceExec();
+    }
+    if (!warmedUp_ && frames >= warmupFrames_) {
+        warmedUp_ = true;
+        framesAtWarmup_ = frames;
+        if (g_counter) allocationsAtWarmup_ = g_counter();
+    }
+}
+
+void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
+    const double wall = secondsSinceLoad() - firstFrame_;
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(1);
+    s << "bench: " << frames << " frames, " << simulatedSeconds << " s simulated in " << std::setprecision(3)
+      << wall << " s of wall time after the first frame\n"
+      << std::setprecision(1);
+    if (wall > 0 && frames > 1)
+        s << "bench: " << std::setprecision(0) << double(frames - 1) / wall << " frames per second, "
+          << std::setprecision(1) << simulatedSeconds / wall << " times real time\n";
+    const uint64_t steadyFrames = warmedUp_ ? frames - framesAtWarmup_ : 0;
+    if (!g_counter) {
+        s << "bench: heap allocations not counted in this program\n";
+    } else if (steadyFrames == 0) {
+        s << "bench: heap allocations not measured: the run ended within the " << warmupFrames_
+          << " warm-up frames\n";
+    } else {
+        const uint64_t made = g_counter() - allocationsAtWarmup_;
+        s << "bench: " << std::setprecision(2) << double(made) / double(steadyFrames)
+          << " heap allocations per frame over frames " << framesAtWarmup_ + 1 << ".." << frames << " ("
+          << made << " in all)\n";
+    }
+    s << "bench: peak resident memory " << std::setprecision(1) << double(peakResident()) / 1024.0 << " MB\n";
+    s << "bench: first frame " << firstFrame_ * 1e3 << " ms after the program was loaded";
+    if (firstFrameSinceExec_)
+        s << ", " << std::setprecision(0) << *firstFrameSinceExec_ * 1e3 << " ms after the process started";
+    s << '\n';
+    out << s.str();
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// The --bench summary of a headless run: how fast the whole game simulates, how much it allocates once it
+// has settled, how much memory it took and how soon it showed its first frame.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+namespace app {
+
+/// Heap allocations the process has made so far. Only the deadlane program itself counts them (it replaces
+/// the global operator new); elsewhere none is installed and the figure is left out.
+using AllocationCounter = uint64_t (*)();
+void setAllocationCounter(AllocationCounter counter);
+
+/// Real seconds since the program was loaded (its static initialisation).
+double secondsSinceLoad();
+/// Real seconds since the kernel started the process, to its 10 ms clock tick; none when unknown.
+std::optional<double> secondsSinceExec();
+
+class BenchMeter {
+public:
+    /// Frames up to `warmupFrames` settle the game (first allocations of pools, caches, strings); the
+    /// allocations per frame are counted after them.
+    explicit BenchMeter(uint64_t warmupFrames);
+
+    /// Call after every frame with the frame count so far.
+    void frameDone(uint64_t frames);
+    /// Prints the summary; simulatedSeconds is the run's game clock without time scale.
+    void report(std::ostream& out, uint64_t frames, double simulatedSeconds) const;
+
+private:
+    uint64_t warmupFrames_;
+    double firstFrame_ = 0;
+    std::optional<double> firstFrameSinceExec_;
+    uint64_t allocationsAtWarmup_ = 0;
+    uint64_t framesAtWarmup_ = 0;
+    bool warmedUp_ = false;
+};
+
+}  // namespace app
