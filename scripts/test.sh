@@ -13,3 +13,8 @@ for preset in default asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j"$jobs"
 done
+
+if [ "${DEADLANE_LONG_TESTS:-0}" = "1" ]; then
+  echo "== fuzzing"
+  scripts/fuzz.sh "${DEADLANE_FUZZ_SECONDS:-60}"
+fi
