@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/object/layers.h"
@@ -74,13 +75,6 @@ constexpr Color kRocketNose{0.72f, 0.12f, 0.06f};
 constexpr Color kSmoke{0.62f, 0.6f, 0.58f, 0.7f};
 constexpr Color kGrenadeGreen{0.20f, 0.26f, 0.14f};
 
-Object& empty(engine::World& world, Object* parent, std::string name, Vec3 position = Vec3(0.f),
-              Vec3 euler = Vec3(0.f)) {
-    Object& o = world.createObject(std::move(name), parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    return o;
-}
 
 engine::MeshRenderer& part(engine::World& world, Object& parent, std::string name, MeshKind kind, Color color,
                            Vec3 position, Vec3 scale, Vec3 euler = Vec3(0.f), float emission = 0.f) {

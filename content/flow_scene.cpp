@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/ui_rect.h"
@@ -54,11 +55,6 @@ constexpr float kSlapVolume = 0.8f;
 
 // ---- widgets ---------------------------------------------------------------------------------------
 
-Object& uiObject(World& world, std::string name, Object& parent, const UiRect& rect) {
-    Object& o = world.createObject(std::move(name), &parent);
-    o.addComponent<UiRect>(rect);
-    return o;
-}
 
 engine::TextLabel& addLabel(Object& o, std::string text, float size, Color color = kWhite,
                             TextAlign align = TextAlign::Center, bool bold = false) {

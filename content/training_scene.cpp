@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "content/sounds.h"
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
@@ -103,21 +104,7 @@ constexpr Color kAccent{1.f, 0.55f, 0.12f, 1.f};
 
 // ---- 3D parts --------------------------------------------------------------------------------------
 
-Object& empty(World& world, Object* parent, std::string name, Vec3 position = Vec3(0.f),
-              Vec3 euler = Vec3(0.f)) {
-    Object& o = world.createObject(std::move(name), parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    return o;
-}
 
-Object& part(World& world, Object& parent, std::string name, MeshKind kind, Color color, Vec3 position,
-             Vec3 scale, Vec3 euler = Vec3(0.f)) {
-    Object& o = empty(world, &parent, std::move(name), position, euler);
-    o.setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(kind, color);
-    return o;
-}
 
 void marking(World& world, Object& parent, Vec3 position, float width, float length) {
     part(world, parent, "Mark", MeshKind::Quad, kLinePaint, position, Vec3(width, length, 1.f),
@@ -195,11 +182,6 @@ Object* blockerCopy(World& world, const SceneRefs& refs, Object& ground) {
 
 // ---- interface -------------------------------------------------------------------------------------
 
-Object& uiObject(World& world, std::string name, Object& parent, const UiRect& rect) {
-    Object& o = world.createObject(std::move(name), &parent);
-    o.addComponent<UiRect>(rect);
-    return o;
-}
 
 engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color) {
     auto& img = uiObject(world, std::move(name), parent, rect).addComponent<engine::Image>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/object/layers.h"
@@ -69,23 +70,7 @@ constexpr Color kTailLamp{0.9f, 0.08f, 0.05f};
 constexpr Color kPanel{0.f, 0.f, 0.f, 0.45f};
 constexpr Color kAccent{1.f, 0.76f, 0.05f};
 
-Object& part(engine::World& world, Object& parent, std::string name, MeshKind kind, Color color,
-             Vec3 position, Vec3 scale, Vec3 euler = Vec3(0.f), float emission = 0.f) {
-    Object& o = world.createObject(std::move(name), &parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    o.setLocalScale(scale);
-    auto& mesh = o.addComponent<engine::MeshRenderer>(kind, color);
-    mesh.material.emission = emission;
-    return o;
-}
 
-Object& empty(engine::World& world, Object* parent, std::string name, Vec3 position, Vec3 euler = Vec3(0.f)) {
-    Object& o = world.createObject(std::move(name), parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    return o;
-}
 
 /// A crunch of metal: a noise burst through a closing low-pass over a deep falling thump.
 std::shared_ptr<const engine::AudioClip> crashClip() {

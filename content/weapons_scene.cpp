@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
@@ -85,21 +86,7 @@ constexpr Color kGaugeMask{0.f, 0.f, 0.f, 0.62f};
 constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr Color kDarkText{0.08f, 0.08f, 0.1f, 1.f};
 
-Object& empty(World& world, Object* parent, std::string name, Vec3 position = Vec3(0.f),
-              Vec3 euler = Vec3(0.f)) {
-    Object& o = world.createObject(std::move(name), parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    return o;
-}
 
-Object& part(World& world, Object& parent, std::string name, MeshKind kind, Color color, Vec3 position,
-             Vec3 scale, Vec3 euler = Vec3(0.f), float emission = 0.f) {
-    Object& o = empty(world, &parent, std::move(name), position, euler);
-    o.setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(kind, color).material.emission = emission;
-    return o;
-}
 
 // ---- sounds ----------------------------------------------------------------------------------------
 
@@ -312,11 +299,6 @@ Object* findBelow(Object& root, std::string_view name) {
     return nullptr;
 }
 
-Object& uiObject(World& world, std::string name, Object& parent, const UiRect& rect) {
-    Object& o = world.createObject(std::move(name), &parent);
-    o.addComponent<UiRect>(rect);
-    return o;
-}
 
 engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color,
                      engine::Image::Shape shape = engine::Image::Shape::RoundedRect) {

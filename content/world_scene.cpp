@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/random.h"
@@ -87,21 +88,7 @@ constexpr Color kBrick{0.56f, 0.23f, 0.14f};
 constexpr Color kRain{0.8f, 0.86f, 1.f, 0.8f};
 constexpr Color kStormFog{0.12f, 0.11f, 0.16f, 0.6f};
 
-Object& empty(engine::World& world, Object* parent, std::string name, Vec3 position = Vec3(0.f),
-              Vec3 euler = Vec3(0.f)) {
-    Object& o = world.createObject(std::move(name), parent);
-    o.setLocalPosition(position);
-    o.setLocalEulerAngles(euler);
-    return o;
-}
 
-Object& part(engine::World& world, Object& parent, std::string name, MeshKind kind, Color color,
-             Vec3 position, Vec3 scale, Vec3 euler = Vec3(0.f), float emission = 0.f) {
-    Object& o = empty(world, &parent, std::move(name), position, euler);
-    o.setLocalScale(scale);
-    o.addComponent<engine::MeshRenderer>(kind, color).material.emission = emission;
-    return o;
-}
 
 /// A flat marking lying on the road, long along z.
 void marking(engine::World& world, Object& parent, Vec3 position, float width, float length) {
