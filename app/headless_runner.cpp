@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "app/autoplay.h"
 #include "app/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
@@ -64,7 +65,7 @@ bool finished(const Options& o, const engine::World& world) {
 
 }  // namespace
 
-int runHeadless(const Options& options, std::ostream& err, std::ostream* report) {
+int runHeadless(const Options& options, std::ostream& err, std::ostream* report, engine::System* watch) {
     Timeline timeline;
     if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
         err << "deadlane: " << error << '\n';
@@ -105,10 +106,13 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report)
     engine::UiEvents pointer(engine::input());
     engine::NullOutput output;
     std::optional<TraceWatcher> watcher;
+    std::optional<Autoplay> bot;
     world.addSystem(feeder);
+    if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
     world.addSystem(output);
+    if (watch) world.addSystem(*watch);
 
     // Half of a run of known length settles the game for the allocation count; an endless one, 5 s.
     uint64_t planned = 0;
@@ -125,9 +129,11 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report)
     if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 
+    if (watch) world.removeSystem(*watch);
     world.removeSystem(output);
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
+    if (bot) world.removeSystem(*bot);
     world.removeSystem(feeder);
     trace.reset();
     if (traceFile.is_open()) {

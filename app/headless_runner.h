@@ -6,11 +6,17 @@
 
 #include "app/options.h"
 
+namespace engine {
+class System;
+}
+
 namespace app {
 
 /// Runs until --seconds or --frames is reached, or until SIGINT/SIGTERM when neither is given. One-line
-/// errors go to err; with --bench the summary goes to report (when given). Returns the exit status: 0, or 2
-/// for an input or trace file that cannot be used.
-int runHeadless(const Options& options, std::ostream& err, std::ostream* report = nullptr);
+/// errors go to err; with --bench the summary goes to report (when given). A watch (for tests that look at
+/// the game from inside while it runs) is added to the world after every other system. Returns the exit
+/// status: 0, or 2 for an input or trace file that cannot be used.
+int runHeadless(const Options& options, std::ostream& err, std::ostream* report = nullptr,
+                engine::System* watch = nullptr);
 
 }  // namespace app

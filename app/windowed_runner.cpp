@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/autoplay.h"
 #include "app/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
@@ -95,7 +96,9 @@ int runWindowed(const Options& options) {
     TimelineFeeder feeder(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
     engine::UiEvents pointer(engine::input());
     std::optional<TraceWatcher> watcher;
+    std::optional<Autoplay> bot;
     world.addSystem(feeder);
+    if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
 
@@ -123,6 +126,7 @@ int runWindowed(const Options& options) {
 
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
+    if (bot) world.removeSystem(*bot);
     world.removeSystem(feeder);
     frontend.detach(world);
     trace.reset();

@@ -21,44 +21,74 @@ uint32_t nextNoise(uint32_t& state) {
     return state;
 }
 
-float oscillator(Wave wave, double phase, float duty, uint32_t& noise) {
-    switch (wave) {
-        case Wave::Sine:
-            return float(std::sin(kTwoPi * phase));
-        case Wave::Square:
-            return phase < duty ? 1.0f : -1.0f;
-        case Wave::Saw:
-            return float(2.0 * phase - 1.0);
-        case Wave::Triangle:
-            return float(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
-        case Wave::Noise:
-            return float(nextNoise(noise) >> 8) / float(1u << 23) - 1.0f;
-    }
+template <Wave wave>
+float oscillator(double phase, float duty, uint32_t& noise) {
+    if constexpr (wave == Wave::Sine) return float(std::sin(kTwoPi * phase));
+    if constexpr (wave == Wave::Square) return phase < duty ? 1.0f : -1.0f;
+    if constexpr (wave == Wave::Saw) return float(2.0 * phase - 1.0);
+    if constexpr (wave == Wave::Triangle) return float(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
+    if constexpr (wave == Wave::Noise) return float(nextNoise(noise) >> 8) / float(1u << 23) - 1.0f;
     return 0.0f;
+}
+
+/// An envelope fitted to one duration: what is known before the time is looked at, worked out once a
+/// tone rather than once a sample.
+struct Fitted {
+    float a = 0, d = 0, r = 0, sustain = 0, duration = 0, releaseStart = 0;
+
+    Fitted(const Envelope& env, float length) : duration(length) {
+        a = std::max(finiteOr(env.attack, 0.0f), 0.0f);
+        d = std::max(finiteOr(env.decay, 0.0f), 0.0f);
+        r = std::max(finiteOr(env.release, 0.0f), 0.0f);
+        sustain = std::clamp(finiteOr(env.sustain, 0.0f), 0.0f, 1.0f);
+        const float phases = a + d + r;
+        if (phases > duration) {
+            const float k = duration / phases;
+            a *= k, d *= k, r *= k;
+        }
+        releaseStart = duration - r;
+    }
+
+    float level(float time) const {
+        if (time < a) return time / a;
+        if (time < a + d) return 1.0f + (sustain - 1.0f) * (time - a) / d;
+        return sustain;
+    }
+
+    float at(float t) const {
+        if (!(duration > 0.0f) || t < 0.0f || t > duration) return 0.0f;
+        // The release starts from whatever level the tone has reached at that moment.
+        if (t < releaseStart || r <= 0.0f) return level(t);
+        return level(releaseStart) * (1.0f - (t - releaseStart) / r);
+    }
+};
+
+/// A tone's settings once checked and clamped.
+struct Voice {
+    int sampleRate;
+    float duration, volume, duty;
+    double f0, f1;
+    bool sweep;
+    Fitted envelope;
+};
+
+template <Wave wave>
+void play(const Voice& v, uint32_t noise, std::vector<float>& out) {
+    double phase = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / v.sampleRate;
+        out[i] = oscillator<wave>(phase, v.duty, noise) * v.volume * v.envelope.at(float(t));
+        const double f = v.sweep ? v.f0 * std::pow(v.f1 / v.f0, t / v.duration) : v.f0;
+        // at most half a cycle a sample (f is clamped to the Nyquist rate), so this takes the fraction
+        phase += f / v.sampleRate;
+        if (phase >= 1.0) phase -= 1.0;
+    }
 }
 
 }  // namespace
 
 float envelopeAt(const Envelope& env, float duration, float t) {
-    float a = std::max(finiteOr(env.attack, 0.0f), 0.0f);
-    float d = std::max(finiteOr(env.decay, 0.0f), 0.0f);
-    float r = std::max(finiteOr(env.release, 0.0f), 0.0f);
-    const float sustain = std::clamp(finiteOr(env.sustain, 0.0f), 0.0f, 1.0f);
-    if (!(duration > 0.0f) || t < 0.0f || t > duration) return 0.0f;
-    const float phases = a + d + r;
-    if (phases > duration) {
-        const float k = duration / phases;
-        a *= k, d *= k, r *= k;
-    }
-    // The release starts from whatever level the tone has reached at that moment.
-    const auto level = [&](float time) {
-        if (time < a) return time / a;
-        if (time < a + d) return 1.0f + (sustain - 1.0f) * (time - a) / d;
-        return sustain;
-    };
-    const float releaseStart = duration - r;
-    if (t < releaseStart || r <= 0.0f) return level(t);
-    return level(releaseStart) * (1.0f - (t - releaseStart) / r);
+    return Fitted(env, duration).at(t);
 }
 
 std::vector<float> render(const Tone& tone, int sampleRate) {
@@ -71,18 +101,31 @@ std::vector<float> render(const Tone& tone, int sampleRate) {
     const double f0 = std::clamp(double(finiteOr(tone.frequency, 0.0f)), 0.0, nyquist);
     const double f1raw = double(finiteOr(tone.endFrequency, 0.0f));
     const double f1 = f1raw > 0.0 ? std::clamp(f1raw, 1e-3, nyquist) : f0;
-    const bool sweep = f1 != f0 && f0 > 0.0;
-    const float volume = std::clamp(finiteOr(tone.volume, 0.0f), 0.0f, 1.0f);
-    const float duty = std::clamp(finiteOr(tone.duty, 0.5f), 0.01f, 0.99f);
-    uint32_t noise = tone.seed ? tone.seed : 1;
-    double phase = 0.0;
-    for (size_t i = 0; i < count; ++i) {
-        const double t = double(i) / sampleRate;
-        out[i] = oscillator(tone.wave, phase, duty, noise) * volume *
-                 envelopeAt(tone.envelope, duration, float(t));
-        const double f = sweep ? f0 * std::pow(f1 / f0, t / duration) : f0;
-        phase += f / sampleRate;
-        phase -= std::floor(phase);
+    const Voice voice{sampleRate,
+                      duration,
+                      std::clamp(finiteOr(tone.volume, 0.0f), 0.0f, 1.0f),
+                      std::clamp(finiteOr(tone.duty, 0.5f), 0.01f, 0.99f),
+                      f0,
+                      f1,
+                      f1 != f0 && f0 > 0.0,
+                      Fitted(tone.envelope, duration)};
+    const uint32_t noise = tone.seed ? tone.seed : 1;
+    switch (tone.wave) {
+        case Wave::Sine:
+            play<Wave::Sine>(voice, noise, out);
+            break;
+        case Wave::Square:
+            play<Wave::Square>(voice, noise, out);
+            break;
+        case Wave::Saw:
+            play<Wave::Saw>(voice, noise, out);
+            break;
+        case Wave::Triangle:
+            play<Wave::Triangle>(voice, noise, out);
+            break;
+        case Wave::Noise:
+            play<Wave::Noise>(voice, noise, out);
+            break;
     }
     if (tone.lowPass > 0.0f) lowPass(out, tone.lowPass, sampleRate);
     return out;

@@ -3,8 +3,10 @@
 // the frame (see docs/architecture.md). Derive through ComponentOf<T> so that copies of an object copy
 // the component too.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/scheduler.h"
 #include "engine/object/message.h"
@@ -18,6 +20,9 @@ class Time;
 class Collider;   // engine/physics
 struct Collision;  // engine/physics
 
+/// The per-frame hooks a component type overrides: the world's frame loop visits only those.
+enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllFrameHooks = 7 };
+
 class Component {
 public:
     Component() = default;
@@ -28,6 +33,8 @@ public:
     virtual ~Component() = default;
 
     virtual std::unique_ptr<Component> clone() const = 0;
+    /// FrameHook bits; every hook for a type that does not derive through ComponentOf.
+    virtual uint8_t frameHooks() const { return kAllFrameHooks; }
 
     Object& object() const { return *object_; }
     World& world() const;
@@ -85,6 +92,22 @@ private:
     bool removing_ = false;
 };
 
+namespace detail {
+/// Which frame hooks T overrides, seen from the type of the member: a hook T does not override is still
+/// Component's own. One the test cannot see (private, or overloaded) counts as overridden.
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; })
+        hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; })
+        hooks |= kLateUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; })
+        hooks |= kFixedUpdateHook;
+    return hooks;
+}
+}  // namespace detail
+
 /// CRTP base that gives a component its copy.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
@@ -93,6 +116,7 @@ public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    uint8_t frameHooks() const override { return detail::frameHooksOf<Derived>(); }
 };
 
 }  // namespace engine

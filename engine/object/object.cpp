@@ -12,6 +12,11 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
 
 Object::~Object() = default;
 
+void Object::setName(std::string name) {
+    name_ = std::move(name);
+    world_->hierarchyChanged();
+}
+
 void Object::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
         log::error("Layer out of range on " + name_ + ": " + std::to_string(layer));
@@ -53,6 +58,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     oldSiblings.erase(std::find(oldSiblings.begin(), oldSiblings.end(), this));
     parent_ = parent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    world_->hierarchyChanged();
 
     if (keepWorldPose) {
         const Mat4 parentInv = parent_ ? parent_->worldToLocal() : Mat4(1.f);
@@ -100,6 +106,7 @@ void Object::setSiblingIndex(std::size_t index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+    world_->hierarchyChanged();
 }
 
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
@@ -116,22 +123,37 @@ void Object::markTransformChanged() {
     for (auto* c : children_) c->markTransformChanged();
 }
 
+bool Object::acceptPosition(const Vec3& p) const {
+    if (isFinite(p)) return true;
+    log::error("Refused a non-finite position on " + name_);
+    return false;
+}
+
+bool Object::acceptRotation(const Quat& q) const {
+    if (isFinite(q) && glm::dot(q, q) >= 1e-12f) return true;
+    log::error("Refused a non-finite rotation on " + name_);
+    return false;
+}
+
 void Object::setLocalPosition(const Vec3& p) {
-    if (!isFinite(p)) {
-        log::error("Refused a non-finite position on " + name_);
-        return;
-    }
+    if (!acceptPosition(p)) return;
     localPosition_ = p;
     markTransformChanged();
 }
 
 void Object::setLocalRotation(const Quat& q) {
-    if (!isFinite(q) || glm::dot(q, q) < 1e-12f) {
-        log::error("Refused a non-finite rotation on " + name_);
-        return;
-    }
+    if (!acceptRotation(q)) return;
     localRotation_ = glm::normalize(q);
     markTransformChanged();
+}
+
+void Object::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    // one pass over the subtree for both
+    const bool position = acceptPosition(p);
+    const bool rotation = acceptRotation(q);
+    if (position) localPosition_ = p;
+    if (rotation) localRotation_ = glm::normalize(q);
+    if (position || rotation) markTransformChanged();
 }
 
 void Object::setLocalScale(const Vec3& s) {
@@ -179,8 +201,11 @@ void Object::setRotation(const Quat& q) {
 }
 
 void Object::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    // the locals depend only on the parent, so both are found before either is set
+    if (!parent_) return setLocalPositionAndRotation(p, q);
+    const bool position = acceptPosition(p);
+    const Vec3 local = position ? Vec3(parent_->worldToLocal() * Vec4(p, 1.f)) : localPosition_;
+    setLocalPositionAndRotation(local, glm::inverse(parent_->rotation()) * q);
 }
 
 Vec3 Object::lossyScale() const {

@@ -29,7 +29,7 @@ public:
     SlotId id() const { return id_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -68,6 +68,8 @@ public:
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
     const Vec3& localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s);
+    /// Both at once, as setLocalPosition then setLocalRotation would set them.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     Vec3 position() const;
     void setPosition(const Vec3& p);
@@ -147,6 +149,8 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     void markTransformChanged();
+    bool acceptPosition(const Vec3& p) const;
+    bool acceptRotation(const Quat& q) const;
     void refreshActiveInHierarchy();
 
     World* world_;

@@ -85,6 +85,7 @@ Object& World::createObject(std::string name, Object* parent) {
     ++liveObjects_;
     o.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(&o);
+    hierarchyChanged();
     o.refreshActiveInHierarchy();
     return o;
 }
@@ -109,6 +110,23 @@ void World::removeSystem(System& system) { std::erase(systems_, &system); }
 void World::registerComponent(Component& c) {
     c.id_ = componentSlots_.add(&c);
     components_.push_back(&c);
+    const uint8_t hooks = c.frameHooks();
+    if (hooks & kUpdateHook) updaters_.push_back(&c);
+    if (hooks & kLateUpdateHook) lateUpdaters_.push_back(&c);
+    if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(&c);
+}
+
+void World::unlist(Component& c) {
+    const auto drop = [&c](std::vector<Component*>& list) {
+        auto found = std::find(list.begin(), list.end(), &c);
+        if (found != list.end()) *found = nullptr;
+    };
+    drop(components_);
+    const uint8_t hooks = c.frameHooks();
+    if (hooks & kUpdateHook) drop(updaters_);
+    if (hooks & kLateUpdateHook) drop(lateUpdaters_);
+    if (hooks & kFixedUpdateHook) drop(fixedUpdaters_);
+    componentsDirty_ = true;
 }
 
 // ---- lifecycle -----------------------------------------------------------------------------------
@@ -235,6 +253,16 @@ void World::runStarts() {
     pendingStarts_.clear();
 }
 
+template <void (Component::*hook)()>
+void World::runHook(const std::vector<Component*>& list) {
+    // components added by a hook wait for the next frame; removed ones read as null
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->live_ && c->started_) (c->*hook)();
+    }
+}
+
 void World::step(double realDeltaSeconds) {
     time_.beginFrame(realDeltaSeconds, settings_.maximumDeltaTime);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
@@ -249,12 +277,8 @@ void World::step(double realDeltaSeconds) {
         const double stepLength = time_.fixedDeltaTimeExact();
         accumulator_ -= stepLength;
         time_.setInFixedStep(true);
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            // like update, only once started: onStart comes before any physics step
-            if (c && c->live_ && c->started_) c->fixedUpdate();
-        }
+        // like update, only once started: onStart comes before any physics step
+        runHook<&Component::fixedUpdate>(fixedUpdaters_);
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(*this, static_cast<float>(stepLength));
         time_.setInFixedStep(false);
@@ -262,21 +286,9 @@ void World::step(double realDeltaSeconds) {
     }
 
     runStarts();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_) c->update();
-        }
-    }
+    runHook<&Component::update>(updaters_);
     scheduler_.resumeDue(clock());
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_) c->lateUpdate();
-        }
-    }
+    runHook<&Component::lateUpdate>(lateUpdaters_);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->present(*this);
     endOfFrame();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
@@ -319,9 +331,7 @@ void World::removeComponentNow(Component& c) {
     scheduler_.stopAll(c.routines_);  // onDestroy may have started one
     Object& o = *c.object_;
     componentSlots_.remove(c.id_);
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
-    componentsDirty_ = true;
+    unlist(c);
     if (c.pendingStart_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, (Component*)nullptr);
     auto owned = std::find_if(o.components_.begin(), o.components_.end(),
                               [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -346,6 +356,7 @@ void World::destroyNow(Object& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
     object.parent_ = nullptr;
+    hierarchyChanged();
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         Object* o = *it;
         for (auto& c : o->components_) {
@@ -354,8 +365,7 @@ void World::destroyNow(Object& object) {
             componentSlots_.remove(c->id_);
             if (c->pendingStart_)
                 std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), (Component*)nullptr);
-            auto found = std::find(components_.begin(), components_.end(), c.get());
-            if (found != components_.end()) *found = nullptr;
+            unlist(*c);
         }
         componentsDirty_ = true;
         o->children_.clear();
@@ -386,6 +396,9 @@ void World::endOfFrame() {
     }
     if (componentsDirty_) {
         std::erase(components_, nullptr);
+        std::erase(updaters_, nullptr);
+        std::erase(lateUpdaters_, nullptr);
+        std::erase(fixedUpdaters_, nullptr);
         componentsDirty_ = false;
     }
 }

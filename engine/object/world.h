@@ -47,6 +47,9 @@ public:
     /// An object by a path of names from a root ("Canvas/Start"), or nullptr.
     Object* find(std::string_view path) const;
     std::size_t objectCount() const { return liveObjects_; }
+    /// Changes whenever a path of names could lead somewhere else: an object made, destroyed, renamed,
+    /// moved to another parent or among its siblings. Lets a found object be kept until then.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     template <class T>
     T* findComponent(bool includeInactive = true) const {
         for (auto* root : roots_)
@@ -104,6 +107,12 @@ private:
     void destroyNow(Object& object);
     void removeComponentNow(Component& c);
     void collectTree(Object& root, std::vector<Object*>& out);
+    void hierarchyChanged() { ++hierarchyVersion_; }
+    /// Takes a component out of the lists the frame loop walks (it stays a null entry until the end of
+    /// the frame).
+    void unlist(Component& c);
+    template <void (Component::*hook)()>
+    void runHook(const std::vector<Component*>& list);
     std::vector<Object*>& scratch();
     void releaseScratch();
 
@@ -115,12 +124,17 @@ private:
     std::vector<std::unique_ptr<Object>> owned_;  // roots and detached objects are owned here by slot
     std::vector<Object*> roots_;
     std::vector<Component*> components_;
+    // the components whose type overrides each frame hook, in creation order like components_
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_;
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<System*> systems_;
     std::vector<std::vector<Object*>> scratchStack_;
     std::size_t scratchDepth_ = 0;
     std::size_t liveObjects_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     double accumulator_ = 0;
     bool componentsDirty_ = false;
     bool quitDone_ = false;

@@ -58,6 +58,7 @@ Object& World::copyPlaced(const Object& source, Object* parent, const Vec3* posi
         dst->children_.clear();
         for (auto* c : src->children_) dst->children_.push_back(object(objects[c->id_]));
     }
+    hierarchyChanged();
 
     detail::refCollector() = &refs;
     for (auto& [src, dst] : pairs) {

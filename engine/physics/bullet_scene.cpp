@@ -72,13 +72,14 @@ BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
     : world_(world),
       settings_(settings),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<SceneDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pairFilter_(std::make_unique<PairFilter>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    dispatcher_->setNearCallback(&BulletScene::nearCallback);
     dynamics_->setGravity(toBt(settings_.gravity));
     dynamics_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
     // static objects sleep and are re-bounded only when moved (syncCollider)

@@ -33,6 +33,13 @@ struct QueryFilter {
     bool accepts(const ColliderBinding* c) const;
 };
 
+/// Bullet's dispatcher, with the scene it serves at hand for the near callback.
+struct SceneDispatcher : btCollisionDispatcher {
+    SceneDispatcher(btCollisionConfiguration* configuration, BulletScene& scene)
+        : btCollisionDispatcher(configuration), scene(scene) {}
+    BulletScene& scene;
+};
+
 class BulletScene {
 public:
     BulletScene(World& world, const PhysicsSettings& settings);
@@ -87,6 +94,10 @@ public:
     std::size_t contactCount() const { return contacts_.touching(); }
 
 private:
+    /// Builds manifolds for pairs that push; a pair with a trigger side only learns whether it touches.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    void touchTriggers(const btCollisionObject& a, const btCollisionObject& b);
     void flushNow();
     void place(ColliderBinding& c);
     /// Takes a placed collider out of Bullet and queues it to be placed again.
@@ -113,7 +124,7 @@ private:
     World& world_;
     PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<SceneDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> pairFilter_;
@@ -130,6 +141,7 @@ private:
     std::vector<Collider*> colliderScratch_;
     std::vector<ColliderBinding*> bindingScratch_;
     uint32_t nextSerial_ = 1;
+    std::vector<TriggerTouch> triggerTouches_;  // of the current step
     ContactTracker contacts_;
 };
 

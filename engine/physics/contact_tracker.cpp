@@ -24,7 +24,30 @@ Collider* live(World& world, SlotId id, uint32_t serial) {
 
 }  // namespace
 
-void ContactTracker::collect(btDispatcher& dispatcher, float contactOffset) {
+void ContactTracker::add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point,
+                         uint32_t order) {
+    if (!a || !b || a == b) return;
+    Contact c;
+    c.trigger = a->isTrigger() || b->isTrigger();
+    if (point) {
+        c.point = toVec3(point->getPositionWorldOnB());
+        c.normal = toVec3(point->m_normalWorldOnB);
+    }
+    if (b->serial < a->serial) {
+        std::swap(a, b);
+        c.normal = -c.normal;
+    }
+    c.a = a->collider->id();
+    c.b = b->collider->id();
+    c.serialA = a->serial;
+    c.serialB = b->serial;
+    c.key = (uint64_t(a->serial) << 32) | b->serial;
+    c.order = order;
+    current_.push_back(c);
+}
+
+void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
+                             float contactOffset) {
     current_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -34,25 +57,12 @@ void ContactTracker::collect(btDispatcher& dispatcher, float contactOffset) {
         for (int j = 0; j < m->getNumContacts() && !touching; ++j)
             if (m->getContactPoint(j).getDistance() <= contactOffset) touching = &m->getContactPoint(j);
         if (!touching) continue;
-        const ColliderBinding* a = BulletScene::colliderAt(m->getBody0(), touching->m_index0);
-        const ColliderBinding* b = BulletScene::colliderAt(m->getBody1(), touching->m_index1);
-        if (!a || !b || a == b) continue;
-        Contact c;
-        c.trigger = a->isTrigger() || b->isTrigger();
-        c.point = toVec3(touching->getPositionWorldOnB());
-        c.normal = toVec3(touching->m_normalWorldOnB);
-        if (b->serial < a->serial) {
-            std::swap(a, b);
-            c.normal = -c.normal;
-        }
-        c.a = a->collider->id();
-        c.b = b->collider->id();
-        c.serialA = a->serial;
-        c.serialB = b->serial;
-        c.key = (uint64_t(a->serial) << 32) | b->serial;
-        c.order = uint32_t(i);
-        current_.push_back(c);
+        add(BulletScene::colliderAt(m->getBody0(), touching->m_index0),
+            BulletScene::colliderAt(m->getBody1(), touching->m_index1), touching, uint32_t(i));
     }
+    // trigger contacts carry no point: their hooks are told only the other collider
+    for (std::size_t i = 0; i < triggers.size(); ++i)
+        add(triggers[i].a, triggers[i].b, nullptr, uint32_t(manifolds) + uint32_t(i));
     // the same pair may come in several manifolds: keep the first; sorting in place allocates nothing
     std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
@@ -62,8 +72,9 @@ void ContactTracker::collect(btDispatcher& dispatcher, float contactOffset) {
                    current_.end());
 }
 
-void ContactTracker::update(World& world, btDispatcher& dispatcher, float contactOffset) {
-    collect(dispatcher, contactOffset);
+void ContactTracker::update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
+                            float contactOffset) {
+    collect(dispatcher, triggers, contactOffset);
 
     events_.clear();
     std::set_difference(previous_.begin(), previous_.end(), current_.begin(), current_.end(),

@@ -19,10 +19,20 @@ class World;
 
 namespace engine::detail {
 
+struct ColliderBinding;
+
+/// Two colliders of a trigger pair found touching in a step.
+struct TriggerTouch {
+    const ColliderBinding* a = nullptr;
+    const ColliderBinding* b = nullptr;
+};
+
 class ContactTracker {
 public:
-    /// Reads the manifolds of the last step and calls the hooks of the pairs that began or ended.
-    void update(World& world, btDispatcher& dispatcher, float contactOffset);
+    /// Reads the manifolds and trigger touches of the last step and calls the hooks of the pairs that
+    /// began or ended.
+    void update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
+                float contactOffset);
     std::size_t touching() const { return previous_.size(); }
 
 private:
@@ -36,7 +46,8 @@ private:
         Vec3 normal{0.f};  // from b towards a
     };
 
-    void collect(btDispatcher& dispatcher, float contactOffset);
+    void collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers, float contactOffset);
+    void add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point, uint32_t order);
     void deliver(World& world, const Contact& contact, bool began);
 
     std::vector<Contact> previous_;

@@ -120,10 +120,11 @@ void BulletScene::writeBack() {
 
 void BulletScene::step(float seconds) {
     syncTransforms();
+    triggerTouches_.clear();
     // exactly one step of the given length: the frame loop owns fixed stepping and the time scale
     dynamics_->stepSimulation(seconds, 0, seconds);
     writeBack();
-    contacts_.update(world_, *dispatcher_, settings_.contactOffset);
+    contacts_.update(world_, *dispatcher_, triggerTouches_, settings_.contactOffset);
 }
 
 void BulletScene::wakeAround(const btCollisionObject& object) {

@@ -15,26 +15,29 @@ float wrapTime(const AnimationClip& c, float t) {
     return std::min(t, c.length);
 }
 
-// Position and rotation of a track at t, by linear interpolation between keys.
-void sample(const AnimationTrack& track, float t, Vec3& pos, Quat& rot) {
+// Position and rotation of a track at t, by linear interpolation between keys. rotations holds the keys'
+// rotations as quaternions, or is null to work them out here.
+void sample(const AnimationTrack& track, const Quat* rotations, float t, Vec3& pos, Quat& rot) {
     const auto& k = track.keys;
     if (k.empty()) return;
+    const auto rotation = [&](std::size_t i) { return rotations ? rotations[i] : quatFromEuler(k[i].euler); };
     if (t <= k.front().time || k.size() == 1) {
         pos = k.front().position;
-        rot = quatFromEuler(k.front().euler);
+        rot = rotation(0);
         return;
     }
     if (t >= k.back().time) {
         pos = k.back().position;
-        rot = quatFromEuler(k.back().euler);
+        rot = rotation(k.size() - 1);
         return;
     }
     auto hi = std::upper_bound(k.begin(), k.end(), t, [](float v, const TransformKey& key) { return v < key.time; });
-    const TransformKey& b = *hi;
-    const TransformKey& a = *(hi - 1);
-    const float f = (t - a.time) / std::max(b.time - a.time, 1e-6f);
-    pos = glm::mix(a.position, b.position, f);
-    rot = glm::slerp(quatFromEuler(a.euler), quatFromEuler(b.euler), f);
+    const std::size_t b = std::size_t(hi - k.begin());
+    const TransformKey& kb = k[b];
+    const TransformKey& ka = k[b - 1];
+    const float f = (t - ka.time) / std::max(kb.time - ka.time, 1e-6f);
+    pos = glm::mix(ka.position, kb.position, f);
+    rot = glm::slerp(rotation(b - 1), rotation(b), f);
 }
 
 }  // namespace
@@ -90,6 +93,58 @@ void Animation::onEnable() {
 
 void Animation::update() { apply(time().deltaTime()); }
 
+const Animation::Baked* Animation::baked(const AnimationClip& clip) {
+    for (const Baked& b : baked_)
+        if (b.clip.get() == &clip) return &b;
+    // every clip at once, so that a clip first played in the middle of a run allocates nothing
+    const Baked* found = nullptr;
+    std::size_t mostTracks = 0;
+    for (const auto& c : clips) {
+        if (!c) continue;
+        mostTracks = std::max(mostTracks, c->tracks.size());
+        bool known = false;
+        for (const Baked& b : baked_) known = known || b.clip == c;
+        if (known) continue;
+        Baked b;
+        b.clip = c;
+        for (const AnimationTrack& track : c->tracks) {
+            b.firstKey.push_back(b.rotations.size());
+            for (const TransformKey& key : track.keys) b.rotations.push_back(quatFromEuler(key.euler));
+        }
+        baked_.push_back(std::move(b));
+    }
+    parts_.reserve(mostTracks);
+    fadingTrack_.reserve(mostTracks);
+    for (const Baked& b : baked_)
+        if (b.clip.get() == &clip) found = &b;
+    return found;  // null for a clip no longer in the list
+}
+
+void Animation::findParts() {
+    Object& root = object();
+    const uint64_t version = root.world().hierarchyVersion();
+    if (partsClip_ == playing_.clip && partsRoot_ == &root && partsVersion_ == version) return;
+    parts_.clear();
+    for (const AnimationTrack& track : playing_.clip->tracks)
+        parts_.push_back(track.path.empty() ? &root : root.find(track.path));
+    partsClip_ = playing_.clip;
+    partsRoot_ = &root;
+    partsVersion_ = version;
+}
+
+void Animation::matchFadingTracks() {
+    if (matchedPlaying_ == playing_.clip && matchedFading_ == fadingOut_.clip) return;
+    const auto& tracks = playing_.clip->tracks;
+    const auto& old = fadingOut_.clip->tracks;
+    fadingTrack_.assign(tracks.size(), -1);
+    // the last of the same path, as a walk that samples each in turn would leave it
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        for (std::size_t j = 0; j < old.size(); ++j)
+            if (old[j].path == tracks[i].path) fadingTrack_[i] = int(j);
+    matchedPlaying_ = playing_.clip;
+    matchedFading_ = fadingOut_.clip;
+}
+
 void Animation::apply(float dt) {
     if (!playing_.clip) return;
     playing_.time += dt;
@@ -99,23 +154,34 @@ void Animation::apply(float dt) {
         if (fade_ >= fadeLength_) fadingOut_ = {};
     }
     const float w = fadingOut_.clip && fadeLength_ > 0 ? std::clamp(fade_ / fadeLength_, 0.f, 1.f) : 1.f;
-    Object& root = object();
-    for (const AnimationTrack& track : playing_.clip->tracks) {
-        Object* part = track.path.empty() ? &root : root.find(track.path);
+    const AnimationClip& clip = *playing_.clip;
+    const Baked* now = baked(clip);
+    const Baked* old = nullptr;
+    if (w < 1.f) {
+        old = baked(*fadingOut_.clip);
+        matchFadingTracks();
+    }
+    findParts();
+    const float t = wrapTime(clip, playing_.time);
+    const float oldT = w < 1.f ? wrapTime(*fadingOut_.clip, fadingOut_.time) : 0.f;
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+        Object* part = parts_[i];
         if (!part) continue;
         Vec3 pos = part->localPosition();
         Quat rot = part->localRotation();
-        sample(track, wrapTime(*playing_.clip, playing_.time), pos, rot);
+        sample(clip.tracks[i], now ? now->rotations.data() + now->firstKey[i] : nullptr, t, pos, rot);
         if (w < 1.f) {
             Vec3 oldPos = pos;
             Quat oldRot = rot;
-            for (const AnimationTrack& old : fadingOut_.clip->tracks)
-                if (old.path == track.path) sample(old, wrapTime(*fadingOut_.clip, fadingOut_.time), oldPos, oldRot);
+            if (const int j = fadingTrack_[i]; j >= 0) {
+                const std::size_t track = std::size_t(j);
+                sample(fadingOut_.clip->tracks[track], old ? old->rotations.data() + old->firstKey[track] : nullptr,
+                       oldT, oldPos, oldRot);
+            }
             pos = glm::mix(oldPos, pos, w);
             rot = glm::slerp(oldRot, rot, w);
         }
-        part->setLocalPosition(pos);
-        part->setLocalRotation(rot);
+        part->setLocalPositionAndRotation(pos, rot);
     }
 }
 

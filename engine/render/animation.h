@@ -68,13 +68,33 @@ private:
         const AnimationClip* clip = nullptr;
         float time = 0;
     };
+    /// What a clip's keys give once and for all: their rotations as quaternions, track by track.
+    struct Baked {
+        std::shared_ptr<const AnimationClip> clip;  // holds the clip, so its address names it
+        std::vector<Quat> rotations;
+        std::vector<std::size_t> firstKey;  // of each track in rotations
+    };
     void apply(float dt);
+    const Baked* baked(const AnimationClip& clip);
+    /// The parts the playing clip moves, found again when the clip or the world's hierarchy changed.
+    void findParts();
+    /// For each track of the playing clip, the fading clip's track of the same path, or -1.
+    void matchFadingTracks();
 
     State playing_;
     State fadingOut_;
     float fade_ = 0;
     float fadeLength_ = 0;
     std::string current_;
+
+    std::vector<Baked> baked_;
+    std::vector<Object*> parts_;
+    const AnimationClip* partsClip_ = nullptr;
+    const Object* partsRoot_ = nullptr;
+    uint64_t partsVersion_ = 0;
+    std::vector<int> fadingTrack_;
+    const AnimationClip* matchedPlaying_ = nullptr;
+    const AnimationClip* matchedFading_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,333 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autoplay_steering.h"
+#include "app/trace_watcher.h"
+#include "engine/object/world.h"
+#include "game/flow/manager.h"
+#include "game/flow/scenes.h"
+#include "game/flow/training_system.h"
+#include "game/flow/ui_typewriter.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/speed_changer.h"
+
+namespace app {
+namespace {
+
+using engine::Key;
+using engine::Vec2;
+using engine::Vec3;
+
+// ---- tuning ------------------------------------------------------------------------------------------
+/// real seconds on the start screen before Start is pressed: the least, and the most added to it
+constexpr double kStartWait = 1.0, kStartWaitSpread = 1.5;
+/// opacity of the full-screen fade above which a screen is taken to be changing
+constexpr float kStillFade = 0.02f;
+/// real seconds between two presses of Start, so the fade after a press is not pressed through
+constexpr double kStartRepeat = 4.0;
+/// real seconds from a training message being typed out (and taking touches) to the tap that closes it
+constexpr double kMessageRead = 0.5;
+/// gears a run is driven in, from the first to the last inclusive; the run starts in the first
+constexpr int kLowGear = 3, kHighGear = 5;
+/// fuel barrels a run goes for, from none to this many: a run lasts a minute or a few, as a player's do
+constexpr int kMostFuel = 3;
+/// real seconds between two gear changes
+constexpr double kGearPause = 0.4;
+/// world units either way of the chosen position within which the car is left to go straight
+constexpr float kSteerDeadBand = 0.3f;
+/// world units: an obstacle this close on every way is shot at, with a rocket while any is left
+constexpr float kCornered = 32.f;
+/// degrees the gun keeps within: pitch (down positive) and yaw either way, just inside its own bounds
+constexpr Vec2 kAimBounds{9.5f, 58.f};
+/// where the gun rests when there is nothing to aim at: pitch and yaw, degrees
+constexpr Vec2 kRestAim{2.f, 0.f};
+/// degrees from the rest direction at which the aiming finger is lifted
+constexpr float kRestReached = 1.f;
+/// world units ahead of the car, by what is aimed at: the nearest and the farthest
+constexpr float kZombieNear = 7.f, kZombieFar = 90.f;
+constexpr float kFuelNear = 12.f, kFuelFar = 110.f;
+constexpr float kBarrelNear = 15.f, kBarrelFar = 90.f;
+constexpr float kWallNear = 25.f, kWallFar = 95.f;
+/// world units ahead within which a zombie gets the flame rather than a bullet
+constexpr float kFlameReach = 20.f;
+/// world units ahead on the training ground: everything there stands close
+constexpr float kTrainingNear = 4.f, kTrainingFar = 60.f;
+/// bullets kept back for fuel barrels: below this, zombies and explosive barrels are left alone
+constexpr int kBulletReserve = 10;
+/// world units of miss the line of fire may have, by what is aimed at
+constexpr float kZombieTolerance = 0.3f, kBarrelTolerance = 0.3f, kBlockerTolerance = 0.8f;
+constexpr float kWallTolerance = 1.2f;
+/// real seconds between two shots, two rockets, and before a thing shot at is shot at again
+constexpr double kShotPause = 0.22, kRocketPause = 0.8, kShotSettles = 0.5;
+/// flame gauge, spent share: no flame from this on; a spent gauge is used again once back below this
+constexpr float kFlameSpent = 0.95f, kFlameRecharged = 0.5f;
+
+bool ahead(const Thing& t, const Vec3& car, float nearest, float farthest) {
+    const float forward = t.position.z - car.z;
+    return forward >= nearest && forward <= farthest;
+}
+
+float distanceAhead(const Thing& t, const Vec3& car) {
+    return t.position.z - car.z;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(const content::SceneRefs& refs, engine::Input& input, uint64_t seed)
+    : refs_(refs), hand_(input), state_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+double Autoplay::whim() {
+    // splitmix64: a few draws a run, none of them the game's
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+void Autoplay::beginFrame(engine::World& world) {
+    hand_.beginFrame();
+    const double now = world.time().realTime();
+    const std::string screen = TraceWatcher::activeScreen(refs_);
+    if (screen != "start") startDue_ = -1;
+    if (screen != "training") messageSeen_ = -1;
+
+    if (screen == "start") {
+        enter(Mode::Idle);
+        onStartScreen(world, now);
+    } else if (screen == "training") {
+        onTraining(world, now);
+    } else if (screen == "game") {
+        onRoad(world, now);
+    } else {
+        enter(Mode::Idle);
+    }
+}
+
+void Autoplay::enter(Mode mode) {
+    if (mode == mode_) return;
+    hand_.releaseAll();
+    mode_ = mode;
+    flameHeld_ = false;
+    steerDirection_ = 0;
+    if (mode != Mode::Road) return;
+    const int gears = kHighGear - kLowGear + 1;
+    runGear_ = kLowGear + std::min(gears - 1, static_cast<int>(whim() * gears));
+    fuelWanted_ = std::min(kMostFuel, static_cast<int>(whim() * (kMostFuel + 1)));
+    fuelShot_.clear();
+    if (const game::CarController* car = refs_.car.get()) laneTarget_ = car->carPosition().x;
+}
+
+void Autoplay::onStartScreen(engine::World& world, double now) {
+    const game::Manager* manager = refs_.manager.get();
+    if (!manager || manager->sceneChanging) return;
+    // a screen that is fading out is on its way somewhere (the training, say): not a moment to press
+    const game::Scenes* scenes = refs_.scenes.get();
+    const engine::Image* fade = scenes ? scenes->imageBlackOutStart.get() : nullptr;
+    if (fade && fade->color.a > kStillFade) {
+        startDue_ = -1;
+        return;
+    }
+    if (startDue_ < 0) startDue_ = now + kStartWait + kStartWaitSpread * whim();
+    if (now < startDue_ || now - lastStart_ < kStartRepeat) return;
+    if (hand_.tapControl(world, "Start")) {
+        lastStart_ = now;
+        ++startsPressed_;
+    }
+}
+
+void Autoplay::onTraining(engine::World& world, double now) {
+    const game::TrainingSystem* training = refs_.training.get();
+    const game::Manager* manager = refs_.manager.get();
+    // once the training has handed over, the real run is on its way
+    if (!training || !training->isActiveAndEnabled() || (manager && manager->sceneChanging))
+        return enter(Mode::Idle);
+    enter(Mode::Training);
+    // A step's message is read to its end and closed before its object is dealt with, as a player would.
+    if (training->panel && training->panel->activeSelf()) {
+        hand_.liftAim();
+        if (!training->takeinput) return;
+        const game::UI_Typewriter* typing = training->typewriter.get();
+        if (typing && typing->isRoutineRunning("ShowText")) return;
+        if (messageSeen_ < 0) messageSeen_ = now;
+        if (now - messageSeen_ >= kMessageRead && hand_.tapControl(world, "Message")) messageSeen_ = -1;
+        return;
+    }
+    look(refs_, true, sight_);
+    if (!sight_.ready) return;
+    aimRate_ = engine::clamp01(world.time().deltaTime() * sight_.aimSpeed);
+    useWeapon(world, chooseTarget(nullptr, true, now), true, now);
+}
+
+void Autoplay::onRoad(engine::World& world, double now) {
+    const game::Manager* manager = refs_.manager.get();
+    const game::CarController* car = refs_.car.get();
+    if (!manager || !car || manager->sceneChanging || car->runEnded()) return enter(Mode::Idle);
+    enter(Mode::Road);
+    look(refs_, false, sight_);
+    if (!sight_.ready) return;
+    aimRate_ = engine::clamp01(world.time().deltaTime() * sight_.aimSpeed);
+    const Thing* cornered = steer();
+    shiftGears(now);
+    useWeapon(world, chooseTarget(cornered, false, now), false, now);
+}
+
+const Thing* Autoplay::steer() {
+    obstacles_.clear();
+    obstacleThings_.clear();
+    for (const Thing& t : sight_.things) {
+        if (t.kind == ThingKind::Zombie || t.kind == ThingKind::Wall) continue;
+        obstacles_.push_back({t.position.x, t.position.z, t.halfWidth, t.halfDepth});
+        obstacleThings_.push_back(&t);
+    }
+    const SteeringChoice choice = chooseLane(sight_.car.x, sight_.car.z, laneTarget_, obstacles_);
+    laneTarget_ = choice.x;
+    int direction = 0;
+    if (laneTarget_ - sight_.car.x > kSteerDeadBand) direction = 1;
+    if (sight_.car.x - laneTarget_ > kSteerDeadBand) direction = -1;
+    if (direction != steerDirection_) {
+        // let go first: a key going down this frame wins over the other one going up
+        hand_.holdKey(Key::A, direction < 0);
+        hand_.holdKey(Key::D, direction > 0);
+        steerDirection_ = direction;
+    }
+    if (choice.firstObstacle >= 0 && choice.clearFor < kCornered)
+        return obstacleThings_[std::size_t(choice.firstObstacle)];
+    return nullptr;
+}
+
+void Autoplay::shiftGears(double now) {
+    const game::SpeedChanger* gears = refs_.speed.get();
+    if (!gears || gears->gear() >= runGear_ || now - lastGearChange_ < kGearPause) return;
+    hand_.tapKey(Key::W);
+    lastGearChange_ = now;
+}
+
+bool Autoplay::reachable(const Vec3& point) const {
+    const Vec2 a = pitchYawTowards(sight_.fireOrigin, point);
+    return std::fabs(a.x) <= kAimBounds.x && std::fabs(a.y) <= kAimBounds.y;
+}
+
+bool Autoplay::shotRecently(const engine::Object* o, double now) const {
+    return std::any_of(recentShots_.begin(), recentShots_.end(),
+                       [&](const Recent& r) { return r.object == o && now - r.at < kShotSettles; });
+}
+
+Autoplay::Target Autoplay::chooseTarget(const Thing* cornered, bool training, double now) const {
+    const Vec3& car = sight_.car;
+    auto within = [&](const Thing& t, float nearest, float farthest) {
+        return training ? ahead(t, car, kTrainingNear, kTrainingFar) : ahead(t, car, nearest, farthest);
+    };
+    auto usable = [&](const Thing& t) { return reachable(t.aimPoint) && !shotRecently(t.object, now); };
+
+    // A wall is broken from afar with a rocket: aimed straight ahead, where it stands widest.
+    if (!training && sight_.rockets > 0 && now - lastRocket_ >= kRocketPause)
+        for (const Thing& t : sight_.things)
+            if (t.kind == ThingKind::Wall && within(t, kWallNear, kWallFar)) {
+                const Vec3 point(car.x, t.aimPoint.y, t.position.z);
+                if (reachable(point)) return {&t, Weapon::Rocket, point, kWallTolerance};
+            }
+    if (cornered && reachable(cornered->aimPoint)) {
+        if (sight_.rockets > 0 && distanceAhead(*cornered, car) > kFuelNear)
+            return {cornered, Weapon::Rocket, cornered->aimPoint, kBlockerTolerance};
+        if (sight_.bullets > 0)
+            return {cornered, Weapon::Gun, cornered->aimPoint,
+                    cornered->kind == ThingKind::Blocker ? kBlockerTolerance : kBarrelTolerance};
+    }
+
+    const Thing* fuel = nullptr;
+    const Thing* zombie = nullptr;
+    const Thing* barrel = nullptr;
+    const Thing* blocker = nullptr;
+    auto nearer = [&](const Thing* best, const Thing& t) {
+        return !best || distanceAhead(t, car) < distanceAhead(*best, car);
+    };
+    for (const Thing& t : sight_.things) {
+        if (!usable(t)) continue;
+        switch (t.kind) {
+            case ThingKind::FuelBarrel:
+                if (within(t, kFuelNear, kFuelFar) && nearer(fuel, t)) fuel = &t;
+                break;
+            case ThingKind::Zombie:
+                if (within(t, kZombieNear, kZombieFar) && nearer(zombie, t)) zombie = &t;
+                break;
+            case ThingKind::Barrel:
+                if (within(t, kBarrelNear, kBarrelFar) && nearer(barrel, t)) barrel = &t;
+                break;
+            case ThingKind::Blocker:
+                // on the road a blocker is steered round; the training one is there to be shot
+                if (training && nearer(blocker, t)) blocker = &t;
+                break;
+            case ThingKind::Wall:
+                break;
+        }
+    }
+    const bool spare = sight_.bullets > (training ? 0 : kBulletReserve);
+    const bool wantsFuel = static_cast<int>(fuelShot_.size()) < fuelWanted_;
+    if (fuel && sight_.bullets > 0 && (wantsFuel || training))
+        return {fuel, Weapon::Gun, fuel->aimPoint, kBarrelTolerance};
+    if (zombie) {
+        const bool close = !training && distanceAhead(*zombie, car) <= kFlameReach;
+        const bool charged = sight_.flameSpent < (flameHeld_ ? kFlameSpent : kFlameRecharged);
+        if (close && charged) return {zombie, Weapon::Flame, zombie->aimPoint, kZombieTolerance};
+        if (spare) return {zombie, Weapon::Gun, zombie->aimPoint, kZombieTolerance};
+    }
+    if (barrel && spare) return {barrel, Weapon::Gun, barrel->aimPoint, kBarrelTolerance};
+    if (blocker) {
+        if (sight_.rockets > 0) return {blocker, Weapon::Rocket, blocker->aimPoint, kBlockerTolerance};
+        if (sight_.bullets > 0) return {blocker, Weapon::Gun, blocker->aimPoint, kBlockerTolerance};
+    }
+    return {};
+}
+
+void Autoplay::useWeapon(engine::World& world, const Target& target, bool training, double now) {
+    std::erase_if(recentShots_, [&](const Recent& r) { return now - r.at >= kShotSettles; });
+    if (!target.thing) {
+        holdFlame(world, false);
+        const Vec2 off = kRestAim - sight_.gunPitchYaw;
+        if (std::max(std::fabs(off.x), std::fabs(off.y)) > kRestReached)
+            hand_.aim(world, sight_.gunPitchYaw, kRestAim, aimRate_, kAimBounds);
+        else
+            hand_.liftAim();
+        return;
+    }
+    const Vec2 wanted = pitchYawTowards(sight_.fireOrigin, target.aimPoint);
+    hand_.aim(world, sight_.gunPitchYaw, wanted, aimRate_, kAimBounds);
+
+    // how far from the aim point the line of fire passes now
+    const Vec2 off = wanted - sight_.gunPitchYaw;
+    const float error = glm::radians(std::max(std::fabs(off.x), std::fabs(off.y)));
+    const float miss = glm::distance(sight_.fireOrigin, target.aimPoint) * std::tan(error);
+    const bool onTarget = miss <= target.tolerance && !sight_.gunHeld;
+
+    // once lit, the flame stays on while the gun follows its zombie
+    holdFlame(world, target.weapon == Weapon::Flame && !training && (onTarget || flameHeld_));
+    if (!onTarget) return;
+    if (target.weapon == Weapon::Gun && now - lastShot_ >= kShotPause) {
+        hand_.tapKey(Key::LeftControl);
+        lastShot_ = now;
+        recentShots_.push_back({target.thing->object, now});
+        ++shots_;
+        const engine::Object* o = target.thing->object;
+        if (target.thing->kind == ThingKind::FuelBarrel &&
+            std::find(fuelShot_.begin(), fuelShot_.end(), o) == fuelShot_.end())
+            fuelShot_.push_back(o);
+    } else if (target.weapon == Weapon::Rocket && now - lastRocket_ >= kRocketPause) {
+        hand_.tapKey(Key::LeftShift);
+        lastRocket_ = now;
+        recentShots_.push_back({target.thing->object, now});
+        ++rockets_;
+    }
+}
+
+void Autoplay::holdFlame(engine::World& world, bool wanted) {
+    if (wanted == flameHeld_) return;
+    if (wanted && !hand_.holdControl(world, "Flame", true)) return;
+    if (!wanted) hand_.holdControl(world, "Flame", false);
+    flameHeld_ = wanted;
+    if (wanted) ++flameHolds_;
+}
+
+}  // namespace app

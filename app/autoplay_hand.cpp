@@ -1,0 +1,156 @@
+#include "app/autoplay_hand.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/world.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
+
+namespace app {
+namespace {
+
+// The patch of the screen the aiming finger keeps to, in shares of its width and height: inside the aim
+// area, right of the steering slider, left of the fire controls, below the top bar and the training panel.
+constexpr float kPatchLeft = 0.31f, kPatchRight = 0.62f;
+constexpr float kPatchBottom = 0.2f, kPatchTop = 0.7f;
+/// screen points a finger moves at most in one frame
+constexpr float kMaxDragPerFrame = 120.f;
+/// screen points below which a drag is not worth a move
+constexpr float kStillDrag = 0.01f;
+/// shares of the patch tried in turn for putting the finger down, away from anything on screen
+constexpr engine::Vec2 kDownSpots[] = {
+    {0.5f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.75f}};
+
+}  // namespace
+
+engine::Vec2 AutoplayHand::screen() const {
+    return {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+}
+
+void AutoplayHand::beginFrame() {
+    for (engine::Key k : tappedKeys_)
+        if (std::find(heldKeys_.begin(), heldKeys_.end(), k) == heldKeys_.end()) input_.setKey(k, false);
+    tappedKeys_.clear();
+    std::erase_if(fingers_, [&](const Finger& f) {
+        if (!f.held.empty()) return false;
+        input_.touch(f.id, engine::TouchPhase::Ended, f.position);
+        return true;
+    });
+    aimLifted_ = false;
+}
+
+void AutoplayHand::holdKey(engine::Key key, bool down) {
+    const auto it = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+    if (down && it == heldKeys_.end()) heldKeys_.push_back(key);
+    if (!down && it != heldKeys_.end()) heldKeys_.erase(it);
+    input_.setKey(key, down);
+}
+
+void AutoplayHand::tapKey(engine::Key key) {
+    input_.setKey(key, true);
+    tappedKeys_.push_back(key);
+}
+
+int AutoplayHand::spareFinger() const {
+    int id = kFirstControlFinger;
+    auto used = [&](int candidate) {
+        return std::any_of(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.id == candidate; }) ||
+               std::any_of(input_.touches().begin(), input_.touches().end(),
+                           [&](const engine::Touch& t) { return t.fingerId == candidate; });
+    };
+    while (used(id)) ++id;
+    return id;
+}
+
+bool AutoplayHand::tapControl(const engine::World& world, std::string_view name) {
+    engine::Vec2 centre;
+    if (!engine::UiEvents::centerOf(world, name, screen(), centre)) return false;
+    const int id = spareFinger();
+    input_.touch(id, engine::TouchPhase::Began, centre);
+    fingers_.push_back({id, centre, ""});
+    return true;
+}
+
+bool AutoplayHand::holdingControl(std::string_view name) const {
+    return std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.held == name; });
+}
+
+bool AutoplayHand::holdControl(const engine::World& world, std::string_view name, bool hold) {
+    const auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.held == name; });
+    if (!hold) {
+        if (it != fingers_.end()) {
+            input_.touch(it->id, engine::TouchPhase::Ended, it->position);
+            fingers_.erase(it);
+        }
+        return true;
+    }
+    if (it != fingers_.end()) return true;
+    engine::Vec2 centre;
+    if (!engine::UiEvents::centerOf(world, name, screen(), centre)) return false;
+    const int id = spareFinger();
+    input_.touch(id, engine::TouchPhase::Began, centre);
+    fingers_.push_back({id, centre, std::string(name)});
+    return true;
+}
+
+void AutoplayHand::aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
+                       engine::Vec2 bounds) {
+    if (aimLifted_) return;
+    if (!aimDown_) {
+        putAimDown(world);
+        return;
+    }
+    if (rate <= 0.f) return;
+    wanted = glm::clamp(wanted, -bounds, bounds);
+    // The gun heads for its angle plus the drag and turns by `rate` of that; a target past its bounds is
+    // cut short, which would waste the drag, so the drag stops at the bounds.
+    const float yaw = std::clamp((wanted.y - now.y) / rate, -bounds.y - now.y, bounds.y - now.y);
+    // dragging down tilts the gun down
+    const float pitch = std::clamp((wanted.x - now.x) / rate, -bounds.x - now.x, bounds.x - now.x);
+    engine::Vec2 drag(std::clamp(yaw, -kMaxDragPerFrame, kMaxDragPerFrame),
+                      -std::clamp(pitch, -kMaxDragPerFrame, kMaxDragPerFrame));
+    if (std::fabs(drag.x) < kStillDrag && std::fabs(drag.y) < kStillDrag) return;
+    const engine::Vec2 s = screen();
+    const engine::Vec2 next = aimAt_ + drag;
+    if (next.x < kPatchLeft * s.x || next.x > kPatchRight * s.x || next.y < kPatchBottom * s.y ||
+        next.y > kPatchTop * s.y) {
+        liftAim();
+        return;
+    }
+    input_.touch(kAimFinger, engine::TouchPhase::Moved, next);
+    aimAt_ = next;
+}
+
+void AutoplayHand::putAimDown(const engine::World& world) {
+    const engine::Vec2 s = screen();
+    const engine::Vec2 corner(kPatchLeft * s.x, kPatchBottom * s.y);
+    const engine::Vec2 size((kPatchRight - kPatchLeft) * s.x, (kPatchTop - kPatchBottom) * s.y);
+    for (engine::Vec2 spot : kDownSpots) {
+        const engine::Vec2 p = corner + spot * size;
+        if (engine::UiEvents::overInterface(world, p, s)) continue;
+        input_.touch(kAimFinger, engine::TouchPhase::Began, p);
+        aimAt_ = p;
+        aimDown_ = true;
+        return;
+    }
+}
+
+void AutoplayHand::liftAim() {
+    if (!aimDown_) return;
+    input_.touch(kAimFinger, engine::TouchPhase::Ended, aimAt_);
+    aimDown_ = false;
+    aimLifted_ = true;
+}
+
+void AutoplayHand::releaseAll() {
+    for (engine::Key k : heldKeys_) input_.setKey(k, false);
+    heldKeys_.clear();
+    for (const Finger& f : fingers_) input_.touch(f.id, engine::TouchPhase::Ended, f.position);
+    fingers_.clear();
+    liftAim();
+}
+
+}  // namespace app

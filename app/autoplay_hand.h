@@ -1,0 +1,73 @@
+#pragma once
+// The autoplay bot's hands: everything it does goes through the input a player's devices feed. Keys held
+// or tapped, taps and holds of on-screen controls by a finger at their centre, and a finger dragging on
+// the aim area to turn the gun, lifted and put down again when it nears the edge of its patch.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class AutoplayHand {
+public:
+    explicit AutoplayHand(engine::Input& input) : input_(input) {}
+
+    /// Lifts the keys and fingers of last frame's taps. First thing each frame, after the devices.
+    void beginFrame();
+
+    /// Holds a key down, or lets it go.
+    void holdKey(engine::Key key, bool down);
+    /// Down this frame, up the next.
+    void tapKey(engine::Key key);
+    /// A finger down on the named on-screen control now and up the next frame; false when it is not shown.
+    bool tapControl(const engine::World& world, std::string_view name);
+    /// Puts a finger down on the named control and keeps it there, or lifts it.
+    bool holdControl(const engine::World& world, std::string_view name, bool hold);
+    bool holdingControl(std::string_view name) const;
+
+    /// One frame of a drag that turns the gun from `now` towards `wanted` (pitch and yaw, degrees). The gun
+    /// turns by `rate` degrees per screen point of drag and keeps within `bounds` (pitch, yaw) either way.
+    void aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
+             engine::Vec2 bounds);
+    /// Takes the aiming finger off the screen.
+    void liftAim();
+    bool aiming() const { return aimDown_; }
+
+    /// Lets every key and finger go.
+    void releaseAll();
+
+    /// The finger ids the hand uses: below the window's and scripts' own, above the timeline feeder's.
+    static constexpr int kAimFinger = 2000;
+    static constexpr int kFirstControlFinger = 2001;
+
+private:
+    struct Finger {
+        int id;
+        engine::Vec2 position;
+        /// the control held; empty for a tap, which lifts the next frame
+        std::string held;
+    };
+
+    engine::Vec2 screen() const;
+    int spareFinger() const;
+    void putAimDown(const engine::World& world);
+
+    engine::Input& input_;
+    std::vector<engine::Key> tappedKeys_;
+    std::vector<engine::Key> heldKeys_;
+    std::vector<Finger> fingers_;
+    bool aimDown_ = false;
+    /// the aiming finger was lifted this frame; it goes down again the next
+    bool aimLifted_ = false;
+    engine::Vec2 aimAt_{0.f};
+};
+
+}  // namespace app
