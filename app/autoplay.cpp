@@ -50,6 +50,8 @@ constexpr float kZombieNear = 7.f, kZombieFar = 90.f;
 constexpr float kFuelNear = 12.f, kFuelFar = 110.f;
 constexpr float kBarrelNear = 15.f, kBarrelFar = 90.f;
 constexpr float kWallNear = 25.f, kWallFar = 95.f;
+/// world units ahead within which an obstacle is too close for a rocket's blast, and gets a bullet
+constexpr float kRocketNear = 12.f;
 /// world units ahead within which a zombie gets the flame rather than a bullet
 constexpr float kFlameReach = 20.f;
 /// world units ahead on the training ground: everything there stands close
@@ -132,10 +134,7 @@ void Autoplay::onStartScreen(engine::World& world, double now) {
     }
     if (startDue_ < 0) startDue_ = now + kStartWait + kStartWaitSpread * whim();
     if (now < startDue_ || now - lastStart_ < kStartRepeat) return;
-    if (hand_.tapControl(world, "Start")) {
-        lastStart_ = now;
-        ++startsPressed_;
-    }
+    if (hand_.tapControl(world, "Start")) lastStart_ = now;
 }
 
 void Autoplay::onTraining(engine::World& world, double now) {
@@ -230,7 +229,7 @@ Autoplay::Target Autoplay::chooseTarget(const Thing* cornered, bool training, do
                 if (reachable(point)) return {&t, Weapon::Rocket, point, kWallTolerance};
             }
     if (cornered && reachable(cornered->aimPoint)) {
-        if (sight_.rockets > 0 && distanceAhead(*cornered, car) > kFuelNear)
+        if (sight_.rockets > 0 && distanceAhead(*cornered, car) > kRocketNear)
             return {cornered, Weapon::Rocket, cornered->aimPoint, kBlockerTolerance};
         if (sight_.bullets > 0)
             return {cornered, Weapon::Gun, cornered->aimPoint,
@@ -309,7 +308,6 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
         hand_.tapKey(Key::LeftControl);
         lastShot_ = now;
         recentShots_.push_back({target.thing->object, now});
-        ++shots_;
         const engine::Object* o = target.thing->object;
         if (target.thing->kind == ThingKind::FuelBarrel &&
             std::find(fuelShot_.begin(), fuelShot_.end(), o) == fuelShot_.end())
@@ -318,7 +316,6 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
         hand_.tapKey(Key::LeftShift);
         lastRocket_ = now;
         recentShots_.push_back({target.thing->object, now});
-        ++rockets_;
     }
 }
 
@@ -327,7 +324,6 @@ void Autoplay::holdFlame(engine::World& world, bool wanted) {
     if (wanted && !hand_.holdControl(world, "Flame", true)) return;
     if (!wanted) hand_.holdControl(world, "Flame", false);
     flameHeld_ = wanted;
-    if (wanted) ++flameHolds_;
 }
 
 }  // namespace app

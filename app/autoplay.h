@@ -29,13 +29,6 @@ public:
 
     void beginFrame(engine::World& world) override;
 
-    /// Presses of Start made so far.
-    int startsPressed() const { return startsPressed_; }
-    /// Shots, rockets and flame holds made so far.
-    int shotsFired() const { return shots_; }
-    int rocketsFired() const { return rockets_; }
-    int flameHolds() const { return flameHolds_; }
-
 private:
     enum class Mode { Idle, Training, Road };
     enum class Weapon { Gun, Rocket, Flame };
@@ -76,7 +69,6 @@ private:
     // start screen
     double startDue_ = -1;
     double lastStart_ = -1e9;
-    int startsPressed_ = 0;
     // training
     double messageSeen_ = -1;
     Mode mode_ = Mode::Idle;
@@ -94,7 +86,6 @@ private:
     double lastShot_ = -1e9, lastRocket_ = -1e9;
     std::vector<Recent> recentShots_;
     bool flameHeld_ = false;
-    int shots_ = 0, rockets_ = 0, flameHolds_ = 0;
 };
 
 }  // namespace app

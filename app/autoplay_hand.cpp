@@ -16,6 +16,8 @@ constexpr float kPatchLeft = 0.31f, kPatchRight = 0.62f;
 constexpr float kPatchBottom = 0.2f, kPatchTop = 0.7f;
 /// screen points a finger moves at most in one frame
 constexpr float kMaxDragPerFrame = 120.f;
+/// share of the patch a finger moves at most in one frame
+constexpr float kPatchShareMoved = 0.3f;
 /// screen points below which a drag is not worth a move
 constexpr float kStillDrag = 0.01f;
 /// shares of the patch tried in turn for putting the finger down, away from anything on screen
@@ -110,10 +112,12 @@ void AutoplayHand::aim(const engine::World& world, engine::Vec2 now, engine::Vec
     const float yaw = std::clamp((wanted.y - now.y) / rate, -bounds.y - now.y, bounds.y - now.y);
     // dragging down tilts the gun down
     const float pitch = std::clamp((wanted.x - now.x) / rate, -bounds.x - now.x, bounds.x - now.x);
-    engine::Vec2 drag(std::clamp(yaw, -kMaxDragPerFrame, kMaxDragPerFrame),
-                      -std::clamp(pitch, -kMaxDragPerFrame, kMaxDragPerFrame));
-    if (std::fabs(drag.x) < kStillDrag && std::fabs(drag.y) < kStillDrag) return;
+    // on a small screen a frame's move stays well inside the patch, or the finger would only ever lift
     const engine::Vec2 s = screen();
+    const float mostX = std::min(kMaxDragPerFrame, kPatchShareMoved * (kPatchRight - kPatchLeft) * s.x);
+    const float mostY = std::min(kMaxDragPerFrame, kPatchShareMoved * (kPatchTop - kPatchBottom) * s.y);
+    engine::Vec2 drag(std::clamp(yaw, -mostX, mostX), -std::clamp(pitch, -mostY, mostY));
+    if (std::fabs(drag.x) < kStillDrag && std::fabs(drag.y) < kStillDrag) return;
     const engine::Vec2 next = aimAt_ + drag;
     if (next.x < kPatchLeft * s.x || next.x > kPatchRight * s.x || next.y < kPatchBottom * s.y ||
         next.y > kPatchTop * s.y) {

@@ -234,6 +234,8 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     auto& controller = car.addComponent<game::CarController>();
     controller.speedLimit = kSpeedLimit;
+    // parked on the start screen until the first run sets it off: left driving, it would crash there
+    controller.internalHandler = 0;
     controller.speedC = speed;
     // Quick to leave the lane and slow to settle into the new one.
     controller.ac = engine::AnimationCurve::easeOut();

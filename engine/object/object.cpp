@@ -118,8 +118,11 @@ bool Object::isChildOf(const Object& ancestor) const {
 }
 
 void Object::markTransformChanged() {
+    // a second change before anyone looked needs no second pass: the subtree is marked already
+    if (worldDirty_ && markedAt_ == transformReads_) return;
     worldDirty_ = true;
     ++transformVersion_;
+    markedAt_ = transformReads_;
     for (auto* c : children_) c->markTransformChanged();
 }
 
@@ -167,6 +170,7 @@ void Object::setLocalScale(const Vec3& s) {
 
 const Mat4& Object::localToWorld() const {
     if (worldDirty_) {
+        ++transformReads_;
         Mat4 local = glm::mat4_cast(localRotation_);
         local[0] *= localScale_.x;
         local[1] *= localScale_.y;

@@ -94,7 +94,10 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
     /// Changes whenever the world pose of this object may have changed (its own or an ancestor's).
-    uint32_t transformVersion() const { return transformVersion_; }
+    uint32_t transformVersion() const {
+        ++transformReads_;
+        return transformVersion_;
+    }
 
     // Components.
     template <class T, class... Args>
@@ -172,6 +175,11 @@ private:
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable bool worldDirty_ = true;
     uint32_t transformVersion_ = 0;
+    /// transformReads_ when this object was last marked changed
+    uint64_t markedAt_ = 0;
+    /// Counts reads of any object's version and recomputed world poses. While it stands still, objects
+    /// marked since are dirty, with a version nobody has seen, and so are all objects below them.
+    inline static uint64_t transformReads_ = 1;
 };
 
 }  // namespace engine

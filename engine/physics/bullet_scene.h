@@ -107,6 +107,8 @@ private:
     void rebuild(BodyBinding& b);
     void addTrigger(ColliderBinding& c);
     void syncBody(BodyBinding& b);
+    /// Brings a moved object's bounds in the broadphase up to date.
+    void rebound(btCollisionObject& object);
     /// False when the collider had to be placed anew.
     bool syncCollider(ColliderBinding& c);
     void writeBack();
@@ -141,6 +143,7 @@ private:
     std::vector<Collider*> colliderScratch_;
     std::vector<ColliderBinding*> bindingScratch_;
     uint32_t nextSerial_ = 1;
+    bool stepping_ = false;  // syncing for a step
     std::vector<TriggerTouch> triggerTouches_;  // of the current step
     ContactTracker contacts_;
 };

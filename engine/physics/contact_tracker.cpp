@@ -43,12 +43,14 @@ void ContactTracker::add(const ColliderBinding* a, const ColliderBinding* b, con
     c.serialB = b->serial;
     c.key = (uint64_t(a->serial) << 32) | b->serial;
     c.order = order;
-    current_.push_back(c);
+    read_.push_back(c);
+    readKeys_.push_back(c.key);
 }
 
 void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
                              float contactOffset) {
-    current_.clear();
+    read_.clear();
+    readKeys_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -63,13 +65,20 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Trigger
     // trigger contacts carry no point: their hooks are told only the other collider
     for (std::size_t i = 0; i < triggers.size(); ++i)
         add(triggers[i].a, triggers[i].b, nullptr, uint32_t(manifolds) + uint32_t(i));
-    // the same pair may come in several manifolds: keep the first; sorting in place allocates nothing
-    std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const Contact& x, const Contact& y) { return x.key == y.key; }),
-                   current_.end());
+    if (readKeys_ != lastReadKeys_) {
+        // the same pair may come in several manifolds: keep the first; sorting in place allocates nothing
+        sorted_.resize(read_.size());
+        for (std::size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = uint32_t(i);
+        std::sort(sorted_.begin(), sorted_.end(), [this](uint32_t x, uint32_t y) {
+            return read_[x].key != read_[y].key ? read_[x].key < read_[y].key : x < y;
+        });
+        sorted_.erase(std::unique(sorted_.begin(), sorted_.end(),
+                                  [this](uint32_t x, uint32_t y) { return read_[x].key == read_[y].key; }),
+                      sorted_.end());
+        std::swap(lastReadKeys_, readKeys_);
+    }
+    current_.clear();
+    for (uint32_t i : sorted_) current_.push_back(read_[i]);
 }
 
 void ContactTracker::update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,

@@ -54,6 +54,12 @@ private:
     std::vector<Contact> current_;
     std::vector<Contact> events_;  // ended first, then began
     std::size_t endedCount_ = 0;
+    // The contacts as read, in the order of their manifolds, and how they sort. Bullet keeps its pairs
+    // in the same order from step to step, so the same keys as last time sort the same way again.
+    std::vector<Contact> read_;
+    std::vector<uint64_t> readKeys_;
+    std::vector<uint64_t> lastReadKeys_;
+    std::vector<uint32_t> sorted_;  // indices into read_: by key, the first of each key
 };
 
 }  // namespace engine::detail

@@ -41,7 +41,7 @@ void BulletScene::syncBody(BodyBinding& b) {
     // the move; anything else placed by code is a teleport
     if (!(moved && b.kinematic)) body.setInterpolationWorldTransform(frame);
     if (!b.kinematic) body.activate(true);
-    if (b.inWorld) dynamics_->updateSingleAabb(&body);
+    if (b.inWorld) rebound(body);
 }
 
 bool BulletScene::syncCollider(ColliderBinding& c) {
@@ -59,7 +59,7 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
             c.seenVersion = version;
             if (c.object) {
                 c.object->setWorldTransform(c.body->body->getWorldTransform() * c.local);
-                dynamics_->updateSingleAabb(c.object.get());
+                rebound(*c.object);
             }
             return true;
         }
@@ -80,7 +80,7 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
                     // a trigger: placed below, with its own Bullet object
                 } else if (c.body->compound) {
                     c.body->compound->updateChildTransform(c.childIndex, local);
-                    if (c.body->inWorld) dynamics_->updateSingleAabb(c.body->body.get());
+                    if (c.body->inWorld) rebound(*c.body->body);
                 } else {
                     markDirty(*c.body);  // no longer at the body's origin: it needs a compound
                 }
@@ -90,7 +90,7 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
     if (c.object) {
         if (!c.body) wakeAround(*c.object);  // what rested on it where it was
         c.object->setWorldTransform(frame);
-        dynamics_->updateSingleAabb(c.object.get());
+        rebound(*c.object);
         if (!c.body) wakeAround(*c.object);
     }
     return true;
@@ -118,8 +118,16 @@ void BulletScene::writeBack() {
     }
 }
 
+void BulletScene::rebound(btCollisionObject& object) {
+    // Within a step, Bullet bounds every awake object itself before it looks for pairs.
+    if (stepping_ && object.isActive()) return;
+    dynamics_->updateSingleAabb(&object);
+}
+
 void BulletScene::step(float seconds) {
+    stepping_ = true;
     syncTransforms();
+    stepping_ = false;
     triggerTouches_.clear();
     // exactly one step of the given length: the frame loop owns fixed stepping and the time scale
     dynamics_->stepSimulation(seconds, 0, seconds);

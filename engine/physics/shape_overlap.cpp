@@ -10,6 +10,8 @@ namespace {
 constexpr int kSearchSteps = 40;
 /// below this, the cross product of two box axes is no axis to test
 constexpr float kParallel = 1e-6f;
+/// two box axes whose cosine is this close to 1 are parallel to float precision
+constexpr float kAligned = 2e-7f;
 
 /// A point in the frame of a placed shape.
 btVector3 toLocal(const btTransform& frame, const btVector3& p) {
@@ -133,45 +135,71 @@ bool edgesNearBox(const PlacedShape& edges, const PlacedShape& box, float reach)
 /// more than the distance, and boxes with no gap along any axis overlap. What is left is a gap below
 /// reach, where the distance is the least from an edge of one box to the other box.
 bool boxesNear(const PlacedShape& a, const PlacedShape& b, float reach) {
-    const Vec3& ha = a.dims.halfExtents;
-    const Vec3& hb = b.dims.halfExtents;
     // b's centre in a's frame, and the usual trigger pair: one box around the other's centre
-    const btVector3 t = toLocal(a.frame, b.frame.getOrigin());
-    if (insideBox(ha, t) || insideBox(hb, toLocal(b.frame, a.frame.getOrigin()))) return true;
+    const btVector3 centre = toLocal(a.frame, b.frame.getOrigin());
+    if (insideBox(a.dims.halfExtents, centre) ||
+        insideBox(b.dims.halfExtents, toLocal(b.frame, a.frame.getOrigin())))
+        return true;
+    // plain arrays: indexing a glm vector by a variable goes through a switch
+    const float ha[3] = {a.dims.halfExtents.x, a.dims.halfExtents.y, a.dims.halfExtents.z};
+    const float hb[3] = {b.dims.halfExtents.x, b.dims.halfExtents.y, b.dims.halfExtents.z};
+    const float t[3] = {centre.x(), centre.y(), centre.z()};
     const btMatrix3x3 rm = a.frame.getBasis().transposeTimes(b.frame.getBasis());  // a's axes on b's
     float r[3][3], absR[3][3];
+    float mostAligned = 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             r[i][j] = rm[i][j];
             absR[i][j] = std::abs(r[i][j]) + 1e-6f;
+            mostAligned = std::max(mostAligned, std::abs(r[i][j]));
         }
-    float gap = -1e30f;
+    // a gap beyond reach along any axis settles it; a smaller one leaves it open
+    bool gapped = false;
     for (int i = 0; i < 3; ++i) {
-        const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
-        gap = std::max(gap, std::abs(t[i]) - (ha[i] + rb));
+        const float gap = std::abs(t[i]) - (ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2]);
+        if (gap > reach) return false;
+        gapped = gapped || gap > 0;
     }
     for (int j = 0; j < 3; ++j) {
-        const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
         const float along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        gap = std::max(gap, std::abs(along) - (ra + hb[j]));
+        const float gap = std::abs(along) - (ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j]);
+        if (gap > reach) return false;
+        gapped = gapped || gap > 0;
     }
-    if (gap > reach) return false;
-    static constexpr int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = kNext[i], i2 = kLast[i];
-        for (int j = 0; j < 3; ++j) {
-            const float length2 = 1.f - r[i][j] * r[i][j];
-            if (length2 < kParallel * kParallel) continue;
-            const int j1 = kNext[j], j2 = kLast[j];
-            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
-            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
-            const float along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            gap = std::max(gap, (std::abs(along) - (ra + rb)) / std::sqrt(length2));
-        }
+    // With an axis of one box along an axis of the other (to float precision: boxes turned only about
+    // the up axis, as most are), every cross product of axes lies along a face axis already tested.
+    if (mostAligned < 1.f - kAligned) {
+        // the axis a_i x b_j has length sqrt(length2): the gap along it is span / sqrt(length2)
+        const auto cross = [&](float rij, float along, float ra, float rb) {
+            const float length2 = 1.f - rij * rij;
+            if (length2 < kParallel * kParallel) return true;
+            const float span = std::abs(along) - (ra + rb);
+            if (span <= 0) return true;
+            gapped = true;
+            return span * span <= reach * reach * length2;
+        };
+        const bool open =
+            cross(r[0][0], t[2] * r[1][0] - t[1] * r[2][0], ha[1] * absR[2][0] + ha[2] * absR[1][0],
+                  hb[1] * absR[0][2] + hb[2] * absR[0][1]) &&
+            cross(r[0][1], t[2] * r[1][1] - t[1] * r[2][1], ha[1] * absR[2][1] + ha[2] * absR[1][1],
+                  hb[0] * absR[0][2] + hb[2] * absR[0][0]) &&
+            cross(r[0][2], t[2] * r[1][2] - t[1] * r[2][2], ha[1] * absR[2][2] + ha[2] * absR[1][2],
+                  hb[0] * absR[0][1] + hb[1] * absR[0][0]) &&
+            cross(r[1][0], t[0] * r[2][0] - t[2] * r[0][0], ha[0] * absR[2][0] + ha[2] * absR[0][0],
+                  hb[1] * absR[1][2] + hb[2] * absR[1][1]) &&
+            cross(r[1][1], t[0] * r[2][1] - t[2] * r[0][1], ha[0] * absR[2][1] + ha[2] * absR[0][1],
+                  hb[0] * absR[1][2] + hb[2] * absR[1][0]) &&
+            cross(r[1][2], t[0] * r[2][2] - t[2] * r[0][2], ha[0] * absR[2][2] + ha[2] * absR[0][2],
+                  hb[0] * absR[1][1] + hb[1] * absR[1][0]) &&
+            cross(r[2][0], t[1] * r[0][0] - t[0] * r[1][0], ha[0] * absR[1][0] + ha[1] * absR[0][0],
+                  hb[1] * absR[2][2] + hb[2] * absR[2][1]) &&
+            cross(r[2][1], t[1] * r[0][1] - t[0] * r[1][1], ha[0] * absR[1][1] + ha[1] * absR[0][1],
+                  hb[0] * absR[2][2] + hb[2] * absR[2][0]) &&
+            cross(r[2][2], t[1] * r[0][2] - t[0] * r[1][2], ha[0] * absR[1][2] + ha[1] * absR[0][2],
+                  hb[0] * absR[2][1] + hb[1] * absR[2][0]);
+        if (!open) return false;
     }
-    if (gap > reach) return false;
-    if (gap <= 0) return true;
-    return edgesNearBox(a, b, reach) || edgesNearBox(b, a, reach);
+    return !gapped || edgesNearBox(a, b, reach) || edgesNearBox(b, a, reach);
 }
 
 float boundOf(const ShapeDims& d) {

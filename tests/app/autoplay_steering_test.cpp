@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace app {
 namespace {
@@ -25,6 +26,10 @@ struct LaneCase {
     /// the choice must be clear all the way, or end at this obstacle
     int blockedBy;
 };
+
+void PrintTo(const LaneCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ChooseLane : public ::testing::TestWithParam<LaneCase> {};
 

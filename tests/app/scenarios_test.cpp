@@ -112,6 +112,19 @@ TEST_F(Scenario, TheCountdownEndsARunThatSetsTheRecordTheNextRunCannotBeat) {
     for (const std::string& shown : t.labels(kRecordTime, second)) EXPECT_EQ(shown, "Time: 60");
 }
 
+TEST_F(Scenario, TheCarWaitsOnTheStartScreenHoweverLongThePlayerTakes) {
+    const Trace t = play(options("waiting", 1, 56, "50 press Start\n"));
+    const auto states = t.all("state");
+    ASSERT_GE(states.size(), 50u);
+    for (const json* s : states) {
+        if ((*s)["t"].get<double>() >= 50) break;
+        EXPECT_EQ((*s)["speed"], 0.0) << s->dump();
+        EXPECT_EQ((*s)["car"], (*states.front())["car"]) << s->dump();
+    }
+    EXPECT_EQ(setting(t, "CarSensitivity"), nullptr) << "no run ended while none was played";
+    EXPECT_EQ(t.screens(), (std::vector<std::string>{"start", "game"})) << "the late press starts a run";
+}
+
 TEST_F(Scenario, ACrashIntoABlockerEndsTheRunWithFuelLeftAndPausesBeforeTheCountUp) {
     const auto found = firstSeed(
         seedsFrom(1, 12),

@@ -98,15 +98,17 @@ TEST(ShapeOverlap, AgreesWithTheDistanceBetweenRandomShapes) {
     const auto vec = [&](float lo, float hi) {
         return Vec3(lo + (hi - lo) * unit(rng), lo + (hi - lo) * unit(rng), lo + (hi - lo) * unit(rng));
     };
-    const auto shape = [&](int kind) {
-        const Vec3 at = vec(-1.5f, 1.5f), turn = vec(0, 360);
+    // every other pair turned about the up axis only, as most of the game's boxes are
+    const auto shape = [&](int kind, bool upright) {
+        const Vec3 at = vec(-1.5f, 1.5f), turn = upright ? Vec3(0.f, 360.f * unit(rng), 0.f) : vec(0, 360);
         if (kind == 0) return box(vec(0.05f, 1.2f), at, turn);
         if (kind == 1) return sphere(0.05f + unit(rng), at);
         return capsule(0.05f + 0.5f * unit(rng), unit(rng), at, turn, int(unit(rng) * 2.99f));
     };
     int separated = 0;
     for (int i = 0; i < 3000; ++i) {
-        const PlacedShape a = shape(i % 3), b = shape((i / 3) % 3);
+        const bool upright = (i / 9) % 2 == 1;
+        const PlacedShape a = shape(i % 3, upright), b = shape((i / 3) % 3, upright);
         const float d = referenceDistance(a, b);
         EXPECT_TRUE(withinDistance(a, b, d + 2e-3f)) << "pair " << i << " at " << d;
         if (d > 5e-3f) {
