@@ -18,7 +18,6 @@
 #include "app/autoplay_sight.h"
 #include "app/autoplay_steering.h"
 #include "content/scene.h"
-#include "engine/object/ref.h"
 #include "engine/object/system.h"
 
 namespace app {

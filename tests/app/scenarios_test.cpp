@@ -125,7 +125,7 @@ TEST_F(Scenario, TheCarWaitsOnTheStartScreenHoweverLongThePlayerTakes) {
     EXPECT_EQ(t.screens(), (std::vector<std::string>{"start", "game"})) << "the late press starts a run";
 }
 
-TEST_F(Scenario, ACrashIntoABlockerEndsTheRunWithFuelLeftAndPausesBeforeTheCountUp) {
+TEST_F(Scenario, ACrashEndsTheRunWithFuelLeftAndPausesBeforeTheCountUp) {
     const auto found = firstSeed(
         seedsFrom(1, 12),
         [&](uint64_t seed) { return options("crash" + std::to_string(seed), seed, 60, "0.5 press Start\n"); },
