@@ -43,6 +43,11 @@ constexpr float kRoadWidth = 24.f;
 /// units into a piece before its trigger begins, so a car standing at the start of the road enters the
 /// first piece when it sets off
 constexpr float kTriggerLead = 20.f;
+/// units deep: a gate across the road, which the car reaches in the step it would have reached a trigger
+/// filling the whole piece, and which the zombies standing on the piece stay clear of (each of them
+/// inside a deep trigger was a contact to work out every step). At the car's top speed it moves well
+/// under its own length plus this in one step, so it cannot pass the gate unseen.
+constexpr float kGateDepth = 2.f;
 /// at most 5 blockers, 1 barrel and 1 fuel barrel on every piece at once: no copy is made during play
 constexpr int kBlockerCopies = 5 * kPieceCount;
 constexpr int kBarrelCopies = kPieceCount;
@@ -405,8 +410,8 @@ void piece(engine::World& world, Object& road, int index, engine::Random& rng) {
     buildingGroup(world, p, 90.f, index % 2 == 0 ? 1.f : -1.f, rng);
     buildingGroup(world, p, 300.f, index % 2 == 0 ? -1.f : 1.f, rng);
 
-    auto& trigger = p.addComponent<engine::BoxCollider>(Vec3(kRoadWidth + 2.f, 6.f, kPieceLength),
-                                                        Vec3(0.f, 3.f, kTriggerLead + kPieceLength / 2.f));
+    auto& trigger = p.addComponent<engine::BoxCollider>(Vec3(kRoadWidth + 2.f, 6.f, kGateDepth),
+                                                        Vec3(0.f, 3.f, kTriggerLead + kGateDepth / 2.f));
     trigger.setTrigger(true);
     auto& unit = p.addComponent<game::PathUnit>();
     unit.OutterRuins = outer;

@@ -52,9 +52,11 @@ constexpr Vec3 kLegsSize{0.5f, 0.92f, 0.36f};
 constexpr Vec3 kLegsCentre{0.f, 0.46f, 0.f};
 /// units: the rocket's wider trigger round the body
 constexpr Vec3 kBajukaSize{1.4f, 2.1f, 1.4f};
-/// units: a wall across the whole road just behind the zombie, crossed by the car once it is past
-constexpr Vec3 kMissSize{50.f, 4.f, 1.f};
-constexpr Vec3 kMissCentre{0.f, 2.f, -2.5f};
+/// units: a wall across the whole road just behind the zombie, crossed by the car once it is past. Its
+/// foot stays a little above the ground, below the car's: standing on the road and the fields beside it,
+/// it would touch them (and their rocket stops) every step for nothing.
+constexpr Vec3 kMissSize{50.f, 3.9f, 1.f};
+constexpr Vec3 kMissCentre{0.f, 2.05f, -2.5f};
 /// units
 constexpr engine::Vec2 kShadowSize{1.3f, 1.1f};
 /// where a zombie waits on its piece before the first run, as the road lays zombies out (units)

@@ -170,7 +170,6 @@ void Object::setLocalScale(const Vec3& s) {
 
 const Mat4& Object::localToWorld() const {
     if (worldDirty_) {
-        ++transformReads_;
         Mat4 local = glm::mat4_cast(localRotation_);
         local[0] *= localScale_.x;
         local[1] *= localScale_.y;

@@ -177,8 +177,9 @@ private:
     uint32_t transformVersion_ = 0;
     /// transformReads_ when this object was last marked changed
     uint64_t markedAt_ = 0;
-    /// Counts reads of any object's version and recomputed world poses. While it stands still, objects
-    /// marked since are dirty, with a version nobody has seen, and so are all objects below them.
+    /// Counts reads of any object's version. An object marked since the last read has a version nobody
+    /// has seen; dirty, it has only dirty objects below it (a pose is worked out from the root down),
+    /// and marked, so have they: marking it again would change nothing.
     inline static uint64_t transformReads_ = 1;
 };
 

@@ -340,25 +340,28 @@ void World::removeComponentNow(Component& c) {
 
 void World::destroyNow(Object& object) {
     if (object.destroying_) return;
-    std::vector<Object*> tree;
-    collectTree(object, tree);
-    for (Object* o : tree) o->destroying_ = true;
+    // the hooks below may take scratch lists of their own, which can move this one: reached by level
+    const std::size_t level = scratchDepth_;
+    collectTree(object, scratch());
+    const auto tree = [this, level]() -> std::vector<Object*>& { return scratchStack_[level]; };
+    const std::size_t n = tree().size();
+    for (std::size_t i = 0; i < n; ++i) tree()[i]->destroying_ = true;
     // hooks first, while the whole subtree still stands
-    for (Object* o : tree) {
-        for (auto& c : o->components_) {
+    for (std::size_t i = 0; i < n; ++i) {
+        for (auto& c : tree()[i]->components_) {
             scheduler_.stopAll(c->routines_);
             if (c->live_) disableComponent(*c);
         }
     }
-    for (Object* o : tree)
-        for (auto& c : o->components_)
+    for (std::size_t i = 0; i < n; ++i)
+        for (auto& c : tree()[i]->components_)
             if (c->created_ && !c->removing_) c->onDestroy();
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
     object.parent_ = nullptr;
     hierarchyChanged();
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        Object* o = *it;
+    for (std::size_t i = n; i-- > 0;) {
+        Object* o = tree()[i];
         for (auto& c : o->components_) {
             scheduler_.stopAll(c->routines_);
             c->removing_ = true;
@@ -374,6 +377,7 @@ void World::destroyNow(Object& object) {
         --liveObjects_;
         owned_[id.index].reset();
     }
+    releaseScratch();
 }
 
 void World::endOfFrame() {

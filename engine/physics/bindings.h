@@ -40,6 +40,10 @@ struct ColliderBinding {
     std::unique_ptr<btCollisionShape> shape;
     /// Its own Bullet object: a static collider or a trigger. Null for a solid part of a body.
     std::unique_ptr<btCollisionObject> object;
+    /// One out of the simulation, kept for the next placing so that it costs no allocation.
+    std::unique_ptr<btCollisionObject> spareObject;
+    /// The collider it served before it was given back, so that a collider coming back gets its shape.
+    const Collider* lastCollider = nullptr;
     /// The collider's frame relative to the Bullet object that carries it.
     btTransform local = btTransform::getIdentity();
     /// Joins the simulation at the next flush (new, or its body changed).
@@ -68,6 +72,8 @@ struct BodyBinding {
     RigidBody* component = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
+    /// Kept while the body's shape is a single collider's, for the next compound.
+    std::unique_ptr<btCompoundShape> spareCompound;
     std::vector<ColliderBinding*> solids;
     std::vector<ColliderBinding*> triggers;
     std::size_t slot = 0;

@@ -44,16 +44,16 @@ void BulletScene::rebuild(BodyBinding& b) {
     if (b.inWorld) dynamics_->removeRigidBody(&body);
     b.inWorld = false;
 
-    std::unique_ptr<btCompoundShape> previous = std::move(b.compound);
     btCollisionShape* shape = &emptyShape_;
     for (std::size_t i = 0; i < b.solids.size(); ++i) b.solids[i]->childIndex = int(i);
     if (b.solids.size() == 1 && nearlyEqual(b.solids[0]->local, btTransform::getIdentity())) {
         shape = b.solids[0]->shape.get();
+        if (b.compound) b.spareCompound = std::move(b.compound);
     } else if (!b.solids.empty()) {
-        // few children: a plain list is quicker than a tree, and queries on it allocate nothing
-        b.compound = std::make_unique<btCompoundShape>(false, int(b.solids.size()));
-        for (ColliderBinding* c : b.solids) b.compound->addChildShape(c->local, c->shape.get());
+        buildCompound(b);
         shape = b.compound.get();
+    } else if (b.compound) {
+        b.spareCompound = std::move(b.compound);
     }
     body.setCollisionShape(shape);
 

@@ -103,6 +103,8 @@ BulletScene::~BulletScene() {
         b->component->binding_ = nullptr;
         delete b;
     }
+    for (ColliderBinding* c : spareColliders_) delete c;
+    for (BodyBinding* b : spareBodies_) delete b;
 }
 
 void BulletScene::setGravity(const Vec3& gravity) {
@@ -116,7 +118,7 @@ void BulletScene::setGravity(const Vec3& gravity) {
 
 void BulletScene::attach(Collider& collider) {
     if (collider.binding_) return;
-    auto* c = new ColliderBinding;
+    ColliderBinding* c = takeColliderBinding(collider);
     c->scene = this;
     c->collider = &collider;
     c->owner = &collider.object();
@@ -134,7 +136,7 @@ void BulletScene::detach(Collider& collider) {
     else
         removeFromBullet(*c);
     collider.binding_ = nullptr;
-    delete c;
+    giveBack(c);
 }
 
 void BulletScene::reseat(Collider& collider) {
@@ -143,14 +145,14 @@ void BulletScene::reseat(Collider& collider) {
 
 void BulletScene::attach(RigidBody& rb) {
     if (rb.binding_) return;
-    auto* b = new BodyBinding;
+    BodyBinding* b = takeBodyBinding();
     b->scene = this;
     b->component = &rb;
     b->kinematic = rb.kinematic_;
     Object& o = rb.object();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &emptyShape_);
     info.m_startWorldTransform = bodyFrame(o);
-    b->body = std::make_unique<btRigidBody>(info);
+    makeBody(*b, info);
     b->body->setUserPointer(b);
     b->body->setUserIndex(kBodyObject);
     if (!rb.kinematic_) {
@@ -187,7 +189,7 @@ void BulletScene::detach(RigidBody& rb) {
     for (ColliderBinding* c : bindingScratch_) {
         if (c->object) {
             dynamics_->removeCollisionObject(c->object.get());
-            c->object.reset();
+            c->spareObject = std::move(c->object);
         }
         c->body = nullptr;
         dropPlaced(*c);
@@ -200,7 +202,7 @@ void BulletScene::detach(RigidBody& rb) {
     last->slot = b->slot;
     bodies_.pop_back();
     rb.binding_ = nullptr;
-    delete b;
+    giveBack(b);
 }
 
 void BulletScene::markDirty(BodyBinding& b) {
@@ -223,6 +225,12 @@ void BulletScene::flushNow() {
     pending_.clear();
     for (BodyBinding* b : dirtyBodies_) rebuild(*b);
     dirtyBodies_.clear();
+    // no body holds these any more: back to their bindings, unless those have a shape again
+    for (Retired& r : retired_) {
+        if (r.owner->shape) continue;
+        r.owner->shape = std::move(r.shape);
+        r.owner->dims = r.dims;
+    }
     retired_.clear();
 }
 
@@ -252,7 +260,7 @@ void BulletScene::place(ColliderBinding& c) {
         markDirty(*body);
         return;
     }
-    c.object = std::make_unique<btCollisionObject>();
+    c.object = freshObject(c);
     c.object->setCollisionShape(c.shape.get());
     c.object->setWorldTransform(frame);
     c.object->setUserPointer(&c);
@@ -282,13 +290,13 @@ void BulletScene::removeFromBullet(ColliderBinding& c) {
     if (c.object) {
         if (!c.body) wakeAround(*c.object);
         dynamics_->removeCollisionObject(c.object.get());
-        c.object.reset();
+        c.spareObject = std::move(c.object);
         if (c.body) std::erase(c.body->triggers, &c);
     } else if (c.body) {
         std::erase(c.body->solids, &c);
         markDirty(*c.body);
         c.body->body->activate(true);
-        retired_.push_back(std::move(c.shape));
+        retired_.push_back({&c, c.dims, std::move(c.shape)});
     }
     c.body = nullptr;
     dropPlaced(c);

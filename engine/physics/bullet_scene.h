@@ -106,6 +106,16 @@ private:
     void dropPlaced(ColliderBinding& c);
     void rebuild(BodyBinding& b);
     void addTrigger(ColliderBinding& c);
+    // Bindings and their Bullet objects are kept when they leave and handed out again, so that pooled
+    // objects going in and out of play allocate nothing (binding_pool.cpp).
+    ColliderBinding* takeColliderBinding(const Collider& collider);
+    void giveBack(ColliderBinding* c);
+    BodyBinding* takeBodyBinding();
+    void giveBack(BodyBinding* b);
+    std::unique_ptr<btCollisionObject> freshObject(ColliderBinding& c);
+    void makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstructionInfo& info);
+    /// A compound of the body's solids, reusing the one it had.
+    void buildCompound(BodyBinding& b);
     void syncBody(BodyBinding& b);
     /// Brings a moved object's bounds in the broadphase up to date.
     void rebound(btCollisionObject& object);
@@ -139,7 +149,15 @@ private:
     std::vector<ColliderBinding*> placed_;
     std::vector<ColliderBinding*> pending_;
     std::vector<BodyBinding*> dirtyBodies_;
-    std::vector<std::unique_ptr<btCollisionShape>> retired_;  // still held by a body until its rebuild
+    /// A solid's shape, still held by its body until the body's rebuild, then handed back to the binding.
+    struct Retired {
+        ColliderBinding* owner;
+        ShapeDims dims;
+        std::unique_ptr<btCollisionShape> shape;
+    };
+    std::vector<Retired> retired_;
+    std::vector<ColliderBinding*> spareColliders_;
+    std::vector<BodyBinding*> spareBodies_;
     std::vector<Collider*> colliderScratch_;
     std::vector<ColliderBinding*> bindingScratch_;
     uint32_t nextSerial_ = 1;

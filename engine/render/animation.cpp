@@ -15,12 +15,34 @@ float wrapTime(const AnimationClip& c, float t) {
     return std::min(t, c.length);
 }
 
-// Position and rotation of a track at t, by linear interpolation between keys. rotations holds the keys'
-// rotations as quaternions, or is null to work them out here.
-void sample(const AnimationTrack& track, const Quat* rotations, float t, Vec3& pos, Quat& rot) {
+/// glm::slerp from a key to the next, with the part that depends on the two keys alone done beforehand.
+Quat slerpFrom(const Animation::BakedKey& k, float f) {
+    if (k.linear)
+        return Quat(glm::mix(k.rotation.w, k.towardNext.w, f), glm::mix(k.rotation.x, k.towardNext.x, f),
+                    glm::mix(k.rotation.y, k.towardNext.y, f), glm::mix(k.rotation.z, k.towardNext.z, f));
+    return (glm::sin((1.f - f) * k.angle) * k.rotation + glm::sin(f * k.angle) * k.towardNext) / k.sinAngle;
+}
+
+void bakeTowardNext(Animation::BakedKey& k, const Quat& next) {
+    // as glm::slerp works it out
+    k.towardNext = next;
+    float cosTheta = glm::dot(k.rotation, next);
+    if (cosTheta < 0.f) {
+        k.towardNext = -next;
+        cosTheta = -cosTheta;
+    }
+    k.linear = cosTheta > 1.f - glm::epsilon<float>();
+    if (k.linear) return;
+    k.angle = glm::acos(cosTheta);
+    k.sinAngle = glm::sin(k.angle);
+}
+
+// Position and rotation of a track at t, by linear interpolation between keys. baked holds the keys'
+// rotations worked out, or is null to work them out here.
+void sample(const AnimationTrack& track, const Animation::BakedKey* baked, float t, Vec3& pos, Quat& rot) {
     const auto& k = track.keys;
     if (k.empty()) return;
-    const auto rotation = [&](std::size_t i) { return rotations ? rotations[i] : quatFromEuler(k[i].euler); };
+    const auto rotation = [&](std::size_t i) { return baked ? baked[i].rotation : quatFromEuler(k[i].euler); };
     if (t <= k.front().time || k.size() == 1) {
         pos = k.front().position;
         rot = rotation(0);
@@ -37,7 +59,7 @@ void sample(const AnimationTrack& track, const Quat* rotations, float t, Vec3& p
     const TransformKey& ka = k[b - 1];
     const float f = (t - ka.time) / std::max(kb.time - ka.time, 1e-6f);
     pos = glm::mix(ka.position, kb.position, f);
-    rot = glm::slerp(rotation(b - 1), rotation(b), f);
+    rot = baked ? slerpFrom(baked[b - 1], f) : glm::slerp(rotation(b - 1), rotation(b), f);
 }
 
 }  // namespace
@@ -108,8 +130,10 @@ const Animation::Baked* Animation::baked(const AnimationClip& clip) {
         Baked b;
         b.clip = c;
         for (const AnimationTrack& track : c->tracks) {
-            b.firstKey.push_back(b.rotations.size());
-            for (const TransformKey& key : track.keys) b.rotations.push_back(quatFromEuler(key.euler));
+            const std::size_t first = b.keys.size();
+            b.firstKey.push_back(first);
+            for (const TransformKey& key : track.keys) b.keys.push_back({quatFromEuler(key.euler)});
+            for (std::size_t k = first; k + 1 < b.keys.size(); ++k) bakeTowardNext(b.keys[k], b.keys[k + 1].rotation);
         }
         baked_.push_back(std::move(b));
     }
@@ -169,13 +193,13 @@ void Animation::apply(float dt) {
         if (!part) continue;
         Vec3 pos = part->localPosition();
         Quat rot = part->localRotation();
-        sample(clip.tracks[i], now ? now->rotations.data() + now->firstKey[i] : nullptr, t, pos, rot);
+        sample(clip.tracks[i], now ? now->keys.data() + now->firstKey[i] : nullptr, t, pos, rot);
         if (w < 1.f) {
             Vec3 oldPos = pos;
             Quat oldRot = rot;
             if (const int j = fadingTrack_[i]; j >= 0) {
                 const std::size_t track = std::size_t(j);
-                sample(fadingOut_.clip->tracks[track], old ? old->rotations.data() + old->firstKey[track] : nullptr,
+                sample(fadingOut_.clip->tracks[track], old ? old->keys.data() + old->firstKey[track] : nullptr,
                        oldT, oldPos, oldRot);
             }
             pos = glm::mix(oldPos, pos, w);

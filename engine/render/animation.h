@@ -68,11 +68,22 @@ private:
         const AnimationClip* clip = nullptr;
         float time = 0;
     };
-    /// What a clip's keys give once and for all: their rotations as quaternions, track by track.
+public:
+    /// A key's rotation, and what turning from it to the next key needs that depends on the two alone.
+    struct BakedKey {
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Quat towardNext{1.f, 0.f, 0.f, 0.f};  // the next key's rotation, on the near side of this one
+        float angle = 0;                      // radians between the two
+        float sinAngle = 0;
+        bool linear = true;  // too close for a spherical blend
+    };
+
+private:
+    /// What a clip's keys give once and for all, track by track.
     struct Baked {
         std::shared_ptr<const AnimationClip> clip;  // holds the clip, so its address names it
-        std::vector<Quat> rotations;
-        std::vector<std::size_t> firstKey;  // of each track in rotations
+        std::vector<BakedKey> keys;
+        std::vector<std::size_t> firstKey;  // of each track in keys
     };
     void apply(float dt);
     const Baked* baked(const AnimationClip& clip);

@@ -239,6 +239,39 @@ private:
     bool added_ = false;
 };
 
+// The frame loop visits a component only for the hooks its type overrides, wherever they are declared.
+class Stepper : public Component {
+public:
+    explicit Stepper(Notes* notes) : notes_(notes) {}
+    void fixedUpdate() override { notes_->push_back("stepper fixed"); }
+
+protected:
+    Notes* notes_;
+};
+class LateStepper : public ComponentOf<LateStepper, Stepper> {
+public:
+    using ComponentOf::ComponentOf;
+
+private:
+    void lateUpdate() override { notes_->push_back("late stepper late"); }  // private still counts
+};
+class Quiet : public ComponentOf<Quiet> {};
+
+TEST_F(LifecycleTest, HooksAreCalledWhereverATypeOverridesThem) {
+    static_assert(detail::frameHooksOf<Quiet>() == 0);
+    static_assert(detail::frameHooksOf<Probe>() == kAllFrameHooks);
+    static_assert(detail::frameHooksOf<Adder>() == kUpdateHook);
+    world.time().setFixedDeltaTime(0.02f);
+    Object& o = world.createObject("O");
+    o.addComponent<Quiet>();
+    auto& late = o.addComponent<LateStepper>(&notes);
+    EXPECT_EQ(late.frameHooks(), kLateUpdateHook | kFixedUpdateHook);
+    world.step(0.02);
+    take();
+    world.step(0.02);
+    EXPECT_EQ(take(), (Notes{"stepper fixed", "late stepper late"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateTakesPartFromTheNextFrame) {
     Object& o = world.createObject("O");
     o.addComponent<Adder>(&notes);

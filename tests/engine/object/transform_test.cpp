@@ -161,5 +161,69 @@ TEST_F(TransformTest, RefusesNonFiniteValues) {
     expectNear(o.localScale(), {2, 2, 2});
 }
 
+
+TEST_F(TransformTest, SettingBothAtOnceMatchesSettingThemInTurn) {
+    Object& parent = world.createObject("P");
+    parent.setPosition({3, 1, -2});
+    parent.setEulerAngles({10, 70, 0});
+    parent.setLocalScale({2, 1, 2});
+    Object& a = world.createObject("A", &parent);
+    Object& b = world.createObject("B", &parent);
+    const Vec3 p{1, 2, 3};
+    const Quat q = quatFromEuler({20, 40, 60}) * 3.f;  // not unit: both normalize it
+    a.setLocalPosition(p);
+    a.setLocalRotation(q);
+    b.setLocalPositionAndRotation(p, q);
+    EXPECT_EQ(a.localPosition(), b.localPosition());
+    EXPECT_EQ(a.localRotation(), b.localRotation());
+    a.setPosition(p);
+    a.setRotation(q);
+    b.setPositionAndRotation(p, q);
+    EXPECT_EQ(a.localPosition(), b.localPosition());
+    EXPECT_EQ(a.localRotation(), b.localRotation());
+    // a refused half leaves the other half set
+    test::LogLines log;
+    b.setLocalPositionAndRotation({std::numeric_limits<float>::quiet_NaN(), 0, 0}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(b.localPosition(), a.localPosition());
+    EXPECT_EQ(b.localRotation(), Quat(1, 0, 0, 0));
+}
+
+// Changes in a row with nobody looking in between mark a subtree once; every look must still see the
+// changes made after it.
+TEST_F(TransformTest, EveryChangeAfterALookShowsInVersionAndPose) {
+    Object& root = world.createObject("Root");
+    Object& mid = world.createObject("Mid", &root);
+    Object& leaf = world.createObject("Leaf", &mid);
+    mid.setLocalPosition({0, 1, 0});
+    leaf.setLocalPosition({0, 0, 1});
+    expectNear(leaf.position(), {0, 1, 1});
+
+    uint32_t seen = leaf.transformVersion();
+    root.setLocalPosition({1, 0, 0});
+    mid.setLocalPosition({0, 2, 0});  // a second change before anyone looked
+    root.setLocalPosition({2, 0, 0});
+    EXPECT_NE(leaf.transformVersion(), seen);
+    seen = leaf.transformVersion();
+    // a look at the version alone, then a change to the parent: seen again
+    mid.setLocalPosition({0, 3, 0});
+    EXPECT_NE(leaf.transformVersion(), seen);
+    expectNear(leaf.position(), {2, 3, 1});
+    // a look at a pose elsewhere in the tree, then changes from the top
+    root.setLocalPosition({5, 0, 0});
+    expectNear(mid.position(), {5, 3, 0});
+    seen = leaf.transformVersion();
+    root.setLocalPosition({6, 0, 0});
+    mid.setLocalPosition({0, 4, 0});
+    EXPECT_NE(leaf.transformVersion(), seen);
+    expectNear(leaf.position(), {6, 4, 1});
+    // a child made and moved under a changed parent
+    root.setLocalPosition({7, 0, 0});
+    Object& late = world.createObject("Late", &mid);
+    late.setParent(&leaf, false);
+    root.setLocalPosition({8, 0, 0});
+    expectNear(late.position(), {8, 4, 1});
+}
+
 }  // namespace
 }  // namespace engine

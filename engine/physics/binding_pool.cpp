@@ -1,0 +1,103 @@
+// Bindings and their Bullet objects outlive their colliders and bodies: given back when one leaves the
+// simulation and handed out to the next that joins, they let pooled objects (shots, blockers, debris)
+// come and go in play without a heap allocation. Bullet's own objects are made anew in place, so one
+// handed out again starts exactly as a new one would.
+
+#include <new>
+
+#include "engine/physics/bullet_scene.h"
+
+namespace engine::detail {
+namespace {
+
+/// spare bindings looked through for the one a returning collider had, newest first
+constexpr std::size_t kSpareSearch = 64;
+
+}  // namespace
+
+ColliderBinding* BulletScene::takeColliderBinding(const Collider& collider) {
+    if (spareColliders_.empty()) return new ColliderBinding;
+    // the one this collider had keeps the shape it needs
+    const std::size_t size = spareColliders_.size();
+    for (std::size_t k = 0; k < size && k < kSpareSearch; ++k) {
+        if (spareColliders_[size - 1 - k]->lastCollider != &collider) continue;
+        std::swap(spareColliders_[size - 1 - k], spareColliders_.back());
+        break;
+    }
+    ColliderBinding* c = spareColliders_.back();
+    spareColliders_.pop_back();
+    return c;
+}
+
+void BulletScene::giveBack(ColliderBinding* c) {
+    // everything but what costs an allocation to make again
+    const Collider* served = c->collider;
+    std::unique_ptr<btCollisionShape> shape = std::move(c->shape);
+    const ShapeDims dims = c->dims;
+    std::unique_ptr<btCollisionObject> spare = std::move(c->spareObject);
+    if (!spare) spare = std::move(c->object);
+    *c = ColliderBinding();
+    c->shape = std::move(shape);
+    c->dims = dims;
+    c->spareObject = std::move(spare);
+    c->lastCollider = served;
+    spareColliders_.push_back(c);
+}
+
+BodyBinding* BulletScene::takeBodyBinding() {
+    if (spareBodies_.empty()) return new BodyBinding;
+    BodyBinding* b = spareBodies_.back();
+    spareBodies_.pop_back();
+    return b;
+}
+
+void BulletScene::giveBack(BodyBinding* b) {
+    std::unique_ptr<btRigidBody> body = std::move(b->body);
+    std::unique_ptr<btCompoundShape> compound = std::move(b->compound);
+    if (!compound) compound = std::move(b->spareCompound);
+    std::vector<ColliderBinding*> solids = std::move(b->solids);
+    std::vector<ColliderBinding*> triggers = std::move(b->triggers);
+    solids.clear();
+    triggers.clear();
+    *b = BodyBinding();
+    b->body = std::move(body);
+    // its children are shapes of colliders gone elsewhere: emptied before it is used again
+    b->spareCompound = std::move(compound);
+    b->solids = std::move(solids);
+    b->triggers = std::move(triggers);
+    spareBodies_.push_back(b);
+}
+
+std::unique_ptr<btCollisionObject> BulletScene::freshObject(ColliderBinding& c) {
+    if (!c.spareObject) return std::make_unique<btCollisionObject>();
+    std::unique_ptr<btCollisionObject> object = std::move(c.spareObject);
+    object->~btCollisionObject();
+    new (object.get()) btCollisionObject();
+    return object;
+}
+
+void BulletScene::makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstructionInfo& info) {
+    if (!b.body) {
+        b.body = std::make_unique<btRigidBody>(info);
+        return;
+    }
+    b.body->~btRigidBody();
+    new (b.body.get()) btRigidBody(info);
+}
+
+void BulletScene::buildCompound(BodyBinding& b) {
+    std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
+    if (!compound) compound = std::move(b.spareCompound);
+    if (compound) {
+        while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    } else {
+        // few children: a plain list is quicker than a tree, and queries on it allocate nothing
+        compound = std::make_unique<btCompoundShape>(false, int(b.solids.size()));
+    }
+    for (ColliderBinding* c : b.solids) compound->addChildShape(c->local, c->shape.get());
+    // the bounds from the children alone, as a new compound would have them
+    compound->recalculateLocalAabb();
+    b.compound = std::move(compound);
+}
+
+}  // namespace engine::detail
