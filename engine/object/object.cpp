@@ -119,10 +119,10 @@ bool Object::isChildOf(const Object& ancestor) const {
 
 void Object::markTransformChanged() {
     // a second change before anyone looked needs no second pass: the subtree is marked already
-    if (worldDirty_ && markedAt_ == transformReads_) return;
+    if (worldDirty_ && !versionSeenBelow_) return;
     worldDirty_ = true;
     ++transformVersion_;
-    markedAt_ = transformReads_;
+    versionSeenBelow_ = false;
     for (auto* c : children_) c->markTransformChanged();
 }
 

@@ -95,7 +95,7 @@ public:
     void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
     /// Changes whenever the world pose of this object may have changed (its own or an ancestor's).
     uint32_t transformVersion() const {
-        ++transformReads_;
+        noteVersionSeen();
         return transformVersion_;
     }
 
@@ -152,6 +152,9 @@ private:
 
     void attach(std::unique_ptr<Component> component);
     void markTransformChanged();
+    void noteVersionSeen() const {
+        for (const Object* o = this; o && !o->versionSeenBelow_; o = o->parent_) o->versionSeenBelow_ = true;
+    }
     bool acceptPosition(const Vec3& p) const;
     bool acceptRotation(const Quat& q) const;
     void refreshActiveInHierarchy();
@@ -175,12 +178,11 @@ private:
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable bool worldDirty_ = true;
     uint32_t transformVersion_ = 0;
-    /// transformReads_ when this object was last marked changed
-    uint64_t markedAt_ = 0;
-    /// Counts reads of any object's version. An object marked since the last read has a version nobody
-    /// has seen; dirty, it has only dirty objects below it (a pose is worked out from the root down),
-    /// and marked, so have they: marking it again would change nothing.
-    inline static uint64_t transformReads_ = 1;
+    /// The version of this object or of one below it was read since it was last marked changed (and
+    /// then so was every object above it). While it is dirty and this is false, a change to it changes
+    /// nothing: everything below is dirty too, as a pose is worked out from the root down, and has a
+    /// version nobody has seen.
+    mutable bool versionSeenBelow_ = false;
 };
 
 }  // namespace engine

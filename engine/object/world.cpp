@@ -65,6 +65,7 @@ World::World(TimeSettings settings) : settings_(settings), previous_(g_current) 
 }
 
 World::~World() {
+    tearingDown_ = true;
     while (!roots_.empty()) destroyNow(*roots_.back());
     if (g_current == this) g_current = previous_;
 }
@@ -117,6 +118,8 @@ void World::registerComponent(Component& c) {
 }
 
 void World::unlist(Component& c) {
+    // the lists go with the world: searching them for each of its components would take quadratic time
+    if (tearingDown_) return;
     const auto drop = [&c](std::vector<Component*>& list) {
         auto found = std::find(list.begin(), list.end(), &c);
         if (found != list.end()) *found = nullptr;

@@ -137,6 +137,7 @@ private:
     uint64_t hierarchyVersion_ = 0;
     double accumulator_ = 0;
     bool componentsDirty_ = false;
+    bool tearingDown_ = false;
     bool quitDone_ = false;
     World* previous_ = nullptr;
 };

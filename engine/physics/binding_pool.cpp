@@ -89,7 +89,8 @@ void BulletScene::buildCompound(BodyBinding& b) {
     std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
     if (!compound) compound = std::move(b.spareCompound);
     if (compound) {
-        while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+        while (compound->getNumChildShapes() > 0)
+            compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
     } else {
         // few children: a plain list is quicker than a tree, and queries on it allocate nothing
         compound = std::make_unique<btCompoundShape>(false, int(b.solids.size()));

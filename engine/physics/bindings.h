@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/object/ref.h"
 #include "engine/physics/shape_geometry.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ inline constexpr int kBodyObject = 2;
 struct ColliderBinding {
     BulletScene* scene = nullptr;
     Collider* collider = nullptr;
-    const Object* owner = nullptr;  // the collider's object, at hand for queries
+    const Object* owner = nullptr;  // the collider's object, at hand for queries and syncing
+    SlotId colliderId;              // the collider's, at hand for contacts
     bool trigger = false;           // as placed
     /// The body it is part of or follows; nullptr when static (or not yet placed).
     BodyBinding* body = nullptr;

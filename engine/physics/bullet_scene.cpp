@@ -122,6 +122,7 @@ void BulletScene::attach(Collider& collider) {
     c->scene = this;
     c->collider = &collider;
     c->owner = &collider.object();
+    c->colliderId = collider.id();
     c->serial = nextSerial_++;
     c->pending = true;
     pending_.push_back(c);

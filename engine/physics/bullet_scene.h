@@ -161,7 +161,7 @@ private:
     std::vector<Collider*> colliderScratch_;
     std::vector<ColliderBinding*> bindingScratch_;
     uint32_t nextSerial_ = 1;
-    bool stepping_ = false;  // syncing for a step
+    bool stepping_ = false;                     // syncing for a step
     std::vector<TriggerTouch> triggerTouches_;  // of the current step
     ContactTracker contacts_;
 };

@@ -37,8 +37,8 @@ void ContactTracker::add(const ColliderBinding* a, const ColliderBinding* b, con
         std::swap(a, b);
         c.normal = -c.normal;
     }
-    c.a = a->collider->id();
-    c.b = b->collider->id();
+    c.a = a->colliderId;
+    c.b = b->colliderId;
     c.serialA = a->serial;
     c.serialB = b->serial;
     c.key = (uint64_t(a->serial) << 32) | b->serial;

@@ -47,7 +47,8 @@ private:
     };
 
     void collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers, float contactOffset);
-    void add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point, uint32_t order);
+    void add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point,
+             uint32_t order);
     void deliver(World& world, const Contact& contact, bool began);
 
     std::vector<Contact> previous_;

@@ -46,7 +46,7 @@ void BulletScene::syncBody(BodyBinding& b) {
 
 bool BulletScene::syncCollider(ColliderBinding& c) {
     const Collider& collider = *c.collider;
-    const Object& o = collider.object();
+    const Object& o = *c.owner;
     const uint32_t version = o.transformVersion();
     if (version == c.seenVersion) return true;
     if (c.body && !c.body->scaleChanged) {

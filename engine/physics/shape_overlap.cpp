@@ -47,7 +47,8 @@ float pointSegmentDistance2(const btVector3& p, const btVector3& a, const btVect
 }
 
 /// The closest approach of two segments, squared (after Ericson, Real-Time Collision Detection 5.1.9).
-float segmentSegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+float segmentSegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0,
+                              const btVector3& q1) {
     const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
     float s = 0, t = 0;
@@ -156,13 +157,15 @@ bool boxesNear(const PlacedShape& a, const PlacedShape& b, float reach) {
     // a gap beyond reach along any axis settles it; a smaller one leaves it open
     bool gapped = false;
     for (int i = 0; i < 3; ++i) {
-        const float gap = std::abs(t[i]) - (ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2]);
+        const float gap =
+            std::abs(t[i]) - (ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2]);
         if (gap > reach) return false;
         gapped = gapped || gap > 0;
     }
     for (int j = 0; j < 3; ++j) {
         const float along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        const float gap = std::abs(along) - (ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j]);
+        const float gap =
+            std::abs(along) - (ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j]);
         if (gap > reach) return false;
         gapped = gapped || gap > 0;
     }

@@ -42,7 +42,9 @@ void bakeTowardNext(Animation::BakedKey& k, const Quat& next) {
 void sample(const AnimationTrack& track, const Animation::BakedKey* baked, float t, Vec3& pos, Quat& rot) {
     const auto& k = track.keys;
     if (k.empty()) return;
-    const auto rotation = [&](std::size_t i) { return baked ? baked[i].rotation : quatFromEuler(k[i].euler); };
+    const auto rotation = [&](std::size_t i) {
+        return baked ? baked[i].rotation : quatFromEuler(k[i].euler);
+    };
     if (t <= k.front().time || k.size() == 1) {
         pos = k.front().position;
         rot = rotation(0);
@@ -53,7 +55,8 @@ void sample(const AnimationTrack& track, const Animation::BakedKey* baked, float
         rot = rotation(k.size() - 1);
         return;
     }
-    auto hi = std::upper_bound(k.begin(), k.end(), t, [](float v, const TransformKey& key) { return v < key.time; });
+    auto hi = std::upper_bound(k.begin(), k.end(), t,
+                               [](float v, const TransformKey& key) { return v < key.time; });
     const std::size_t b = std::size_t(hi - k.begin());
     const TransformKey& kb = k[b];
     const TransformKey& ka = k[b - 1];
@@ -133,7 +136,8 @@ const Animation::Baked* Animation::baked(const AnimationClip& clip) {
             const std::size_t first = b.keys.size();
             b.firstKey.push_back(first);
             for (const TransformKey& key : track.keys) b.keys.push_back({quatFromEuler(key.euler)});
-            for (std::size_t k = first; k + 1 < b.keys.size(); ++k) bakeTowardNext(b.keys[k], b.keys[k + 1].rotation);
+            for (std::size_t k = first; k + 1 < b.keys.size(); ++k)
+                bakeTowardNext(b.keys[k], b.keys[k + 1].rotation);
         }
         baked_.push_back(std::move(b));
     }
@@ -199,8 +203,8 @@ void Animation::apply(float dt) {
             Quat oldRot = rot;
             if (const int j = fadingTrack_[i]; j >= 0) {
                 const std::size_t track = std::size_t(j);
-                sample(fadingOut_.clip->tracks[track], old ? old->keys.data() + old->firstKey[track] : nullptr,
-                       oldT, oldPos, oldRot);
+                sample(fadingOut_.clip->tracks[track],
+                       old ? old->keys.data() + old->firstKey[track] : nullptr, oldT, oldPos, oldRot);
             }
             pos = glm::mix(oldPos, pos, w);
             rot = glm::slerp(oldRot, rot, w);

@@ -63,12 +63,6 @@ public:
     void onEnable() override;
     void update() override;
 
-private:
-    struct State {
-        const AnimationClip* clip = nullptr;
-        float time = 0;
-    };
-public:
     /// A key's rotation, and what turning from it to the next key needs that depends on the two alone.
     struct BakedKey {
         Quat rotation{1.f, 0.f, 0.f, 0.f};
@@ -79,6 +73,10 @@ public:
     };
 
 private:
+    struct State {
+        const AnimationClip* clip = nullptr;
+        float time = 0;
+    };
     /// What a clip's keys give once and for all, track by track.
     struct Baked {
         std::shared_ptr<const AnimationClip> clip;  // holds the clip, so its address names it

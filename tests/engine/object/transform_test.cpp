@@ -161,7 +161,6 @@ TEST_F(TransformTest, RefusesNonFiniteValues) {
     expectNear(o.localScale(), {2, 2, 2});
 }
 
-
 TEST_F(TransformTest, SettingBothAtOnceMatchesSettingThemInTurn) {
     Object& parent = world.createObject("P");
     parent.setPosition({3, 1, -2});
