@@ -17,7 +17,7 @@ namespace engine {
 class Object;
 class World;
 class Time;
-class Collider;   // engine/physics
+class Collider;    // engine/physics
 struct Collision;  // engine/physics
 
 /// The per-frame hooks a component type overrides: the world's frame loop visits only those.
@@ -35,6 +35,12 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     /// FrameHook bits; every hook for a type that does not derive through ComponentOf.
     virtual uint8_t frameHooks() const { return kAllFrameHooks; }
+    /// Whether this is a T for a T made through ComponentOf (see componentCast): a few pointer compares
+    /// where dynamic_cast compares type names.
+    virtual bool isKind(const void* kind) const {
+        (void)kind;
+        return false;
+    }
 
     Object& object() const { return *object_; }
     World& world() const;
@@ -106,6 +112,13 @@ constexpr uint8_t frameHooksOf() {
         hooks |= kFixedUpdateHook;
     return hooks;
 }
+
+template <class T>
+inline constexpr char kindTag = 0;
+template <class T>
+constexpr const void* kindOf() {
+    return &kindTag<T>;
+}
 }  // namespace detail
 
 /// CRTP base that gives a component its copy.
@@ -117,6 +130,20 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     uint8_t frameHooks() const override { return detail::frameHooksOf<Derived>(); }
+    bool isKind(const void* kind) const override {
+        return kind == detail::kindOf<Derived>() || Base::isKind(kind);
+    }
+    using KindOfComponent = Derived;
 };
+
+/// dynamic_cast for components, quick for a T made through ComponentOf<T, ...>.
+template <class T>
+T* componentCast(Component* c) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (requires { requires std::is_same_v<typename U::KindOfComponent, U>; })
+        return c->isKind(detail::kindOf<U>()) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine

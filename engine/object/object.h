@@ -111,13 +111,13 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->removing_) return t;
         return nullptr;
     }
     template <class T>
     void getComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->removing_) out.push_back(t);
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {

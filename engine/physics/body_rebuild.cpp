@@ -76,9 +76,13 @@ void BulletScene::rebuild(BodyBinding& b) {
         if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
     }
-    const int group = b.solids.empty() ? 0 : groups::groupFor(true, rb.kinematic_, false);
-    dynamics_->addRigidBody(&body, group, group ? groups::maskFor(group) : 0);
-    b.inWorld = true;
+    // A kinematic body without a solid part touches nothing and is moved by its object alone, so Bullet
+    // need not see it; a bare dynamic one still falls, carrying its triggers.
+    if (!rb.kinematic_ || !b.solids.empty()) {
+        const int group = b.solids.empty() ? 0 : groups::groupFor(true, rb.kinematic_, false);
+        dynamics_->addRigidBody(&body, group, group ? groups::maskFor(group) : 0);
+        b.inWorld = true;
+    }
     applyMotionSettings(b);
     b.kinematic = rb.kinematic_;
     for (ColliderBinding* t : b.triggers) addTrigger(*t);

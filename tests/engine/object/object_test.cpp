@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/object/world.h"
 #include "tests/engine/core/log_capture.h"
 
@@ -168,6 +170,41 @@ TEST(ObjectTest, RefusesToParentUnderItselfOrItsDescendant) {
     leaf.setParent(&root);
     EXPECT_EQ(root.childCount(), 2u);
     EXPECT_EQ(mid.childCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Kinds made through ComponentOf at each level, a plain subclass of one, and a base not made through it.
+class Shape : public Component {};
+class Box : public ComponentOf<Box, Shape> {};
+class Crate : public ComponentOf<Crate, Box> {};
+class PaintedCrate : public Crate {};
+class Label : public ComponentOf<Label> {};
+
+TEST(ObjectTest, ComponentsAreFoundByTheirKindOrAnyBaseOfIt) {
+    World world;
+    Object& o = world.createObject("Stack");
+    Label& label = o.addComponent<Label>();
+    PaintedCrate& painted = o.addComponent<PaintedCrate>();
+    Box& box = o.addComponent<Box>();
+
+    EXPECT_EQ(o.getComponent<Label>(), &label);
+    EXPECT_EQ(o.getComponent<Shape>(), &painted);
+    EXPECT_EQ(o.getComponent<Box>(), &painted);
+    EXPECT_EQ(o.getComponent<Crate>(), &painted);
+    EXPECT_EQ(o.getComponent<const Crate>(), &painted);
+    EXPECT_EQ(o.getComponent<PaintedCrate>(), &painted);
+    std::vector<Box*> boxes;
+    o.getComponents(boxes);
+    EXPECT_EQ(boxes, (std::vector<Box*>{&painted, &box}));
+    std::vector<Crate*> crates;
+    o.getComponents(crates);
+    EXPECT_EQ(crates, (std::vector<Crate*>{&painted}));
+    EXPECT_EQ(world.createObject("Empty").getComponent<Box>(), nullptr);
 }
 
 }  // namespace
