@@ -1,5 +1,7 @@
 #include "engine/physics/bullet_baseline.h"
 
+#include "engine/physics/capsule_box.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -85,6 +87,7 @@ struct BulletBaseline::Impl {
         btTransform pose;  // read back after each step
     };
 
+    detail::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -189,6 +192,8 @@ BulletBaseline::BulletBaseline(const std::vector<Item>& items) : impl_(std::make
     Impl& s = *impl_;
     s.world.setGravity(btVector3(0, -9.81f, 0));
     s.world.setForceUpdateAllAabbs(false);
+    // the same pairing as the scene, so that the two differ by the layer alone
+    detail::useCapsuleBoxContacts(s.dispatcher, s.capsuleBox);
     s.probe.setCollisionShape(&s.probeSphere);
     for (const Item& item : items) {
         Impl::Entry& e = s.entries.emplace_back();

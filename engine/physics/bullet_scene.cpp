@@ -80,6 +80,7 @@ BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
                                                           configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     dispatcher_->setNearCallback(&BulletScene::nearCallback);
+    useCapsuleBoxContacts(*dispatcher_, capsuleBox_);
     dynamics_->setGravity(toBt(settings_.gravity));
     dynamics_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
     // static objects sleep and are re-bounded only when moved (syncCollider)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/bindings.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/raycast_hit.h"
@@ -135,6 +136,7 @@ private:
 
     World& world_;
     PhysicsSettings settings_;
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<SceneDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
