@@ -23,6 +23,10 @@ public:
     bool playOnEnable = false;
     /// 0 is heard everywhere alike (music, interface sounds); 1 fades with distance from the listener
     float spatialBlend = 0;
+    /// world units from the listener within which a positional sound plays at full volume
+    float minDistance = 10;
+    /// world units beyond which it fades no further
+    float maxDistance = 150;
 
     struct Voice {
         uint32_t id;

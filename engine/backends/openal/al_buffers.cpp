@@ -9,12 +9,17 @@
 
 namespace engine::openal {
 
-std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
-    std::vector<int16_t> out(samples.size());
+void toPcm16(const std::vector<float>& samples, std::vector<int16_t>& out) {
+    out.resize(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
         out[i] = int16_t(std::lround(s * 32767.0f));
     }
+}
+
+std::vector<int16_t> toPcm16(const std::vector<float>& samples) {
+    std::vector<int16_t> out;
+    toPcm16(samples, out);
     return out;
 }
 
@@ -29,12 +34,12 @@ uint32_t AlBuffers::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
         alDeleteBuffers(1, &old);
         entries_.erase(it);
     }
-    const std::vector<int16_t> pcm = toPcm16(clip->samples);
+    toPcm16(clip->samples, pcm_);
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR || !buffer) return 0;
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)),
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)),
                  clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         log::error("sound: the device refused the samples of \"" + clip->name + "\"");

@@ -1,6 +1,6 @@
 #pragma once
-// Device copies of clips: 16-bit mono buffers made on first use and released once the clip is gone.
-// Needs the output's context current.
+// Device copies of clips: 16-bit mono buffers made on first use and released once the clip is gone. Mono
+// is also what OpenAL places in space. Needs the output's context current.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,8 @@ namespace engine::openal {
 
 /// Float samples (-1..1, clamped; NaN as silence) to signed 16-bit.
 std::vector<int16_t> toPcm16(const std::vector<float>& samples);
+/// The same into `out`, keeping its capacity.
+void toPcm16(const std::vector<float>& samples, std::vector<int16_t>& out);
 
 class AlBuffers {
 public:
@@ -32,6 +34,7 @@ private:
         size_t samples = 0;
     };
     std::unordered_map<const AudioClip*, Entry> entries_;
+    std::vector<int16_t> pcm_;  // kept between uploads
 };
 
 }  // namespace engine::openal

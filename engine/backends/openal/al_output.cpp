@@ -2,12 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/backends/openal/al_buffers.h"
+#include "engine/backends/openal/al_device.h"
 #include "engine/core/log.h"
 
 namespace engine::openal {
@@ -18,6 +19,32 @@ float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+/// The placement with bad values replaced; `bad` tells whether any was.
+SourcePlacement checked(const SourcePlacement& p, const SourcePlacement& previous, bool& bad) {
+    constexpr float kShortest = 0.01f;  /// world units
+    SourcePlacement c;
+    bad = !std::isfinite(p.blend) || !finite(p.position) || !(p.minDistance >= kShortest) ||
+          !std::isfinite(p.minDistance) || !(p.maxDistance >= p.minDistance) || !std::isfinite(p.maxDistance);
+    c.blend = std::clamp(finiteOr(p.blend, 0.0f), 0.0f, 1.0f);
+    c.position = finite(p.position) ? p.position : previous.position;
+    c.minDistance =
+        p.minDistance >= kShortest && std::isfinite(p.minDistance) ? p.minDistance : c.minDistance;
+    c.maxDistance = std::isfinite(p.maxDistance) ? std::max(p.maxDistance, c.minDistance)
+                                                 : std::max(c.maxDistance, c.minDistance);
+    return c;
+}
+
+bool needsFlat(float blend) {
+    return blend < 1.0f;
+}
+bool needsSpatial(float blend) {
+    return blend > 0.0f;
+}
+
 }  // namespace
 
 struct AlOutput::Impl {
@@ -26,6 +53,10 @@ struct AlOutput::Impl {
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
+        SourcePlacement place;
+        bool used = false;
+        bool dirty = false;   // changed since the voices last heard of it
+        bool warned = false;  // its bad placement has been logged
     };
     struct Voice {
         SourceId owner = 0;
@@ -33,128 +64,158 @@ struct AlOutput::Impl {
         std::shared_ptr<const AudioClip> clip;
         float volumeScale = 1.0f;
         double position = 0.0;  // seconds into the clip, kept in step with the device
-        ALuint al = 0;          // 0 while silent
-        uint64_t started = 0;
+        ALuint flat = 0;        // the listener-relative rendering; 0 when not sounding
+        ALuint spatial = 0;     // the world-placed one
+        bool onDevice() const { return flat || spatial; }
+        ALuint first() const { return flat ? flat : spatial; }
     };
 
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    bool detectsDisconnect = false;
+    const OutputTuning& tuning;
+    AlDevice device;
+    std::string deviceName;
     bool lost = false;  // had a device, lost it, trying to get it back
     float retryTimer = 0.0f;
-    std::string deviceName;
+    bool simulatedLoss = false;
+    float outage = 0.0f;  // seconds a simulated loss still keeps the device away
+    int reopens = 0;
 
     AlBuffers buffers;
     std::vector<ALuint> idleSources;
-    std::unordered_map<SourceId, Source> sources;
+    std::vector<Source> sources;  // by id - 1
+    std::vector<uint32_t> freeSources;
+    std::vector<uint32_t> dirtySources;
     std::vector<Voice> voices;
-    SourceId nextSource = 1;
-    uint64_t startCounter = 0;
     float master = 1.0f;
+    ListenerPose listener;
+    bool warnedListener = false;
 
-    bool openDevice(bool quiet) {
-        device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
-        if (!device) {
-            if (!quiet) log::warning("sound: no audio device, running silent");
-            return false;
-        }
-        context = alcCreateContext(device, nullptr);
-        if (!context || !alcMakeContextCurrent(context)) {
-            if (!quiet) log::warning("sound: the audio device gave no context, running silent");
-            closeDevice();
-            return false;
-        }
-        detectsDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
-        alListenerf(AL_GAIN, master);
-        alGetError();
-        return true;
+    explicit Impl(const OutputTuning& t) : tuning(t) { reserve(); }
+
+    void reserve() {
+        const size_t most = size_t(std::max(tuning.maxVoices, 1));
+        voices.reserve(most + 1);
+        idleSources.reserve(2 * most + 2);
     }
 
-    // Voices keep their clip and position, so they can start again on a new device.
-    void closeDevice() {
-        if (context) {
+    bool audible() const { return device.live() && !lost; }
+
+    Source* find(SourceId id) {
+        return id >= 1 && id <= sources.size() && sources[id - 1].used ? &sources[id - 1] : nullptr;
+    }
+    const Source* find(SourceId id) const { return const_cast<Impl*>(this)->find(id); }
+
+    void markDirty(SourceId id, Source& s) {
+        if (s.dirty) return;
+        s.dirty = true;
+        dirtySources.push_back(id);
+    }
+
+    float gainOf(const Voice& v, const Source& s) const {
+        return std::clamp(s.volume * v.volumeScale, 0.0f, 2.0f);
+    }
+    float pitchOf(const Source& s) const { return std::clamp(s.pitch, tuning.minPitch, tuning.maxPitch); }
+    bool loops(const Voice& v, const Source* s) const { return v.main && s && s->loop; }
+
+    // Deletes what the context holds, then the device. Voices keep their clip and position, so they can
+    // start again on another device.
+    void dropDevice() {
+        if (device.live()) {
+            for (Voice& v : voices) releaseAl(v);
             for (ALuint s : idleSources) alDeleteSources(1, &s);
-            for (Voice& v : voices)
-                if (v.al) alDeleteSources(1, &v.al);
             buffers.releaseAll();
         } else {
             buffers.forgetAll();
         }
-        for (Voice& v : voices) v.al = 0;
+        for (Voice& v : voices) v.flat = v.spatial = 0;
         idleSources.clear();
-        if (context) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
-        }
-        if (device) alcCloseDevice(device);
-        context = nullptr;
-        device = nullptr;
-    }
-
-    float gainOf(const Voice& v) const {
-        auto it = sources.find(v.owner);
-        const float volume = it != sources.end() ? it->second.volume : 1.0f;
-        return std::clamp(volume * v.volumeScale, 0.0f, 2.0f);
-    }
-    float pitchOf(SourceId owner, const OutputTuning& t) const {
-        auto it = sources.find(owner);
-        return std::clamp(it != sources.end() ? it->second.pitch : 1.0f, t.minPitch, t.maxPitch);
-    }
-    bool loops(const Voice& v) const {
-        auto it = sources.find(v.owner);
-        return v.main && it != sources.end() && it->second.loop;
+        device.close();
     }
 
     void releaseAl(Voice& v) {
-        if (!v.al) return;
-        alSourceStop(v.al);
-        alSourcei(v.al, AL_BUFFER, 0);
-        idleSources.push_back(v.al);
-        v.al = 0;
+        for (ALuint* part : {&v.flat, &v.spatial}) {
+            if (!*part) continue;
+            alSourceStop(*part);
+            alSourcei(*part, AL_BUFFER, 0);
+            idleSources.push_back(*part);
+            *part = 0;
+        }
     }
 
-    // Gives the voice a device source playing from its position; it stays silent if that fails.
-    void startAl(Voice& v, const OutputTuning& t) {
-        if (!context) return;
-        const ALuint buffer = buffers.bufferFor(v.clip);
-        if (!buffer) return;
+    ALuint acquire() {
         if (idleSources.empty()) {
             ALuint s = 0;
             alGetError();
             alGenSources(1, &s);
-            if (alGetError() != AL_NO_ERROR || !s) return;
-            idleSources.push_back(s);
+            if (alGetError() != AL_NO_ERROR || !s) return 0;
+            return s;
         }
-        v.al = idleSources.back();
+        const ALuint s = idleSources.back();
         idleSources.pop_back();
-        alSourcei(v.al, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(v.al, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSourcei(v.al, AL_BUFFER, ALint(buffer));
-        alSourcei(v.al, AL_LOOPING, loops(v) ? AL_TRUE : AL_FALSE);
-        alSourcef(v.al, AL_GAIN, gainOf(v));
-        alSourcef(v.al, AL_PITCH, pitchOf(v.owner, t));
-        if (v.position > 0.0) alSourcef(v.al, AL_SEC_OFFSET, float(v.position));
-        alSourcePlay(v.al);
+        return s;
+    }
+
+    void applyParts(const Voice& v, const Source& s) {
+        const float gain = gainOf(v, s), pitch = pitchOf(s), blend = s.place.blend;
+        const ALint looping = loops(v, &s) ? AL_TRUE : AL_FALSE;
+        if (v.flat) {
+            alSourcef(v.flat, AL_GAIN, gain * (1.0f - blend));
+            alSourcef(v.flat, AL_PITCH, pitch);
+            alSourcei(v.flat, AL_LOOPING, looping);
+        }
+        if (v.spatial) {
+            const Vec3 p = toAl(s.place.position);
+            alSourcef(v.spatial, AL_GAIN, gain * blend);
+            alSourcef(v.spatial, AL_PITCH, pitch);
+            alSourcei(v.spatial, AL_LOOPING, looping);
+            alSource3f(v.spatial, AL_POSITION, p.x, p.y, p.z);
+            alSourcef(v.spatial, AL_REFERENCE_DISTANCE, s.place.minDistance);
+            alSourcef(v.spatial, AL_MAX_DISTANCE, s.place.maxDistance);
+            alSourcef(v.spatial, AL_ROLLOFF_FACTOR, std::max(finiteOr(tuning.rolloff, 1.0f), 0.0f));
+        }
+    }
+
+    // Gives the voice its device sources, playing from its position; it stays silent if that fails.
+    void startAl(Voice& v) {
+        const Source* s = find(v.owner);
+        if (!audible() || !s) return;
+        const double length = double(v.clip->length());
+        if (loops(v, s) && length > 0.0) v.position = std::fmod(v.position, length);
+        if (v.position >= length) return;  // ran out while there was no device
+        const ALuint buffer = buffers.bufferFor(v.clip);
+        if (!buffer) return;
+        if (needsFlat(s->place.blend) && !(v.flat = acquire())) return;
+        if (needsSpatial(s->place.blend) && !(v.spatial = acquire())) return releaseAl(v);
+        ALuint parts[2];
+        ALsizei n = 0;
+        for (ALuint part : {v.flat, v.spatial}) {
+            if (!part) continue;
+            const bool flat = part == v.flat;
+            alSourcei(part, AL_SOURCE_RELATIVE, flat ? AL_TRUE : AL_FALSE);
+            if (flat) alSource3f(part, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            if (flat) alSourcef(part, AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcei(part, AL_BUFFER, ALint(buffer));
+            if (v.position > 0.0) alSourcef(part, AL_SEC_OFFSET, float(v.position));
+            parts[n++] = part;
+        }
+        applyParts(v, *s);
+        alSourcePlayv(n, parts);  // together, so that a blended voice's two halves stay aligned
         alGetError();
     }
 
-    void startVoice(SourceId owner, bool main, std::shared_ptr<const AudioClip> clip, float scale,
-                    const OutputTuning& t) {
+    void startVoice(SourceId owner, bool main, std::shared_ptr<const AudioClip> clip, float scale) {
         if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
-        if (int(voices.size()) >= std::max(t.maxVoices, 1)) {
+        if (int(voices.size()) >= std::max(tuning.maxVoices, 1)) {
             auto victim = std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.main; });
             if (victim == voices.end()) victim = voices.begin();
             releaseAl(*victim);
             voices.erase(victim);
         }
-        Voice v;
+        Voice& v = voices.emplace_back();
         v.owner = owner;
         v.main = main;
         v.clip = std::move(clip);
         v.volumeScale = std::max(finiteOr(scale, 1.0f), 0.0f);
-        v.started = ++startCounter;
-        startAl(v, t);
-        voices.push_back(std::move(v));
+        startAl(v);
     }
 
     void stopVoices(SourceId owner, bool mainOnly) {
@@ -165,95 +226,161 @@ struct AlOutput::Impl {
         });
     }
 
-    void refresh(SourceId owner, const OutputTuning& t) {
-        for (Voice& v : voices) {
-            if (v.owner != owner || !v.al) continue;
-            alSourcef(v.al, AL_GAIN, gainOf(v));
-            alSourcef(v.al, AL_PITCH, pitchOf(owner, t));
-            alSourcei(v.al, AL_LOOPING, loops(v) ? AL_TRUE : AL_FALSE);
+    // A change of blend may call for the other rendering: the voice starts again where it is.
+    void refresh(Voice& v, const Source& s) {
+        if (!v.onDevice()) return;
+        if (bool(v.flat) != needsFlat(s.place.blend) || bool(v.spatial) != needsSpatial(s.place.blend)) {
+            releaseAl(v);
+            startAl(v);
+        } else {
+            applyParts(v, s);
         }
     }
 
     bool finished(const Voice& v) const {
-        if (v.al) {
+        if (v.onDevice()) {
             ALint state = AL_STOPPED;
-            alGetSourcei(v.al, AL_SOURCE_STATE, &state);
-            return state == AL_STOPPED;
+            alGetSourcei(v.first(), AL_SOURCE_STATE, &state);
+            return state != AL_PLAYING && state != AL_PAUSED;
         }
-        return !loops(v) && v.position >= double(v.clip->length());
+        return !loops(v, find(v.owner)) && v.position >= double(v.clip->length());
+    }
+
+    void loseDevice() {
+        log::warning("sound: the audio device went away; trying to reopen it");
+        for (Voice& v : voices) releaseAl(v);
+        if (!device.canReopen()) dropDevice();
+        lost = true;
+        retryTimer = tuning.reconnectInterval;  // the first try at once: often another device took over
+    }
+
+    void tryReconnect(float dt) {
+        retryTimer += dt;
+        if (retryTimer < tuning.reconnectInterval) return;
+        retryTimer = 0.0f;
+        if (outage > 0.0f) return;
+        if (!(device.live() ? device.reopen(deviceName) : device.open(deviceName, true))) return;
+        lost = false;
+        ++reopens;
+        log::info("sound: audio device reopened");
+        device.configure(master, listener.position, listener.forward, listener.up);
+        for (Voice& v : voices) startAl(v);
     }
 };
 
-AlOutput::AlOutput() : impl_(std::make_unique<Impl>()) {}
+AlOutput::AlOutput() : impl_(std::make_unique<Impl>(tuning_)) {}
 AlOutput::~AlOutput() {
     close();
 }
 
+void AlOutput::setTuning(const OutputTuning& t) {
+    tuning_ = t;
+    impl_->reserve();
+}
+
 bool AlOutput::open(const std::string& deviceName) {
     close();
-    impl_->deviceName = deviceName;
-    impl_->lost = false;
-    return impl_->openDevice(false);
+    Impl& d = *impl_;
+    d.deviceName = deviceName;
+    if (!d.device.open(deviceName, false)) return false;
+    d.device.configure(d.master, d.listener.position, d.listener.forward, d.listener.up);
+    return true;
 }
 
 void AlOutput::close() {
     Impl& d = *impl_;
-    for (auto& v : d.voices) d.releaseAl(v);
+    d.dropDevice();
     d.voices.clear();
-    d.closeDevice();
     d.lost = false;
+    d.simulatedLoss = false;
+    d.outage = 0.0f;
 }
 
 bool AlOutput::audible() const {
-    return impl_->context != nullptr;
+    return impl_->audible();
 }
 
 SourceId AlOutput::createSource() {
-    const SourceId id = impl_->nextSource++;
-    impl_->sources.emplace(id, Impl::Source{});
-    return id;
+    Impl& d = *impl_;
+    uint32_t index = 0;
+    if (!d.freeSources.empty()) {
+        index = d.freeSources.back();
+        d.freeSources.pop_back();
+    } else {
+        index = uint32_t(d.sources.size());
+        d.sources.emplace_back();
+    }
+    d.sources[index] = Impl::Source{};
+    d.sources[index].used = true;
+    return index + 1;
 }
 
 void AlOutput::destroySource(SourceId id) {
-    impl_->stopVoices(id, false);
-    impl_->sources.erase(id);
+    Impl& d = *impl_;
+    Impl::Source* s = d.find(id);
+    if (!s) return;
+    d.stopVoices(id, false);
+    s->used = false;
+    s->clip.reset();
+    d.freeSources.push_back(id - 1);
 }
 
 void AlOutput::setClip(SourceId id, std::shared_ptr<const AudioClip> clip) {
-    auto it = impl_->sources.find(id);
-    if (it != impl_->sources.end()) it->second.clip = std::move(clip);
+    if (Impl::Source* s = impl_->find(id)) s->clip = std::move(clip);
 }
 
 void AlOutput::setVolume(SourceId id, float volume) {
-    auto it = impl_->sources.find(id);
-    if (it == impl_->sources.end()) return;
-    it->second.volume = std::clamp(finiteOr(volume, 0.0f), 0.0f, 1.0f);
-    impl_->refresh(id, tuning_);
+    Impl::Source* s = impl_->find(id);
+    const float v = std::clamp(finiteOr(volume, 0.0f), 0.0f, 1.0f);
+    if (!s || s->volume == v) return;
+    s->volume = v;
+    impl_->markDirty(id, *s);
 }
 
 void AlOutput::setPitch(SourceId id, float pitch) {
-    auto it = impl_->sources.find(id);
-    if (it == impl_->sources.end()) return;
-    it->second.pitch = finiteOr(pitch, 1.0f);
-    impl_->refresh(id, tuning_);
+    Impl::Source* s = impl_->find(id);
+    const float p = finiteOr(pitch, 1.0f);
+    if (!s || s->pitch == p) return;
+    s->pitch = p;
+    impl_->markDirty(id, *s);
 }
 
 void AlOutput::setLoop(SourceId id, bool loop) {
-    auto it = impl_->sources.find(id);
-    if (it == impl_->sources.end() || it->second.loop == loop) return;
-    it->second.loop = loop;
-    impl_->refresh(id, tuning_);
+    Impl::Source* s = impl_->find(id);
+    if (!s || s->loop == loop) return;
+    s->loop = loop;
+    impl_->markDirty(id, *s);
+}
+
+void AlOutput::setPlacement(SourceId id, const SourcePlacement& placement) {
+    Impl::Source* s = impl_->find(id);
+    if (!s) return;
+    bool bad = false;
+    const SourcePlacement c = checked(placement, s->place, bad);
+    if (bad && !s->warned)
+        log::warning("sound: a source's spatial blend, distances or position are not usable");
+    s->warned = s->warned || bad;
+    if (c.blend == s->place.blend && c.position == s->place.position &&
+        c.minDistance == s->place.minDistance && c.maxDistance == s->place.maxDistance)
+        return;
+    s->place = c;
+    impl_->markDirty(id, *s);
+}
+
+SourcePlacement AlOutput::placement(SourceId id) const {
+    const Impl::Source* s = impl_->find(id);
+    return s ? s->place : SourcePlacement{};
 }
 
 void AlOutput::play(SourceId id) {
-    auto it = impl_->sources.find(id);
-    if (it == impl_->sources.end()) return;
+    Impl::Source* s = impl_->find(id);
+    if (!s) return;
     impl_->stopVoices(id, true);
-    impl_->startVoice(id, true, it->second.clip, 1.0f, tuning_);
+    impl_->startVoice(id, true, s->clip, 1.0f);
 }
 
 void AlOutput::playOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale) {
-    if (impl_->sources.count(id)) impl_->startVoice(id, false, std::move(clip), volumeScale, tuning_);
+    if (impl_->find(id)) impl_->startVoice(id, false, std::move(clip), volumeScale);
 }
 
 void AlOutput::stop(SourceId id) {
@@ -272,24 +399,58 @@ int AlOutput::voiceCount(SourceId id) const {
     return n;
 }
 
+float AlOutput::playbackPosition(SourceId id) const {
+    for (const auto& v : impl_->voices)
+        if (v.owner == id && v.main) return impl_->finished(v) ? 0.0f : float(v.position);
+    return 0.0f;
+}
+
 void AlOutput::setMasterVolume(float volume) {
     impl_->master = std::clamp(finiteOr(volume, 1.0f), 0.0f, 1.0f);
-    if (impl_->context) alListenerf(AL_GAIN, impl_->master);
+    if (impl_->device.live()) alListenerf(AL_GAIN, impl_->master);
+}
+
+void AlOutput::setListener(const ListenerPose& pose) {
+    Impl& d = *impl_;
+    const float f = glm::length(pose.forward), u = glm::length(pose.up);
+    if (!finite(pose.position) || !(f > 1e-6f) || !(u > 1e-6f) || !std::isfinite(f) || !std::isfinite(u)) {
+        if (!d.warnedListener) log::warning("sound: the listener's position or orientation is not usable");
+        d.warnedListener = true;
+        return;
+    }
+    const ListenerPose p{pose.position, pose.forward / f, pose.up / u};
+    if (p.position == d.listener.position && p.forward == d.listener.forward && p.up == d.listener.up) return;
+    d.listener = p;
+    if (!d.device.live()) return;
+    const Vec3 at = toAl(p.position), fw = toAl(p.forward), up = toAl(p.up);
+    const ALfloat orientation[6] = {fw.x, fw.y, fw.z, up.x, up.y, up.z};
+    alListener3f(AL_POSITION, at.x, at.y, at.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+const ListenerPose& AlOutput::listener() const {
+    return impl_->listener;
 }
 
 void AlOutput::update(float realSeconds) {
     Impl& d = *impl_;
     const float dt = std::max(finiteOr(realSeconds, 0.0f), 0.0f);
 
+    // The device first: a disconnect stops every source, which must not read as the voices ending.
+    if (d.audible() && (d.simulatedLoss || !d.device.connected())) d.loseDevice();
+    d.simulatedLoss = false;
+    d.outage = std::max(d.outage - dt, 0.0f);
+
     for (Impl::Voice& v : d.voices) {
+        const Impl::Source* s = d.find(v.owner);
         const double length = double(v.clip->length());
-        v.position += double(dt) * d.pitchOf(v.owner, tuning_);
-        if (d.loops(v) && length > 0.0) v.position = std::fmod(v.position, length);
-        if (v.al) {  // the device's own position wins over the estimate
+        v.position += double(dt) * (s ? d.pitchOf(*s) : 1.0f);
+        if (d.loops(v, s) && length > 0.0) v.position = std::fmod(v.position, length);
+        if (v.onDevice()) {  // the device's own position wins over the estimate
             ALfloat offset = 0.0f;
-            alGetSourcef(v.al, AL_SEC_OFFSET, &offset);
+            alGetSourcef(v.first(), AL_SEC_OFFSET, &offset);
             ALint state = AL_STOPPED;
-            alGetSourcei(v.al, AL_SOURCE_STATE, &state);
+            alGetSourcei(v.first(), AL_SOURCE_STATE, &state);
             if (state == AL_PLAYING) v.position = offset;
         }
     }
@@ -298,29 +459,45 @@ void AlOutput::update(float realSeconds) {
         d.releaseAl(v);
         return true;
     });
-    if (d.context) d.buffers.releaseUnused();
 
-    if (d.context && d.detectsDisconnect) {
-        ALCint connected = ALC_TRUE;
-        alcGetIntegerv(d.device, ALC_CONNECTED, 1, &connected);
-        if (!connected) {
-            log::warning("sound: the audio device went away; trying to reopen it");
-            d.closeDevice();
-            d.lost = true;
-            d.retryTimer = 0.0f;
-        }
+    if (d.lost) d.tryReconnect(dt);
+
+    if (!d.dirtySources.empty()) {
+        for (Impl::Voice& v : d.voices)
+            if (const Impl::Source* s = d.find(v.owner); s && s->dirty) d.refresh(v, *s);
+        for (uint32_t id : d.dirtySources)
+            if (Impl::Source* s = d.find(id)) s->dirty = false;
+        d.dirtySources.clear();
     }
-    if (d.lost) {
-        d.retryTimer += dt;
-        if (d.retryTimer >= tuning_.reconnectInterval) {
-            d.retryTimer = 0.0f;
-            if (d.openDevice(true)) {
-                d.lost = false;
-                log::info("sound: audio device reopened");
-                for (Impl::Voice& v : d.voices) d.startAl(v, tuning_);
-            }
+    if (d.device.live()) d.buffers.releaseUnused();
+}
+
+void AlOutput::simulateDeviceLoss(float outageSeconds) {
+    Impl& d = *impl_;
+    for (const Impl::Voice& v : d.voices)
+        for (ALuint part : {v.flat, v.spatial})
+            if (part) alSourceStop(part);
+    d.simulatedLoss = true;
+    d.outage = std::max(finiteOr(outageSeconds, 0.0f), 0.0f);
+}
+
+OutputStats AlOutput::stats() const {
+    const Impl& d = *impl_;
+    OutputStats s;
+    s.voices = int(d.voices.size());
+    s.reopens = d.reopens;
+    for (const Impl::Voice& v : d.voices) {
+        if (!v.onDevice()) continue;
+        bool playing = true;
+        for (ALuint part : {v.flat, v.spatial}) {
+            if (!part) continue;
+            ALint state = AL_STOPPED;
+            alGetSourcei(part, AL_SOURCE_STATE, &state);
+            playing = playing && state == AL_PLAYING;
         }
+        s.deviceVoices += playing;
     }
+    return s;
 }
 
 }  // namespace engine::openal

@@ -1,13 +1,17 @@
 #pragma once
 // Mirrors the scene's audio sources on the sound output: each live AudioSource gets an output source, its
-// new voices start there, and its volume, pitch and loop flag follow the component every frame.
+// new voices start there, and its volume, pitch, loop flag and placement follow the component every frame.
+// The listener follows the camera that draws.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/backends/openal/al_output.h"
 #include "engine/object/world.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace engine::openal {
 
@@ -22,24 +26,32 @@ public:
     void sync(const World& world, float realSeconds);
     /// Stops and forgets every mirrored source.
     void clear();
-    std::size_t sourceCount() const { return entries_.size(); }
+    std::size_t sourceCount() const { return live_.size(); }
     /// The output source mirroring a component, or 0.
-    SourceId sourceOf(const Component& c) const {
-        auto it = entries_.find(key(c.id()));
-        return it != entries_.end() ? it->second.source : 0;
-    }
+    SourceId sourceOf(const Component& c) const;
 
 private:
     struct Entry {
+        uint32_t slot = 0;        // the component's slot index
+        uint32_t generation = 0;  // and generation
         SourceId source = 0;
         std::vector<uint32_t> voices;  // ids of the component's voices already started
         uint64_t seen = 0;             // the sync pass that last found the component
     };
-    static uint64_t key(SlotId id) { return uint64_t(id.index) << 32 | id.generation; }
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     void visit(const Object& o);
+    void mirror(const AudioSource& a, const Object& o);
+    Entry& entryFor(SlotId id);
 
     AlOutput& output_;
-    std::unordered_map<uint64_t, Entry> entries_;
+    // Entries are kept by slot index and reused, so that pooled objects going in and out of play cost no
+    // allocation once the scene has been through its first round.
+    std::vector<uint32_t> bySlot_;  // entry index by component slot index, or kNone
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> live_;  // indices of entries in use
+    std::vector<uint32_t> free_;  // of entries not in use
+    std::vector<AudioSource*> found_;
     uint64_t pass_ = 0;
 };
 

@@ -61,6 +61,7 @@ bool playOut(AlOutput& out, SourceId id, float limitSeconds) {
 struct Wave {
     int rate = 0;
     std::vector<float> samples;  // first channel
+    std::vector<float> second;   // second channel, if any
 };
 
 Wave readWave(const std::string& path) {
@@ -80,17 +81,19 @@ Wave readWave(const std::string& path) {
             if (format == 0xFFFE) format = u16(body + 24);  // extensible: the sub-format's first bytes
         } else if (id == "data") {
             size = std::min(size, b.size() - body);
-            const size_t frame = channels * bits / 8;
-            for (size_t f = body; f + frame <= body + size; f += frame) {
+            const size_t width = bits / 8, frame = channels * width;
+            const auto sample = [&](size_t at) {
                 if (format == 3 && bits == 32) {
                     float v;
-                    std::memcpy(&v, &b[f], 4);
-                    w.samples.push_back(v);
-                } else if (bits == 16) {
-                    w.samples.push_back(float(int16_t(u16(f))) / 32768.0f);
-                } else if (bits == 8) {
-                    w.samples.push_back((float(b[f]) - 128.0f) / 128.0f);
+                    std::memcpy(&v, &b[at], 4);
+                    return v;
                 }
+                if (bits == 16) return float(int16_t(u16(at))) / 32768.0f;
+                return (float(b[at]) - 128.0f) / 128.0f;
+            };
+            for (size_t f = body; f + frame <= body + size; f += frame) {
+                w.samples.push_back(sample(f));
+                if (channels > 1) w.second.push_back(sample(f + width));
             }
         }
         i = body + size + (size & 1);
@@ -189,6 +192,186 @@ TEST(AlOutputTest, OneSourceSoundsSeveralOneShotsAtOnceAndStopsThemAll) {
         return out.voiceCount(id) == 0 ? 0 : 5;
     });
     EXPECT_EQ(code, 0) << "1: no null device, 2-3: voices miscounted, 4: stop left voices, 5: played nothing";
+}
+
+// Amplitude of each channel: the root of its energy, which no silence before or after changes.
+struct Heard {
+    double left = 0, right = 0;
+    double both() const { return std::sqrt(left * left + right * right); }
+};
+
+struct Placed {
+    const char* what;
+    SourcePlacement place;
+    ListenerPose ear;
+};
+
+// Each case plays one short tone through a fresh stereo wave device, in one child (the configuration is
+// read once), which writes what each channel heard to a file for the test to judge.
+std::vector<Heard> hear(const std::vector<Placed>& cases) {
+    const std::string stem = ::testing::TempDir() + "deadlane_alsoft_3d_" + std::to_string(getpid());
+    const std::string conf = stem + ".conf", wav = stem + ".wav", results = stem + ".txt";
+    std::ofstream(conf)
+        << "drivers = wave\nchannels = stereo\nfrequency = 44100\nhrtf = false\n[wave]\nfile = " << wav
+        << "\n";
+    const int code = inChild([&] {
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        std::ofstream report(results);
+        const auto clip = sine(440, 0.2f);
+        for (const Placed& c : cases) {
+            AlOutput out;
+            OutputTuning tuning;
+            tuning.rolloff = 1.0f;
+            out.setTuning(tuning);
+            if (!out.open()) return 1;
+            out.setListener(c.ear);
+            const SourceId id = out.createSource();
+            out.setClip(id, clip);
+            out.setPlacement(id, c.place);
+            out.play(id);
+            if (!playOut(out, id, 5.0f)) return 2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            out.close();
+            const Wave w = readWave(wav);
+            if (w.second.size() != w.samples.size() || w.samples.empty()) return 3;
+            double l = 0, r = 0;
+            for (size_t i = 0; i < w.samples.size(); ++i)
+                l += w.samples[i] * w.samples[i], r += w.second[i] * w.second[i];
+            report << std::sqrt(l) << ' ' << std::sqrt(r) << '\n';
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: no wave device, 2: never ended, 3: not a stereo file";
+    std::vector<Heard> heard;
+    std::ifstream in(results);
+    for (Heard h; in >> h.left >> h.right;) heard.push_back(h);
+    std::remove(wav.c_str());
+    std::remove(conf.c_str());
+    std::remove(results.c_str());
+    return heard;
+}
+
+TEST(AlOutputTest, PositionalVoicesPanAndFadeWithDistanceFromTheListener) {
+    const ListenerPose ahead{};  // at the origin, looking along +z
+    const ListenerPose turned{Vec3(0.0f), kRight, kUp};
+    const auto at = [](float blend, Vec3 position) {
+        SourcePlacement p;
+        p.blend = blend;
+        p.position = position;
+        p.minDistance = 10.0f;
+        p.maxDistance = 150.0f;
+        return p;
+    };
+    enum { Flat, Right, HalfRight, Near, Far, PastFar, TurnedAway };
+    const std::vector<Placed> cases{
+        {"flat, placed on the right", at(0.0f, 5.0f * kRight), ahead},
+        {"positional on the right", at(1.0f, 5.0f * kRight), ahead},
+        {"half positional on the right", at(0.5f, 5.0f * kRight), ahead},
+        {"ahead, inside the near distance", at(1.0f, 5.0f * kForward), ahead},
+        {"ahead at 40", at(1.0f, 40.0f * kForward), ahead},
+        {"ahead at 300, past the far distance", at(1.0f, 300.0f * kForward), ahead},
+        {"ahead of a listener facing right", at(1.0f, 5.0f * kForward), turned},
+    };
+    const std::vector<Heard> h = hear(cases);
+    ASSERT_EQ(h.size(), cases.size());
+    for (size_t i = 0; i < h.size(); ++i) ASSERT_GT(h[i].both(), 0.0) << cases[i].what << ": silence";
+
+    EXPECT_NEAR(h[Flat].right / h[Flat].left, 1.0, 0.02) << "a flat voice has no direction";
+    EXPECT_LT(h[Right].left, h[Right].right / 3.0);
+    EXPECT_LT(h[TurnedAway].right, h[TurnedAway].left / 3.0) << "+z is on the left of one facing +x";
+    // half and half of the two renderings, channel by channel
+    EXPECT_NEAR(h[HalfRight].left, (h[Flat].left + h[Right].left) / 2.0, 0.02 * h[Flat].left);
+    EXPECT_NEAR(h[HalfRight].right, (h[Flat].right + h[Right].right) / 2.0, 0.02 * h[Flat].right);
+
+    EXPECT_NEAR(h[Near].both() / h[Flat].both(), 1.0, 0.05) << "full volume inside the near distance";
+    // near / (near + rolloff * (distance - near)), with rolloff 1
+    EXPECT_NEAR(h[Far].both() / h[Near].both(), 10.0 / 40.0, 0.02);
+    EXPECT_NEAR(h[PastFar].both() / h[Near].both(), 10.0 / 150.0, 0.01);
+}
+
+// Through OpenAL Soft's null device, which plays in real time like a sound card. The simulated loss stops
+// every device source, as a real disconnect does.
+TEST(AlOutputTest, ALostDeviceIsReopenedAndItsVoicesPlayOnFromWhereTheirClocksAre) {
+    const int code = inChild([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        int warnings = 0, reopened = 0;
+        log::addSink([&](log::Level level, std::string_view text) {
+            warnings += level >= log::Level::Warning;
+            reopened += text.find("reopened") != std::string_view::npos;
+        });
+        AlOutput out;
+        OutputTuning tuning;
+        tuning.reconnectInterval = 0.5f;
+        out.setTuning(tuning);
+        if (!out.open()) return 1;
+        const SourceId music = out.createSource(), gun = out.createSource();
+        out.setClip(music, sine(200, 1.0f));
+        out.setLoop(music, true);
+        SourcePlacement half;
+        half.blend = 0.5f;  // both renderings, so both come back
+        half.position = Vec3(3, 0, 4);
+        out.setPlacement(music, half);
+        out.play(music);
+        out.playOneShot(gun, sine(500, 0.6f));
+        out.update(0.02f);
+        if (out.stats().deviceVoices != 2) return 2;
+
+        // Another device answers at once, as when headphones are pulled out.
+        out.simulateDeviceLoss();
+        out.update(0.02f);
+        if (out.stats().reopens != 1 || out.stats().deviceVoices != 2 || !out.isPlaying(music) ||
+            out.voiceCount(gun) != 1)
+            return 3;
+
+        // A second of nothing: the voices go on by their own clocks, and the one-shot ends meanwhile.
+        out.simulateDeviceLoss(1.0f);
+        const float from = out.playbackPosition(music);
+        out.update(0.1f);
+        if (out.audible() || !out.isPlaying(music) || out.voiceCount(gun) != 1) return 4;
+        out.update(0.5f);
+        if (out.audible() || out.voiceCount(gun) != 0 || out.stats().reopens != 1) return 5;
+        out.update(0.5f);
+        const OutputStats back = out.stats();
+        if (!out.audible() || back.reopens != 2 || back.voices != 1 || back.deviceVoices != 1) return 6;
+        out.update(0.0f);  // reads the device's own position
+        const float expected = std::fmod(from + 1.1f, 1.0f);
+        if (std::abs(out.playbackPosition(music) - expected) > 0.05f) return 7;
+        if (out.placement(music).blend != 0.5f) return 8;
+        return warnings == 2 && reopened == 2 ? 0 : 9;
+    });
+    EXPECT_EQ(code, 0)
+        << "1: no null device, 2: not playing, 3: not rebuilt at once, 4-5: the outage's clock, "
+           "6: not rebuilt after it, 7: restarted from the wrong place, 8: placement lost, "
+           "9: not one warning and one notice a loss";
+}
+
+TEST(AlOutputTest, UnusablePlacementsAndListenersAreMadeSafeAndLoggedOnce) {
+    const int code = inChild([] {
+        setenv("ALSOFT_DRIVERS", "none", 1);
+        int warnings = 0;
+        log::addSink([&](log::Level level, std::string_view) { warnings += level >= log::Level::Warning; });
+        AlOutput out;
+        out.open();  // one warning: no device
+        const SourceId id = out.createSource();
+        out.setPlacement(id, {NAN, Vec3(1, 2, 3), -1.0f, 5.0f});
+        SourcePlacement p = out.placement(id);
+        if (p.blend != 0.0f || p.position != Vec3(1, 2, 3) || !(p.minDistance > 0.0f) ||
+            p.maxDistance < p.minDistance)
+            return 1;
+        out.setPlacement(id, {2.0f, Vec3(NAN, 0, 0), 3.0f, 1.0f});
+        p = out.placement(id);
+        if (p.blend != 1.0f || p.position != Vec3(1, 2, 3) || p.minDistance != 3.0f || p.maxDistance != 3.0f)
+            return 2;
+        out.setListener({Vec3(1, 0, 0), kForward, kUp});
+        out.setListener({Vec3(INFINITY, 0, 0), kForward, kUp});
+        out.setListener({Vec3(2, 0, 0), Vec3(0.0f), kUp});
+        if (out.listener().position != Vec3(1, 0, 0)) return 3;
+        out.setListener({Vec3(0.0f), Vec3(0, 0, 2), kUp});
+        if (out.listener().forward != kForward) return 4;
+        return warnings == 3 ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "1-2: placement not made safe, 3-4: listener not checked, 5: not one line each";
 }
 
 TEST(AlBuffersTest, SamplesBecomeClampedSixteenBit) {

@@ -1,0 +1,68 @@
+#include "engine/backends/openal/al_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include "engine/core/log.h"
+
+namespace engine::openal {
+
+bool AlDevice::open(const std::string& name, bool quiet) {
+    close();
+    device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    if (!device_) {
+        if (!quiet) log::warning("sound: no audio device, running silent");
+        return false;
+    }
+    context_ = alcCreateContext(device_, nullptr);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+        if (!quiet) log::warning("sound: the audio device gave no context, running silent");
+        close();
+        return false;
+    }
+    detectsDisconnect_ = alcIsExtensionPresent(device_, "ALC_EXT_disconnect") == ALC_TRUE;
+    reopen_ = nullptr;
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_reopen_device") == ALC_TRUE)
+        reopen_ = reinterpret_cast<ReopenFn>(alcGetProcAddress(device_, "alcReopenDeviceSOFT"));
+    return true;
+}
+
+void AlDevice::close() {
+    if (context_) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+    }
+    if (device_) alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    reopen_ = nullptr;
+}
+
+bool AlDevice::connected() const {
+    if (!device_ || !detectsDisconnect_) return device_ != nullptr;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_TRUE;
+}
+
+bool AlDevice::reopen(const std::string& name) {
+    if (!device_ || !reopen_) return false;
+    return reopen_(device_, name.empty() ? nullptr : name.c_str(), nullptr) == ALC_TRUE;
+}
+
+void AlDevice::configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const {
+    if (!context_) return;
+    alListenerf(AL_GAIN, masterGain);
+    // Sources set their own near and far distances; past the far one the gain holds.
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    // Velocities are not fed, and a pitch that slides with the camera's swings would only blur the mix.
+    alDopplerFactor(0.0f);
+    const Vec3 p = toAl(position), f = toAl(forward), u = toAl(up);
+    const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
+    alListener3f(AL_POSITION, p.x, p.y, p.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+    alGetError();
+}
+
+}  // namespace engine::openal
