@@ -23,7 +23,8 @@ uint32_t nextNoise(uint32_t& state) {
 
 template <Wave wave>
 float oscillator(double phase, float duty, uint32_t& noise) {
-    if constexpr (wave == Wave::Sine) return float(std::sin(kTwoPi * phase));
+    // phase is in [0, 1): single precision is exact enough there, and far quicker
+    if constexpr (wave == Wave::Sine) return std::sin(float(kTwoPi * phase));
     if constexpr (wave == Wave::Square) return phase < duty ? 1.0f : -1.0f;
     if constexpr (wave == Wave::Saw) return float(2.0 * phase - 1.0);
     if constexpr (wave == Wave::Triangle) return float(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
@@ -75,13 +76,16 @@ struct Voice {
 template <Wave wave>
 void play(const Voice& v, uint32_t noise, std::vector<float>& out) {
     double phase = 0.0;
+    // an exponential sweep multiplies the frequency by the same factor every sample
+    const double step = v.sweep ? std::pow(v.f1 / v.f0, 1.0 / (double(v.duration) * v.sampleRate)) : 1.0;
+    double f = v.f0;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / v.sampleRate;
         out[i] = oscillator<wave>(phase, v.duty, noise) * v.volume * v.envelope.at(float(t));
-        const double f = v.sweep ? v.f0 * std::pow(v.f1 / v.f0, t / v.duration) : v.f0;
         // at most half a cycle a sample (f is clamped to the Nyquist rate), so this takes the fraction
         phase += f / v.sampleRate;
         if (phase >= 1.0) phase -= 1.0;
+        f *= step;
     }
 }
 
