@@ -268,16 +268,23 @@ void buildTraining(World& world, SceneRefs& refs) {
 
     // The game screen's fire controls are hidden with it: the training screen has its own.
     const engine::Ref<game::Shootter> gun = refs.shooter;
-    fireControl(world, *screen, "Shoot", UiRect::anchored({1.f, 0.f}, {-150.f, 150.f}, {200.f, 200.f}),
-                kShootRed, "bullet", "FIRE", "Shootter.Shoot")
-        .onPress = [gun] {
+    engine::Button& shoot =
+        fireControl(world, *screen, "Shoot", UiRect::anchored({1.f, 0.f}, {-150.f, 150.f}, {200.f, 200.f}),
+                    kShootRed, "bullet", "FIRE", "Shootter.Shoot");
+    shoot.onPress = [gun] {
         if (auto* g = gun.get()) g->Shoot();
     };
-    fireControl(world, *screen, "Bazooka", UiRect::anchored({1.f, 0.f}, {-370.f, 100.f}, {130.f, 130.f}),
-                kButton, "rocket", "BAZOOKA", "Shootter.ShootLauncher")
-        .onPress = [gun] {
+    engine::Button& bazooka =
+        fireControl(world, *screen, "Bazooka", UiRect::anchored({1.f, 0.f}, {-370.f, 100.f}, {130.f, 130.f}),
+                    kButton, "rocket", "BAZOOKA", "Shootter.ShootLauncher");
+    bazooka.onPress = [gun] {
         if (auto* g = gun.get()) g->ShootLauncher();
     };
+    // the keys fire while these show, as the game screen's do during a run
+    if (game::Shootter* g = gun.get()) {
+        g->shootControls.emplace_back(shoot);
+        g->launcherControls.emplace_back(bazooka);
+    }
 
     // ---- the training road, shown with the screen ------------------------------------------------------
     Object& ground = empty(world, nullptr, "TrainingGround", kGroundPlace);

@@ -381,6 +381,10 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
     bazooka.onPress = [gun] {
         if (gun) gun->ShootLauncher();
     };
+    if (game::Shootter* s = gun.get()) {
+        s->shootControls.emplace_back(shoot);
+        s->launcherControls.emplace_back(bazooka);
+    }
     auto& flame = control(world, layer, "Flame", UiRect::anchored({1.f, 0.f}, {-70.f, 250.f}, {130.f, 130.f}),
                           kButton, "flame", "Shootter.fireButtonDown");
     flame.onPress = [gun] {

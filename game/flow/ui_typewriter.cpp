@@ -23,6 +23,8 @@ std::vector<std::size_t> characterEnds(const std::string& text) {
 void UI_Typewriter::ShowThings(const std::string& goatText) {
     std::string text = goatText;
     std::replace(text.begin(), text.end(), ';', '\n');
+    // Two typings on one label would write it in turn; the newer message takes the label over.
+    stopRoutine("ShowText");
     startRoutine("ShowText", ShowText(std::move(text)));
 }
 

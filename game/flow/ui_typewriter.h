@@ -19,7 +19,7 @@ public:
     /// the typing sound (its clip and looping come from the scene)
     engine::Ref<engine::AudioSource> typesoundaudios;
 
-    /// Types goatText, each ';' a line break. Returns at once; a typing already running goes on beside it.
+    /// Types goatText, each ';' a line break, in place of any typing still running. Returns at once.
     void ShowThings(const std::string& goatText);
     /// Stops every typing and its sound; the label keeps what was typed so far.
     void StopThings();

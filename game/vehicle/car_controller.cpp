@@ -16,6 +16,7 @@
 #include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
+#include "game/world/wall_maker.h"
 
 namespace game {
 namespace {
@@ -228,7 +229,10 @@ void CarController::carBoom() {
 
 void CarController::onTriggerEnter(engine::Collider& other) {
     if (!other.object().compareTag("Bricks")) return;
-    // One wall-breaking effect at a time: the rest of the wall and its bricks are driven through.
+    // A fallen wall's loose bricks share its tag, for the rocket's blast, but only the standing wall
+    // takes the knock: a brick meeting one of the car's triggers is driven through.
+    if (!other.object().getComponent<WallMaker>()) return;
+    // One wall-breaking effect at a time.
     if (WallBreakingEffect) return;
     if (gunEffectInProgress()) {
         other.object().sendMessage("CarHit", 1.f);

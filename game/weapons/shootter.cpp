@@ -49,6 +49,14 @@ engine::Object& struckTransform(const engine::RaycastHit& hit) {
     return *hit.object();
 }
 
+/// Whether a touch could press one of these controls now: shown, enabled and interactable.
+bool takesTouches(const std::vector<engine::Ref<engine::Button>>& controls) {
+    for (const auto& control : controls)
+        if (const engine::Button* b = control.get(); b && b->isActiveAndEnabled() && b->interactable)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void Shootter::onStart() {
@@ -78,8 +86,8 @@ void Shootter::_startThings() {
 
 void Shootter::lateUpdate() {
     const engine::Input& in = engine::input();
-    if (in.getKeyDown(engine::Key::LeftControl)) Shoot();
-    if (in.getKeyDown(engine::Key::LeftShift)) ShootLauncher();
+    if (in.getKeyDown(engine::Key::LeftControl) && takesTouches(shootControls)) Shoot();
+    if (in.getKeyDown(engine::Key::LeftShift) && takesTouches(launcherControls)) ShootLauncher();
 
     if (!laser) return;
     const Vec3 origin = object().position();

@@ -87,6 +87,10 @@ public:
     engine::Ref<GunLoader> loader;
     /// its gear factor scales the rocket's launch
     engine::Ref<SpeedChanger> sc;
+    /// The on-screen controls of the gun and of the bazooka. Their keys stand in for a touch: each fires
+    /// only while one of its controls could take one, so never on the start screen.
+    std::vector<engine::Ref<engine::Button>> shootControls;
+    std::vector<engine::Ref<engine::Button>> launcherControls;
 
     void onStart() override;
     void lateUpdate() override;

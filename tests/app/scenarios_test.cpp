@@ -6,6 +6,11 @@
 #include <numeric>
 #include <string>
 
+#include "engine/object/object.h"
+#include "engine/object/system.h"
+#include "engine/object/world.h"
+#include "game/flow/scenes.h"
+#include "game/weapons/shootter.h"
 #include "tests/app/scenario_support.h"
 
 namespace app::test {
@@ -202,6 +207,60 @@ TEST_F(Scenario, AShotFuelBarrelAddsThirtySecondsOneAFrameAndTwiceAsManyBullets)
         last = (*l)["text"];
     }
     EXPECT_GE(climbs, 55) << "some frames may also spend a bullet";
+}
+
+/// Looks at the gun at the end of every frame the start screen shows: whether it made a sound or let a
+/// bullet go there.
+class StartScreenGunWatch : public engine::System {
+public:
+    void endFrame(engine::World& world) override {
+        const game::Scenes* scenes = game::Scenes::ins;
+        if (!scenes || !scenes->startSceneObj || !scenes->startSceneObj->activeSelf()) return;
+        for (engine::Component* c : world.allComponents()) {
+            const auto* gun = dynamic_cast<const game::Shootter*>(c);
+            if (!gun) continue;
+            if (gun->audios && !gun->audios->voices().empty()) ++soundFrames;
+            if (!parked) parked = gun->loadedBullet.get();
+            if (gun->loadedBullet.get() != parked) ++bulletGoneFrames;
+        }
+    }
+    const engine::Object* parked = nullptr;
+    int soundFrames = 0, bulletGoneFrames = 0;
+};
+
+TEST_F(Scenario, TheFireKeysDoNothingOnTheStartScreenAndFireOnceARunIsUnderWay) {
+    std::string script;
+    const auto tap = [&script](double at, const char* key) {
+        script += std::to_string(at) + " key down " + key + "\n" + std::to_string(at + 0.05) + " key up " +
+                  key + "\n";
+    };
+    for (int i = 1; i <= 8; ++i) {
+        tap(i * 0.5, "LeftControl");
+        tap(i * 0.5 + 0.2, "LeftShift");
+    }
+    script += "6 press Start\n";
+    tap(12, "LeftControl");
+    tap(12.5, "LeftShift");
+    StartScreenGunWatch watch;
+    const Trace t = play(options("firekeys", 1, 18, script), &watch);
+
+    const auto stateAt = [&t](double seconds) {
+        return t.first("state", [seconds](const json& l) { return l["t"].get<double>() >= seconds; });
+    };
+    // The start screen's last second, after every tap there, and the armed gun before the run's taps.
+    const json* onStart = stateAt(5);
+    const json* armed = stateAt(10);
+    const json* after = stateAt(13);
+    ASSERT_TRUE(onStart && armed && after);
+    EXPECT_EQ((*onStart)["bullets"], (*armed)["bullets"]) << "bullets were spent on the start screen";
+    EXPECT_EQ((*onStart)["rockets"], (*armed)["rockets"]) << "rockets were spent on the start screen";
+    EXPECT_EQ(watch.soundFrames, 0) << "the gun was heard on the start screen";
+    EXPECT_EQ(watch.bulletGoneFrames, 0) << "a bullet left the gun on the start screen";
+    EXPECT_EQ(t.screens(), (std::vector<std::string>{"start", "game"}));
+
+    // The same keys during the run: one bullet and one rocket spent.
+    EXPECT_EQ((*after)["bullets"].get<int>(), (*armed)["bullets"].get<int>() - 1);
+    EXPECT_EQ((*after)["rockets"].get<int>(), (*armed)["rockets"].get<int>() - 1);
 }
 
 TEST_F(Scenario, TheTrainingRunTeachesEveryStepAndHandsOverToARealRun) {

@@ -72,6 +72,20 @@ TEST_F(TypewriterTest, StoppingHalfwayKeepsThePartialTextAndSilencesTheSound) {
     EXPECT_EQ(label.text(), "tra");
 }
 
+TEST_F(TypewriterTest, ANewTextHalfwayReplacesTheOneBeingTyped) {
+    typewriter.ShowThings("abcdefgh");
+    frames(4);
+    ASSERT_EQ(label.text(), "ab");
+    texts.clear();
+
+    typewriter.ShowThings("xyz");
+    EXPECT_EQ(typewriter.routineCount(), 1u);
+    frames(30);
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "x", "xy", "xyz"}));
+    EXPECT_EQ(label.text(), "xyz");
+    EXPECT_FALSE(sound.isPlaying());
+}
+
 TEST_F(TypewriterTest, AccentedLettersAreNeverCutInHalf) {
     typewriter.ShowThings("é;ü");
     frames(10);

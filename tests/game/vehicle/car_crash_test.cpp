@@ -14,6 +14,8 @@
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
+#include "game/world/wall_maker.h"
+#include "tests/engine/core/log_capture.h"
 #include "vehicle_test_support.h"
 
 namespace {
@@ -39,17 +41,36 @@ public:
 class CarCrashTest : public VehicleWorld {
 protected:
     /// A free-standing obstacle across the lane `ahead` units in front of the car.
-    Receiver& obstacle(const char* tag, float ahead, bool trigger = false) {
+    Receiver& obstacle(const char* tag, float ahead) {
         engine::Object& o = world.createObject(tag);
         o.setTag(tag);
         o.setPosition(car->object().position() + Vec3(0.f, 0.8f, ahead));
-        auto& collider = o.addComponent<engine::BoxCollider>(Vec3(3.f, 1.6f, 0.8f));
-        if (trigger) {
-            collider.setTrigger(true);
-        } else {
-            // road blockers and barrels are loose bodies; the car's own body is kinematic
-            o.addComponent<engine::RigidBody>().setUseGravity(false);
+        o.addComponent<engine::BoxCollider>(Vec3(3.f, 1.6f, 0.8f));
+        // road blockers and barrels are loose bodies; the car's own body is kinematic
+        o.addComponent<engine::RigidBody>().setUseGravity(false);
+        return o.addComponent<Receiver>();
+    }
+    /// A standing brick wall across the lane `ahead` units in front of the car: its trigger and, over it,
+    /// `bricks` still bricks without colliders that fall once the wall is knocked down.
+    Receiver& brickWall(float ahead, int bricks = 0) {
+        engine::Object& o = world.createObject("Wall");
+        o.setTag("Bricks");
+        o.setPosition(car->object().position() + Vec3(0.f, 0.8f, ahead));
+        auto& maker = o.addComponent<game::WallMaker>();
+        auto& col = o.addComponent<engine::BoxCollider>(Vec3(3.f, 1.6f, 0.8f));
+        col.setTrigger(true);
+        maker.col = col;
+        for (int i = 0; i < bricks; ++i) {
+            engine::Object& brick = world.createObject("Brick", &o);
+            brick.setTag("Bricks");
+            auto& body = brick.addComponent<engine::RigidBody>();
+            body.setKinematic(true);
+            auto& c = brick.addComponent<engine::BoxCollider>(Vec3(0.8f, 0.4f, 0.4f));
+            c.setEnabled(false);
+            maker.Bricks.emplace_back(body);
+            maker.BricksCol.emplace_back(c);
         }
+        maker.SetupThings();
         return o.addComponent<Receiver>();
     }
     /// Drives until the car has crashed, at most `frames` frames.
@@ -121,7 +142,7 @@ TEST_F(CarCrashTest, OtherTagsAreDrivenInto) {
 TEST_F(CarCrashTest, BrickWallFallsAtAQuarterPitchAndPlaysTheTurnOnce) {
     build();
     car->intialSetup();
-    Receiver& wall = obstacle("Bricks", 6.f, /*trigger=*/true);
+    Receiver& wall = brickWall(6.f);
     for (int i = 0; i < 60 && wall.received.empty(); ++i) step();
     ASSERT_EQ(wall.received.size(), 1u);
     EXPECT_EQ(wall.received[0].name, "CarHit");
@@ -131,10 +152,34 @@ TEST_F(CarCrashTest, BrickWallFallsAtAQuarterPitchAndPlaysTheTurnOnce) {
     EXPECT_FLOAT_EQ(world.time().timeScale(), 0.05f);
 
     // More bricks while the turn runs are driven through: no second effect beside the first.
-    Receiver& more = obstacle("Bricks", 2.f, /*trigger=*/true);
+    Receiver& more = brickWall(2.f);
     steps(300);
     EXPECT_TRUE(more.received.empty());
     EXPECT_FALSE(car->dead);
+}
+
+// The gun's aim areas ride on the car as triggers, so a brick thrown about after the wall fell can meet
+// the car as a trigger contact. It carries the wall's tag, but it is no wall.
+TEST_F(CarCrashTest, ALooseBrickOfTheFallenWallStartsNoSecondTurn) {
+    build();
+    car->intialSetup();
+    engine::Object& aimArea = world.createObject("AimArea", &car->object());
+    aimArea.setLocalPosition(Vec3(0.f, 4.5f, -6.5f));
+    aimArea.addComponent<engine::BoxCollider>(Vec3(6.f, 3.f, 0.05f)).setTrigger(true);
+    Receiver& wall = brickWall(6.f, /*bricks=*/3);
+    for (int i = 0; i < 60 && wall.received.empty(); ++i) step();
+    ASSERT_TRUE(car->WallBreakingEffect);
+    car->removeWallEffect();  // the turn has ended
+
+    const engine::test::LogLines errors;
+    engine::RigidBody& brick = *wall.object().getComponent<game::WallMaker>()->Bricks[0];
+    ASSERT_FALSE(brick.isKinematic());
+    brick.setUseGravity(false);
+    brick.object().setPosition(aimArea.position());
+    steps(10);
+    EXPECT_FALSE(car->WallBreakingEffect);
+    EXPECT_EQ(wall.received.size(), 1u);
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
 }
 
 // While the gun's own slow-motion shot runs, the wall falls at full pitch and no turn is played.
@@ -152,7 +197,7 @@ TEST_F(CarCrashTest, BricksDuringTheGunsEffectOnlyKnockTheWallDown) {
     car->shoot = gun;
 
     gun.effectInprogress = true;
-    Receiver& wall = obstacle("Bricks", 6.f, /*trigger=*/true);
+    Receiver& wall = brickWall(6.f);
     for (int i = 0; i < 60 && wall.received.empty(); ++i) step();
     ASSERT_EQ(wall.received.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<float>(wall.received[0].arg), 1.f);
@@ -161,7 +206,7 @@ TEST_F(CarCrashTest, BricksDuringTheGunsEffectOnlyKnockTheWallDown) {
     EXPECT_TRUE(rig->object().activeSelf());
 
     gun.effectInprogress = false;  // the next wall plays the turn, with the music and engine slowed
-    Receiver& next = obstacle("Bricks", 6.f, /*trigger=*/true);
+    Receiver& next = brickWall(6.f);
     for (int i = 0; i < 60 && next.received.empty(); ++i) step();
     ASSERT_EQ(next.received.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<float>(next.received[0].arg), 0.25f);
