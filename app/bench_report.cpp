@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iomanip>
@@ -62,6 +63,14 @@ void BenchMeter::frameDone(uint64_t frames) {
     }
 }
 
+void BenchMeter::frameDrawn(int drawCalls) {
+    if (!warmedUp_) return;
+    fewestDrawCalls_ = drawnFrames_ == 0 ? drawCalls : std::min(fewestDrawCalls_, drawCalls);
+    mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
+    drawCalls_ += uint64_t(std::max(drawCalls, 0));
+    ++drawnFrames_;
+}
+
 void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
     const double wall = secondsSinceLoad() - firstFrame_;
     std::ostringstream s;
@@ -84,6 +93,10 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
           << " heap allocations per frame over frames " << framesAtWarmup_ + 1 << ".." << frames << " ("
           << made << " in all)\n";
     }
+    if (drawnFrames_ > 0)
+        s << "bench: " << std::setprecision(1) << double(drawCalls_) / double(drawnFrames_)
+          << " draw calls per frame (" << fewestDrawCalls_ << ".." << mostDrawCalls_ << ") over the last "
+          << drawnFrames_ << " frames\n";
     s << "bench: peak resident memory " << std::setprecision(1) << double(peakResident()) / 1024.0 << " MB\n";
     s << "bench: first frame " << firstFrame_ * 1e3 << " ms after the program was loaded";
     if (firstFrameSinceExec_)

@@ -1,6 +1,7 @@
 #pragma once
-// The --bench summary of a headless run: how fast the whole game simulates, how much it allocates once it
-// has settled, how much memory it took and how soon it showed its first frame.
+// The --bench summary of a run: how fast the whole game simulates (headless) or plays and draws (in a
+// window), how much it allocates once it has settled, how much memory it took and how soon it showed its
+// first frame.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,8 @@ public:
 
     /// Call after every frame with the frame count so far.
     void frameDone(uint64_t frames);
+    /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it.
+    void frameDrawn(int drawCalls);
     /// Prints the summary; simulatedSeconds is the run's game clock without time scale.
     void report(std::ostream& out, uint64_t frames, double simulatedSeconds) const;
 
@@ -36,6 +39,11 @@ private:
     uint64_t allocationsAtWarmup_ = 0;
     uint64_t framesAtWarmup_ = 0;
     bool warmedUp_ = false;
+    // draw calls of the frames drawn after the warm-up
+    uint64_t drawnFrames_ = 0;
+    uint64_t drawCalls_ = 0;
+    int fewestDrawCalls_ = 0;
+    int mostDrawCalls_ = 0;
 };
 
 }  // namespace app

@@ -79,6 +79,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
              double d = 0;
              if (!readDouble(v, d) || d <= 0 || d > engine::TimeSettings{}.maximumDeltaTime) return false;
              o.dt = d;
+             o.fixedDt = true;
              return true;
          }},
         {"--width", "a width in pixels", side(o.width)},
@@ -144,7 +145,8 @@ In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad pl
 
   --headless            no window or sound; run as fast as possible
   --seed N              seed of the game's random draws (default 1)
-  --dt S                frame time of a headless run in seconds (default 1/60)
+  --dt S                frame time of a headless run in seconds (default 1/60); given
+                        to a windowed run, it steps this fixed time instead of the clock
   --width W, --height H screen size in pixels (default 1280x720)
   --seconds S           stop after S seconds of real time
   --frames N            stop after N frames
@@ -165,8 +167,9 @@ In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad pl
   --no-pause-on-focus-loss
                         keep playing when the window loses the focus (also the stored
                         setting PauseOnFocusLoss 0); Escape pauses either way
-  --bench               after a headless run, print frames per second, heap allocations
-                        per frame, peak memory and the time to the first frame
+  --bench               at the end of the run, print frames per second, heap allocations
+                        per frame, peak memory and the time to the first frame; in a
+                        window, the draw calls per frame too
   --screenshot FILE     save a picture of the screen ...
   --at T                ... T seconds into the run
   --version             print the version

@@ -19,6 +19,9 @@ struct Options {
     uint64_t seed = 1;
     /// seconds of real time per frame in a headless run
     double dt = 1.0 / 60.0;
+    /// --dt was given: a windowed run steps dt each frame too, whatever the clock says, so that a
+    /// scripted run (a screenshot of a certain moment) plays as its headless twin does
+    bool fixedDt = false;
     /// screen pixels
     int width = 1280;
     int height = 720;
@@ -39,7 +42,7 @@ struct Options {
     bool autoplay = false;
     /// off: losing the window's focus does not pause (nor does it in a scripted or autoplayed run)
     bool pauseOnFocusLoss = true;
-    /// print frame rate, allocations and memory after a headless run
+    /// print frame rate, allocations, memory (and draw calls, in a window) at the end of the run
     bool bench = false;
     std::string screenshotFile;
     /// real seconds into the run at which the screenshot is taken

@@ -1,5 +1,6 @@
 #include "app/windowed_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,9 @@
 
 namespace app {
 namespace {
+
+/// frames that settle a --bench run of unknown length before its allocations and draw calls are counted
+constexpr uint64_t kEndlessWarmupFrames = 300;
 
 constexpr const char* kPauseOnFocusLossKey = "PauseOnFocusLoss";
 /// the on-screen control a gamepad's shoulder button holds down
@@ -102,6 +106,11 @@ int runWindowed(const Options& options) {
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
 
+    uint64_t planned = 0;
+    if (options.frames) planned = *options.frames;
+    if (options.seconds && options.fixedDt) planned = static_cast<uint64_t>(*options.seconds / options.dt);
+    BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!frontend.quitRequested()) {
@@ -112,9 +121,13 @@ int runWindowed(const Options& options) {
             continue;
         }
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double dt = options.fixedDt ? options.dt : std::chrono::duration<double>(now - last).count();
         last = now;
         world.step(dt);
+        if (options.bench) {
+            meter.frameDone(world.time().frameCount());
+            meter.frameDrawn(frontend.stats().drawCalls);
+        }
         if (world.time().frameCount() == 1)
             engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +
                               " ms after the start");
@@ -122,6 +135,7 @@ int runWindowed(const Options& options) {
         if (options.seconds && world.time().realTime() >= *options.seconds) break;
         if (!options.screenshotFile.empty() && !frontend.screenshotPending()) break;
     }
+    if (options.bench) meter.report(std::cout, world.time().frameCount(), world.time().realTime());
     world.quit();
 
     if (watcher) world.removeSystem(*watcher);

@@ -130,7 +130,8 @@ FrameDesc gameLikeFrame() {
                                        {1, 0.5f, 0.1f, 0.7f}});
         f.particles.push_back(std::move(batch));
     }
-    for (float x : {-0.8f, 0.8f}) f.flares.push_back({{x, 0.9f, 2.3f}, {1, 0.9f, 0.7f}, 1, 1.5f});
+    for (float x : {-0.8f, 0.8f})  // the head lights, each with its occlusion test
+        f.flares.push_back({x < 0 ? 1u : 2u, {x, 0.9f, 2.3f}, {1, 0.9f, 0.7f}, 1, 1.5f});
     TextStyle style;
     style.size = 28;
     for (int i = 0; i < 20; ++i) {
@@ -176,6 +177,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
     state.counters["triangles"] = double(s.triangles);
     state.counters["instances"] = double(frame.meshes.size());
     state.counters["culled"] = s.culledInstances;
+    state.counters["flare_tests"] = s.flareTests;
 }
 BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

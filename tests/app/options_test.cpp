@@ -20,13 +20,14 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
     const GoodCase cases[] = {
         {{},
          [](const Options& o) {
-             return !o.headless && o.seed == 1 && o.dt == 1.0 / 60.0 && o.width == 1280 && o.height == 720 &&
-                    !o.seconds && !o.frames && o.vsync && o.logLevel == engine::log::Level::Info;
+             return !o.headless && o.seed == 1 && o.dt == 1.0 / 60.0 && !o.fixedDt && o.width == 1280 &&
+                    o.height == 720 && !o.seconds && !o.frames && o.vsync &&
+                    o.logLevel == engine::log::Level::Info;
          }},
         {{"--headless", "--seed", "18446744073709551615"},
          [](const Options& o) { return o.headless && o.seed == UINT64_MAX; }},
         {{"--dt", "0.02", "--width", "800", "--height", "600"},
-         [](const Options& o) { return o.dt == 0.02 && o.width == 800 && o.height == 600; }},
+         [](const Options& o) { return o.dt == 0.02 && o.fixedDt && o.width == 800 && o.height == 600; }},
         {{"--seconds", "5"}, [](const Options& o) { return o.seconds == 5.0 && !o.frames; }},
         {{"--seconds", "0"}, [](const Options& o) { return o.seconds == 0.0; }},
         {{"--frames", "300"}, [](const Options& o) { return o.frames == 300u && !o.seconds; }},

@@ -1,10 +1,11 @@
 #!/bin/sh
 # A screenshot taken by the real program in a real window, then checked.
-#   render_smoke.sh DEADLANE RENDER_CHECK xvfb|offscreen start|run
+#   render_smoke.sh DEADLANE RENDER_CHECK xvfb|offscreen start|run|countup
 # xvfb: an X server of its own through xvfb-run (the test is skipped, status 77, without it);
 # offscreen: SDL's offscreen driver, no display server at all.
 # start: the start screen at 1.5 s, its title drawn; run: a run started by a press of Start, at 8 s,
-# its fuel timer and its fire controls drawn.
+# its fuel timer and its fire controls drawn; countup: the card that counts up the figures of a run
+# that ended in a crash, its lines drawn.
 # The program runs in an empty directory with the XDG directories pointed into the test's own: its
 # settings and logs must land there, and nothing in the working directory.
 set -eu
@@ -28,6 +29,29 @@ case $scene in
     printf '0.5 press Start\n' > "$work/out/run.txt"
     set -- --input "$work/out/run.txt" --screenshot "$shot" --at 8
     regions="24 24 340 64  1050 490 190 190" ;;
+  countup)
+    # The window steps a fixed frame time, so it replays the run its headless twin plays first: that
+    # one tells when the count-up begins (the first seed whose run crashes early enough), and the window
+    # is shot once the figures have counted up. Both keep their settings apart, so both start afresh.
+    printf '0.5 press Start\n' > "$work/out/run.txt"
+    dt=0.03333333333
+    begins=
+    for seed in 3 7 12 17; do
+      "$deadlane" --headless --seed "$seed" --dt "$dt" --seconds 40 --input "$work/out/run.txt" \
+        --trace "$work/out/twin.jsonl" --settings-dir "$work/twin" --data-dir "$work/twin" --log-level error
+      begins=$(sed -n 's/.*"rt":\([0-9.]*\),.*"text":"Time played: 0".*/\1/p' "$work/out/twin.jsonl" | head -n 1)
+      [ -n "$begins" ] && break
+      rm -rf "$work/twin"
+    done
+    if [ -z "$begins" ]; then
+      echo "no seed tried ends its run within 40 s: no count-up to shoot"
+      exit 1
+    fi
+    at=$(awk "BEGIN { print $begins + 1.5 }")
+    echo "seed $seed: the count-up begins at $begins s, shot at $at s"
+    set -- --seed "$seed" --dt "$dt" --input "$work/out/run.txt" --trace "$work/out/window.jsonl" \
+      --screenshot "$shot" --at "$at"
+    regions="330 240 620 60  330 370 620 60" ;;
   *) echo "unknown scene $scene" >&2; exit 2 ;;
 esac
 
@@ -48,6 +72,11 @@ esac
 "$check" "$shot" 1280 720 $regions
 
 status=0
+if [ "$scene" = countup ] &&
+   ! grep -q "\"rt\":$begins,.*\"text\":\"Time played: 0\"" "$work/out/window.jsonl"; then
+  echo "the window did not replay its headless twin: its count-up does not begin at $begins s"
+  status=1
+fi
 if [ -n "$(ls -A "$work/cwd")" ]; then
   echo "files written to the working directory: $(ls -A "$work/cwd")"
   status=1

@@ -87,8 +87,10 @@ struct TrailDesc {
     BlendMode blend = BlendMode::Additive;
 };
 
-/// An additive glow drawn over the scene: nothing in front hides it.
+/// An additive glow drawn over the scene. One with a key fades out while something opaque hides its
+/// centre (the renderer tests it frame after frame); one without is always drawn in full.
 struct FlareDesc {
+    uint64_t key = 0;  // tells the flare from the others from one frame to the next; 0 for none
     glm::vec3 position{0.0f};
     glm::vec3 color{1.0f, 0.9f, 0.7f};
     float brightness = 1.0f;  // scales both the glow's size and its intensity
@@ -109,6 +111,7 @@ struct ParticleBatch {
 };
 
 struct FrameDesc {
+    float deltaSeconds = 1.0f / 60.0f;  /// unscaled time since the last frame, for what eases over frames
     CameraDesc camera;
     EnvironmentDesc environment;
     bool drawSky = true;

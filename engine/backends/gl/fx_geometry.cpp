@@ -76,7 +76,7 @@ void FxBuilder::ribbon(const std::vector<glm::vec3>& points, float headWidth, fl
     }
 }
 
-void FxBuilder::build(const FrameDesc& frame) {
+void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown) {
     view_ = ViewBasis::fromCamera(frame.camera);
     pending_.clear();
 
@@ -98,9 +98,12 @@ void FxBuilder::build(const FrameDesc& frame) {
     for (const ParticleBatch& batch : frame.particles)
         for (const ParticleDesc& p : batch.particles)
             billboard(batch.blend, true, p.position, glm::vec2(p.size), p.rotation, p.color, batch.shape);
-    for (const FlareDesc& f : frame.flares) {
-        if (!(f.brightness > 0.0f)) continue;
-        const glm::vec4 color(f.color, std::min(f.brightness, 1.0f));
+    for (size_t i = 0; i < frame.flares.size(); ++i) {
+        const FlareDesc& f = frame.flares[i];
+        const float shown = i < flaresShown.size() ? flaresShown[i] : 1.0f;
+        if (!(f.brightness > 0.0f) || !(shown > 0.0f)) continue;
+        // Hidden in part, a flare dims but keeps its size: it is the same light, seen less.
+        const glm::vec4 color(f.color, std::min(f.brightness, 1.0f) * std::min(shown, 1.0f));
         const float size = f.size * f.brightness;
         billboard(BlendMode::Additive, false, f.position, glm::vec2(size), 0.0f, color, QuadShape::Soft);
         billboard(BlendMode::Additive, false, f.position, glm::vec2(size * kFlareCoreScale * 2.0f), 0.0f,

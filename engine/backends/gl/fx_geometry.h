@@ -2,6 +2,7 @@
 // Turns a frame's sprites, lines, trails, flares and particles into world-space quads, grouped by how they
 // blend, with blended quads sorted far to near. GL-free.
 
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,7 +37,8 @@ struct FxGroup {
 class FxBuilder {
 public:
     /// Builds every effect of the frame; groups come out in drawing order (blended, additive, overlays).
-    void build(const FrameDesc& frame);
+    /// `flaresShown` scales each of the frame's flares (what the scene leaves unhidden); empty, all show.
+    void build(const FrameDesc& frame, std::span<const float> flaresShown = {});
     const std::vector<FxGroup>& groups() const { return groups_; }
     size_t quadCount() const;
 

@@ -11,6 +11,7 @@
 
 #include "engine/backends/gl/fx_geometry.h"
 #include "engine/backends/gl/gl_buffers.h"
+#include "engine/backends/gl/gl_flare_occlusion.h"
 #include "engine/backends/gl/gl_mesh_pass.h"
 #include "engine/backends/gl/gl_program.h"
 #include "engine/backends/gl/gl_shaders.h"
@@ -49,6 +50,7 @@ struct GlRenderer::Impl {
     GLuint fxVao = 0, uiVao = 0, skyVao = 0;
     GLuint atlasTexture = 0, whiteTexture = 0;
     FxBuilder fxBuilder;
+    GlFlareOcclusion flares;
     UiBuilder uiBuilder;
     std::vector<FxVertex> fxUpload;
 
@@ -230,11 +232,16 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     d.meshes.drawBlended(stats_);
 
     // World effects: blended quads without depth writes, nudged towards the camera against the surfaces.
-    d.fxBuilder.build(frame);
-    if (!d.fxBuilder.groups().empty()) {
+    // The lens flares' occlusion tests go first, into the same vertices, against the opaque depth alone.
+    d.flares.prepare(frame, width, height);
+    d.fxBuilder.build(frame, d.flares.shown());
+    const std::vector<FxVertex>& flareTests = d.flares.testQuads();
+    if (!d.fxBuilder.groups().empty() || !flareTests.empty()) {
         d.fxUpload.clear();
         for (const FxGroup& g : d.fxBuilder.groups())
             d.fxUpload.insert(d.fxUpload.end(), g.vertices.begin(), g.vertices.end());
+        const size_t firstTest = d.fxUpload.size() / 4;
+        d.fxUpload.insert(d.fxUpload.end(), flareTests.begin(), flareTests.end());
         d.fx.use();
         glBindVertexArray(d.fxVao);
         d.fxVertices.upload(d.fxUpload.data(), d.fxUpload.size() * sizeof(FxVertex));
@@ -242,6 +249,13 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glPolygonOffset(-1.0f, -4.0f);
+        if (!flareTests.empty()) {
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            d.flares.draw(firstTest, stats_);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
         size_t firstQuad = 0;
         for (const FxGroup& g : d.fxBuilder.groups()) {
             setBlend(g.blend);

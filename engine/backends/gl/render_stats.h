@@ -10,6 +10,7 @@ struct RenderStats {
     int culledInstances = 0;  // outside the view
     int fxQuads = 0;
     int uiQuads = 0;
+    int flareTests = 0;  // occlusion tests of lens flares, one draw each
 };
 
 }  // namespace engine::gl

@@ -69,6 +69,7 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
     out.particles.clear();
     out.ui.clear();
     canvases_.clear();
+    out.deltaSeconds = world.time().unscaledDeltaTime();
 
     if (const Camera* cam = Camera::active(world)) {
         const Object& o = cam->object();
@@ -164,6 +165,8 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             out.trails.push_back(std::move(t));
         } else if (const auto* lf = dynamic_cast<const LensFlare*>(c)) {
             FlareDesc f;
+            const SlotId id = lf->id();
+            f.key = (uint64_t(id.generation) << 32 | id.index) + 1;
             f.position = o.position();
             f.color = glm::vec3(rgba(lf->color)) * lf->color.a;
             f.brightness = lf->brightness;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -164,6 +165,40 @@ TEST_F(GlRendererTest, BlendedMeshesSpritesAndGlowsMixWithWhatIsBehind) {
     EXPECT_NEAR(at({1.5f, 0, 5}).g, 128, 3) << "half of the white sprite over black";
     EXPECT_GT(at(flare.position).r, 150) << "the glow adds light";
     EXPECT_EQ(p.at(kW / 2, 2), glm::ivec3(0)) << "nothing where nothing is";
+}
+
+TEST_F(GlRendererTest, AFlareBehindAWallFadesOutAndFadesBackInOnceTheWallGoes) {
+    DEADLANE_REQUIRE_GL(gl);
+    FrameDesc f = plainFrame();
+    f.drawSky = false;
+    f.deltaSeconds = 0.02f;  // a sixth of the fade a frame
+    f.meshes.push_back(mesh(MeshKind::Box, {-1.5f, 0, 5}, {2.5f, 3, 0.2f}, kRed));  // hides the left one
+    for (float x : {-1.5f, 1.5f}) {
+        gl::FlareDesc flare;
+        flare.key = x < 0 ? 1 : 2;
+        flare.position = {x, 0, 8};
+        flare.size = 2;
+        f.flares.push_back(flare);
+    }
+    // The glow adds green; the red wall has next to none.
+    const auto green = [&](const Pixels& p, int flare) {
+        const glm::vec2 q = test::project(f.camera, f.flares[size_t(flare)].position, kW, kH);
+        return p.at(int(q.x), int(q.y)).g;
+    };
+    gl.draw(f);  // the tests go out; their answers come with the next frame
+    Pixels p = gl.draw(f);
+    EXPECT_LT(green(p, 0), 40) << "hidden behind the wall";
+    EXPECT_GT(green(p, 1), 150) << "in full view";
+    EXPECT_EQ(gl.renderer().statsLastFrame().flareTests, 2);
+
+    f.meshes.clear();
+    std::vector<int> shown;
+    for (int frame = 0; frame < 10; ++frame) shown.push_back(green(gl.draw(f), 0));
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_LT(shown.front(), 40) << "the answer of the frame with the wall comes first";
+    EXPECT_GT(shown.back(), 150);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int g) { return g > 40 && g < 200; }))
+        << "it fades in, it does not blink: " << ::testing::PrintToString(shown);
 }
 
 TEST_F(GlRendererTest, OverlayFillsClipShapesAlongTheirFillMethod) {

@@ -151,6 +151,29 @@ TEST_F(SceneFrameTest, EffectsBecomeSpritesRibbonsGlowsAndParticles) {
     EXPECT_FLOAT_EQ(f.particles[0].particles[0].size, st.sizeStart) << "a newborn particle";
 }
 
+TEST_F(SceneFrameTest, EachFlareKeepsAKeyOfItsOwnWhileItLives) {
+    withCamera("cam", {0, 0, 0}, 0);
+    Object& left = world.createObject("left");
+    left.addComponent<LensFlare>();
+    Object& right = world.createObject("right");
+    right.addComponent<LensFlare>();
+    const FrameDesc first = frame();
+    ASSERT_EQ(first.flares.size(), 2u);
+    EXPECT_NE(first.flares[0].key, 0u);
+    EXPECT_NE(first.flares[1].key, 0u);
+    EXPECT_NE(first.flares[0].key, first.flares[1].key);
+    EXPECT_EQ(frame().flares[1].key, first.flares[1].key) << "the same flare the next frame";
+
+    // A new flare in the slot of a destroyed one must not take over the old one's fade.
+    world.destroyImmediate(right);
+    Object& again = world.createObject("again");
+    again.addComponent<LensFlare>();
+    const FrameDesc later = frame();
+    ASSERT_EQ(later.flares.size(), 2u);
+    EXPECT_EQ(later.flares[0].key, first.flares[0].key);
+    EXPECT_NE(later.flares[1].key, first.flares[1].key);
+}
+
 TEST_F(SceneFrameTest, InterfaceScalesWithScreenHeightAndDrawsInHierarchyOrder) {
     Object& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();

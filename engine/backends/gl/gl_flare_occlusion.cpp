@@ -1,0 +1,116 @@
+#include "engine/backends/gl/gl_flare_occlusion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/gl/gl_renderer.h"
+
+namespace engine::gl {
+
+namespace {
+
+/// The on-screen area of a square centred at `ndc`, `halfPixels` from its centre to a side, inside the
+/// viewport.
+float visibleArea(glm::vec2 ndc, float halfPixels, int width, int height) {
+    const glm::vec2 centre = (ndc * 0.5f + 0.5f) * glm::vec2(float(width), float(height));
+    const float x0 = std::max(centre.x - halfPixels, 0.0f),
+                x1 = std::min(centre.x + halfPixels, float(width));
+    const float y0 = std::max(centre.y - halfPixels, 0.0f),
+                y1 = std::min(centre.y + halfPixels, float(height));
+    return std::max(x1 - x0, 0.0f) * std::max(y1 - y0, 0.0f);
+}
+
+}  // namespace
+
+void GlFlareOcclusion::destroy() {
+    for (Slot& s : slots_)
+        if (s.query) glDeleteQueries(1, &s.query);
+    slots_.clear();
+}
+
+GlFlareOcclusion::Slot& GlFlareOcclusion::slot(uint64_t key) {
+    for (Slot& s : slots_)
+        if (s.key == key) return s;
+    Slot& s = slots_.emplace_back();
+    s.key = key;
+    glGenQueries(1, &s.query);
+    return s;
+}
+
+void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
+    shown_.clear();
+    quads_.clear();
+    tests_.clear();
+    for (Slot& s : slots_) s.used = false;
+
+    const CameraDesc& camera = frame.camera;
+    const ViewBasis view = ViewBasis::fromCamera(camera);
+    const glm::mat4 viewProj =
+        GlRenderer::projectionMatrix(camera, float(width) / float(height)) * GlRenderer::viewMatrix(camera);
+    const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const float perPixel = float(std::max(samples, 1));
+
+    for (const FlareDesc& f : frame.flares) {
+        if (f.key == 0) {
+            shown_.push_back(1.0f);
+            continue;
+        }
+        Slot& s = slot(f.key);
+        s.used = true;
+        if (s.pending) {
+            GLuint available = 0;
+            glGetQueryObjectuiv(s.query, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available) {
+                GLuint passed = 0;
+                glGetQueryObjectuiv(s.query, GL_QUERY_RESULT, &passed);
+                s.seen = s.expected > 0.0f ? std::min(float(passed) / s.expected, 1.0f) : 0.0f;
+                s.pending = false;
+            }
+        }
+        if (!s.pending) {
+            const glm::vec4 clip = viewProj * glm::vec4(f.position, 1.0f);
+            const float depth = glm::dot(f.position - view.position, view.forward);
+            float area = 0.0f, half = 0.0f;
+            if (clip.w > 1e-4f && depth > camera.nearClip && std::isfinite(clip.x + clip.y + clip.z)) {
+                const float pixelsPerUnit = float(height) * 0.5f / (depth * tanHalfFov);
+                half =
+                    std::max(f.size * tuning.testShare * 0.5f, tuning.minTestPixels * 0.5f / pixelsPerUnit);
+                area = visibleArea(glm::vec2(clip) / clip.w, half * pixelsPerUnit, width, height);
+            }
+            if (area < 1.0f) {
+                s.seen = 0.0f;  // behind the camera or off the screen: nothing to test
+            } else {
+                s.expected = area * perPixel;
+                const glm::vec3 r = view.right * half, u = view.up * half;
+                const glm::vec3 corners[4] = {f.position - r - u, f.position + r - u, f.position + r + u,
+                                              f.position - r + u};
+                for (const glm::vec3& c : corners)
+                    quads_.push_back({c, glm::vec2(0.0f), glm::vec4(0.0f), 0.0f});
+                tests_.push_back(f.key);
+            }
+        }
+        shown_.push_back(fade.step(f.key, s.seen, frame.deltaSeconds));
+    }
+    // Flares gone from the frame take their queries with them, answered or not.
+    for (Slot& s : slots_)
+        if (!s.used && s.query) glDeleteQueries(1, &s.query), s.query = 0;
+    std::erase_if(slots_, [](const Slot& s) { return !s.used; });
+    fade.sweep();
+}
+
+void GlFlareOcclusion::draw(size_t firstQuad, RenderStats& stats) {
+    for (size_t i = 0; i < tests_.size(); ++i) {
+        Slot& s = slot(tests_[i]);
+        glBeginQuery(GL_SAMPLES_PASSED, s.query);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>((firstQuad + i) * 6 * sizeof(uint32_t)));
+        glEndQuery(GL_SAMPLES_PASSED);
+        s.pending = true;
+        stats.drawCalls++;
+        stats.flareTests++;
+    }
+}
+
+}  // namespace engine::gl
