@@ -45,6 +45,9 @@ using engine::Vec3;
 constexpr Vec2 kSpeedLimit{10.f, 20.f};
 /// the steering-sensitivity slider's range; 1 is the stored default
 constexpr float kSensitivityMin = 0.2f, kSensitivityMax = 2.f;
+/// world units in front of a head light that do not hide its glow: the whole car, seen from behind, so the
+/// flash on a lane change or a gear down shows from the chase camera
+constexpr float kHeadLightClearance = 6.f;
 /// kilograms of the crash camera body: heavy enough that its impulses lift it a few metres and drift it
 /// slowly over the wreck rather than fling it out of sight
 constexpr float kCrashCamMass = 6.f;
@@ -69,8 +72,6 @@ constexpr Color kHeadLamp{1.f, 0.93f, 0.7f};
 constexpr Color kTailLamp{0.9f, 0.08f, 0.05f};
 constexpr Color kPanel{0.f, 0.f, 0.f, 0.45f};
 constexpr Color kAccent{1.f, 0.76f, 0.05f};
-
-
 
 /// A crunch of metal: a noise burst through a closing low-pass over a deep falling thump.
 std::shared_ptr<const engine::AudioClip> crashClip() {
@@ -222,6 +223,7 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
         auto& flare = light.addComponent<engine::LensFlare>();
         flare.color = Color(1.f, 0.88f, 0.62f);
         flare.size = 1.8f;
+        flare.clearance = kHeadLightClearance;
         (x < 0 ? speed.l1 : speed.l2) = flare;
     }
     for (float x : {0.62f, 0.32f}) {

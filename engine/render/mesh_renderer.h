@@ -63,6 +63,9 @@ public:
     Color color{1.f, 0.9f, 0.7f, 1.f};
     /// world units
     float size = 1.5f;
+    /// world units in front of the flare, towards the camera, where nothing hides it: room for the model
+    /// that carries it
+    float clearance = 0;
 };
 
 }  // namespace engine

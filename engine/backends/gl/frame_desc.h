@@ -95,6 +95,7 @@ struct FlareDesc {
     glm::vec3 color{1.0f, 0.9f, 0.7f};
     float brightness = 1.0f;  // scales both the glow's size and its intensity
     float size = 1.0f;        /// world units at brightness 1
+    float clearance = 0.0f;   /// world units in front of it (towards the camera) that do not hide it
 };
 
 struct ParticleDesc {

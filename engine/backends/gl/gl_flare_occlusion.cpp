@@ -70,8 +70,15 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
             }
         }
         if (!s.pending) {
-            const glm::vec4 clip = viewProj * glm::vec4(f.position, 1.0f);
-            const float depth = glm::dot(f.position - view.position, view.forward);
+            // tested nearer the camera by its clearance, so that its own model does not hide it
+            const glm::vec3 toEye = view.position - f.position;
+            const float eyeDistance = glm::length(toEye);
+            const float pullIn = std::min(f.clearance, eyeDistance - 2.0f * camera.nearClip);
+            const glm::vec3 at = pullIn > 0.0f && eyeDistance > 0.0f
+                                     ? f.position + toEye * (pullIn / eyeDistance)
+                                     : f.position;
+            const glm::vec4 clip = viewProj * glm::vec4(at, 1.0f);
+            const float depth = glm::dot(at - view.position, view.forward);
             float area = 0.0f, half = 0.0f;
             if (clip.w > 1e-4f && depth > camera.nearClip && std::isfinite(clip.x + clip.y + clip.z)) {
                 const float pixelsPerUnit = float(height) * 0.5f / (depth * tanHalfFov);
@@ -84,8 +91,7 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
             } else {
                 s.expected = area * perPixel;
                 const glm::vec3 r = view.right * half, u = view.up * half;
-                const glm::vec3 corners[4] = {f.position - r - u, f.position + r - u, f.position + r + u,
-                                              f.position - r + u};
+                const glm::vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
                 for (const glm::vec3& c : corners)
                     quads_.push_back({c, glm::vec2(0.0f), glm::vec4(0.0f), 0.0f});
                 tests_.push_back(f.key);

@@ -171,6 +171,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             f.color = glm::vec3(rgba(lf->color)) * lf->color.a;
             f.brightness = lf->brightness;
             f.size = lf->size;
+            f.clearance = std::isfinite(lf->clearance) ? std::max(lf->clearance, 0.f) : 0.f;
             out.flares.push_back(f);
         } else if (const auto* pe = dynamic_cast<const ParticleEffect*>(c)) {
             if (pe->particles().empty()) continue;

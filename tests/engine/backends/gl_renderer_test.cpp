@@ -201,6 +201,30 @@ TEST_F(GlRendererTest, AFlareBehindAWallFadesOutAndFadesBackInOnceTheWallGoes) {
         << "it fades in, it does not blink: " << ::testing::PrintToString(shown);
 }
 
+TEST_F(GlRendererTest, AFlareIsNotHiddenByWhatStandsWithinItsClearance) {
+    DEADLANE_REQUIRE_GL(gl);
+    FrameDesc f = plainFrame();
+    f.drawSky = false;
+    // one wall 3 units in front of both flares, as a car's body stands in front of its head lights
+    f.meshes.push_back(mesh(MeshKind::Box, {0, 0, 5}, {6, 3, 0.2f}, kRed));
+    for (float x : {-1.5f, 1.5f}) {
+        gl::FlareDesc flare;
+        flare.key = x < 0 ? 1 : 2;
+        flare.position = {x, 0, 8};
+        flare.size = 2;
+        flare.clearance = x < 0 ? 2.f : 4.f;
+        f.flares.push_back(flare);
+    }
+    const auto green = [&](const Pixels& p, int flare) {
+        const glm::vec2 q = test::project(f.camera, f.flares[size_t(flare)].position, kW, kH);
+        return p.at(int(q.x), int(q.y)).g;
+    };
+    for (int frame = 0; frame < 12; ++frame) gl.draw(f);
+    const Pixels p = gl.draw(f);
+    EXPECT_LT(green(p, 0), 40) << "the wall stands beyond its clearance";
+    EXPECT_GT(green(p, 1), 150) << "the wall stands within its clearance";
+}
+
 TEST_F(GlRendererTest, OverlayFillsClipShapesAlongTheirFillMethod) {
     DEADLANE_REQUIRE_GL(gl);
     using gl::FillMethod;
