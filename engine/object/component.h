@@ -145,5 +145,9 @@ T* componentCast(Component* c) {
     else
         return dynamic_cast<T*>(c);
 }
+template <class T>
+const T* componentCast(const Component* c) {
+    return componentCast<const T>(const_cast<Component*>(c));
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace {
 void collectCameras(const Object& o, Camera*& best) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
-        auto* cam = dynamic_cast<Camera*>(c.get());
+        auto* cam = componentCast<Camera>(c.get());
         if (cam && cam->isActiveAndEnabled() && (!best || cam->depth > best->depth)) best = cam;
     }
     for (auto* child : o.children()) collectCameras(*child, best);

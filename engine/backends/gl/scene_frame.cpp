@@ -104,7 +104,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
     for (const auto& owned : o.components()) {
         const Component* c = owned.get();
         if (!live(*c)) continue;
-        if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+        if (const auto* mr = componentCast<MeshRenderer>(c)) {
             const MeshKind kind = meshKind(mr->mesh);
             MeshInstance m;
             m.mesh = kind;
@@ -130,7 +130,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
                     out.sprites.push_back(blob);
                 }
             }
-        } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
+        } else if (const auto* sr = componentCast<SpriteRenderer>(c)) {
             SpriteDesc s;
             s.position = o.position();
             s.rotation = o.rotation();
@@ -142,7 +142,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             s.billboard = sr->billboard;
             if (s.billboard) s.spin = o.eulerAngles().z;
             out.sprites.push_back(s);
-        } else if (const auto* lr = dynamic_cast<const LineRenderer*>(c)) {
+        } else if (const auto* lr = componentCast<LineRenderer>(c)) {
             if (lr->positions.size() < 2) continue;
             TrailDesc t;
             for (const Vec3& p : lr->positions)
@@ -151,7 +151,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             t.headColor = t.tailColor = rgba(lr->color);
             t.blend = BlendMode::Alpha;
             out.trails.push_back(std::move(t));
-        } else if (const auto* tr = dynamic_cast<const TrailRenderer*>(c)) {
+        } else if (const auto* tr = componentCast<TrailRenderer>(c)) {
             TrailDesc t;
             for (const auto& p : tr->points()) t.points.push_back(p.position);
             const glm::vec3 head = o.position();
@@ -163,7 +163,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             t.tailColor = glm::vec4(glm::vec3(t.headColor), 0.0f);
             t.blend = BlendMode::Additive;
             out.trails.push_back(std::move(t));
-        } else if (const auto* lf = dynamic_cast<const LensFlare*>(c)) {
+        } else if (const auto* lf = componentCast<LensFlare>(c)) {
             FlareDesc f;
             const SlotId id = lf->id();
             f.key = (uint64_t(id.generation) << 32 | id.index) + 1;
@@ -173,7 +173,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             f.size = lf->size;
             f.clearance = std::isfinite(lf->clearance) ? std::max(lf->clearance, 0.f) : 0.f;
             out.flares.push_back(f);
-        } else if (const auto* pe = dynamic_cast<const ParticleEffect*>(c)) {
+        } else if (const auto* pe = componentCast<ParticleEffect>(c)) {
             if (pe->particles().empty()) continue;
             const ParticleSettings& st = pe->settings;
             ParticleBatch batch;

@@ -79,13 +79,13 @@ public:
         for (const auto& owned : o.components()) {
             const Component* c = owned.get();
             if (!c->isActiveAndEnabled()) continue;
-            if (const auto* img = dynamic_cast<const Image*>(c)) {
+            if (const auto* img = componentCast<Image>(c)) {
                 image(*img, button, rect, unit, space.rotation);
-            } else if (const auto* raw = dynamic_cast<const RawImage*>(c)) {
+            } else if (const auto* raw = componentCast<RawImage>(c)) {
                 picture(*raw, rect, space.rotation);
-            } else if (const auto* label = dynamic_cast<const TextLabel*>(c)) {
+            } else if (const auto* label = componentCast<TextLabel>(c)) {
                 text(*label, rect, unit);
-            } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
+            } else if (const auto* slider = componentCast<Slider>(c)) {
                 if (o.childCount() == 0) sliderVisual(*slider, rect);
             }
         }
