@@ -19,6 +19,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
@@ -101,6 +102,8 @@ int runWindowed(const Options& options) {
     if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
+    engine::SettingsFlush settingsFlush(services.settings());
+    world.addSystem(settingsFlush);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -124,6 +127,7 @@ int runWindowed(const Options& options) {
     }
     world.quit();
 
+    world.removeSystem(settingsFlush);
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);
