@@ -1,5 +1,7 @@
 #include "app/alloc_counter.h"
 
+#include "app/alloc_trace.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,13 +11,16 @@ namespace {
 
 std::atomic<uint64_t> g_allocations{0};
 
-void* allocate(std::size_t size) {
+// Kept out of line, so that every allocation's stack starts with the same frames for the tracer to skip.
+[[gnu::noinline]] void* allocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    alloc_trace::record();
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t align) {
+[[gnu::noinline]] void* allocateAligned(std::size_t size, std::align_val_t align) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    alloc_trace::record();
     const std::size_t a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment
     return std::aligned_alloc(a, (size + a - 1) / a * a);
@@ -29,6 +34,7 @@ void* orThrow(void* p) {
 }  // namespace
 
 uint64_t heapAllocationCount() {
+    alloc_trace::countRead();
     return g_allocations.load(std::memory_order_relaxed);
 }
 

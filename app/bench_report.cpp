@@ -72,6 +72,8 @@ void BenchMeter::frameDrawn(int drawCalls) {
 }
 
 void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
+    // read before the report allocates its own text
+    const uint64_t allocations = g_counter ? g_counter() : 0;
     const double wall = secondsSinceLoad() - firstFrame_;
     std::ostringstream s;
     s << std::fixed << std::setprecision(1);
@@ -88,7 +90,7 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
         s << "bench: heap allocations not measured: the run ended within the " << warmupFrames_
           << " warm-up frames\n";
     } else {
-        const uint64_t made = g_counter() - allocationsAtWarmup_;
+        const uint64_t made = allocations - allocationsAtWarmup_;
         s << "bench: " << std::setprecision(2) << double(made) / double(steadyFrames)
           << " heap allocations per frame over frames " << framesAtWarmup_ + 1 << ".." << frames << " ("
           << made << " in all)\n";

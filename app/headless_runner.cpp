@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
+#include "engine/platform/settings_flush.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
@@ -113,6 +114,8 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
     world.addSystem(output);
     if (watch) world.addSystem(*watch);
+    engine::SettingsFlush settingsFlush(services.settings());
+    world.addSystem(settingsFlush);
 
     // Half of a run of known length settles the game for the allocation count; an endless one, 5 s.
     uint64_t planned = 0;
@@ -129,6 +132,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 
+    world.removeSystem(settingsFlush);
     if (watch) world.removeSystem(*watch);
     world.removeSystem(output);
     if (watcher) world.removeSystem(*watcher);

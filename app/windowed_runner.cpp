@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
@@ -105,6 +106,8 @@ int runWindowed(const Options& options) {
     if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
+    engine::SettingsFlush settingsFlush(services.settings());
+    world.addSystem(settingsFlush);
 
     uint64_t planned = 0;
     if (options.frames) planned = *options.frames;
@@ -138,6 +141,7 @@ int runWindowed(const Options& options) {
     if (options.bench) meter.report(std::cout, world.time().frameCount(), world.time().realTime());
     world.quit();
 
+    world.removeSystem(settingsFlush);
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);

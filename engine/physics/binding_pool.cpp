@@ -12,6 +12,9 @@ namespace {
 
 /// spare bindings looked through for the one a returning collider had, newest first
 constexpr std::size_t kSpareSearch = 64;
+/// room a new body's lists start with: most bodies have fewer parts
+constexpr std::size_t kBodySolids = 8;
+constexpr std::size_t kBodyTriggers = 4;
 
 }  // namespace
 
@@ -44,8 +47,29 @@ void BulletScene::giveBack(ColliderBinding* c) {
     spareColliders_.push_back(c);
 }
 
+void BulletScene::reserveFor(std::size_t colliders, std::size_t bodies) {
+    const std::size_t haveColliders = placed_.size() + pending_.size() + spareColliders_.size();
+    spareColliders_.reserve(colliders);
+    for (std::size_t i = haveColliders; i < colliders; ++i) spareColliders_.push_back(new ColliderBinding);
+    placed_.reserve(colliders);
+    pending_.reserve(colliders);
+    const std::size_t haveBodies = bodies_.size() + spareBodies_.size();
+    spareBodies_.reserve(bodies);
+    for (std::size_t i = haveBodies; i < bodies; ++i) spareBodies_.push_back(newBodyBinding());
+    bodies_.reserve(bodies);
+    dirtyBodies_.reserve(bodies);
+    bindingScratch_.reserve(colliders);
+}
+
+BodyBinding* BulletScene::newBodyBinding() {
+    auto* b = new BodyBinding;
+    b->solids.reserve(kBodySolids);
+    b->triggers.reserve(kBodyTriggers);
+    return b;
+}
+
 BodyBinding* BulletScene::takeBodyBinding() {
-    if (spareBodies_.empty()) return new BodyBinding;
+    if (spareBodies_.empty()) return newBodyBinding();
     BodyBinding* b = spareBodies_.back();
     spareBodies_.pop_back();
     return b;

@@ -90,6 +90,10 @@ public:
     static ColliderBinding* colliderAt(const btCollisionObject* object, int childIndex);
     static const ColliderBinding* bindingOf(const Collider& collider) { return collider.binding_; }
 
+    /// Makes ready bindings and list room for this many colliders and bodies in the simulation at once, so
+    /// that none joining later allocates: the program calls it with every collider and body of its scene.
+    void reserveFor(std::size_t colliders, std::size_t bodies);
+
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return placed_.size() + pending_.size(); }
     std::size_t contactCount() const { return contacts_.touching(); }
@@ -112,6 +116,7 @@ private:
     ColliderBinding* takeColliderBinding(const Collider& collider);
     void giveBack(ColliderBinding* c);
     BodyBinding* takeBodyBinding();
+    static BodyBinding* newBodyBinding();
     void giveBack(BodyBinding* b);
     std::unique_ptr<btCollisionObject> freshObject(ColliderBinding& c);
     void makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstructionInfo& info);

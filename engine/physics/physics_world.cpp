@@ -71,7 +71,19 @@ void PhysicsWorld::setGravity(const Vec3& gravity) {
 }
 
 void PhysicsWorld::physicsStep(World& world, float seconds) {
-    if (&world == &world_) step(seconds);
+    if (&world != &world_) return;
+    if (!reserved_) {
+        // By the first step the scene is built, pooled objects and all: room for every collider and body it
+        // has lets them come and go in play without an allocation.
+        reserved_ = true;
+        std::size_t colliders = 0, bodies = 0;
+        for (Component* c : world.allComponents()) {
+            if (dynamic_cast<Collider*>(c)) ++colliders;
+            if (dynamic_cast<RigidBody*>(c)) ++bodies;
+        }
+        scene_->reserveFor(colliders, bodies);
+    }
+    step(seconds);
 }
 
 void PhysicsWorld::step(float seconds) {

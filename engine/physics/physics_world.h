@@ -55,6 +55,7 @@ public:
 private:
     World& world_;
     std::unique_ptr<detail::BulletScene> scene_;
+    bool reserved_ = false;
 };
 
 /// The current physics world, or nullptr.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace engine::atomic_file {
 namespace {
@@ -14,15 +15,7 @@ std::string failure(std::string_view what, const std::filesystem::path& file) {
     return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
 }
 
-std::filesystem::path tempFor(const std::filesystem::path& file) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    return temp;
-}
-
-bool syncDirectoryOf(const std::filesystem::path& file, std::string& error) {
-    std::filesystem::path dir = file.parent_path();
-    if (dir.empty()) dir = ".";
+bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = failure("cannot open directory", dir);
@@ -35,6 +28,11 @@ bool syncDirectoryOf(const std::filesystem::path& file, std::string& error) {
 }
 
 }  // namespace
+
+Target::Target(std::filesystem::path f) : file(std::move(f)), temp(file), dir(file.parent_path()) {
+    temp += ".tmp";
+    if (dir.empty()) dir = ".";
+}
 
 ReadResult readAll(const std::filesystem::path& file, std::string& out, std::string& error) {
     out.clear();
@@ -61,8 +59,9 @@ ReadResult readAll(const std::filesystem::path& file, std::string& out, std::str
     return ReadResult::Ok;
 }
 
-bool replace(const std::filesystem::path& file, std::string_view contents, std::string& error) {
-    const std::filesystem::path temp = tempFor(file);
+bool replace(const Target& target, std::string_view contents, std::string& error) {
+    const std::filesystem::path& temp = target.temp;
+    const std::filesystem::path& file = target.file;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = failure("cannot create", temp);
@@ -97,17 +96,16 @@ bool replace(const std::filesystem::path& file, std::string_view contents, std::
         ::unlink(temp.c_str());
         return false;
     }
-    return syncDirectoryOf(file, error);
+    return syncDirectory(target.dir, error);
 }
 
-bool preserveAs(const std::filesystem::path& from, const std::filesystem::path& to, std::string_view contents,
+bool preserveAs(const std::filesystem::path& from, const Target& to, std::string_view contents,
                 std::string& error) {
     // The link goes in under a temporary name first: rename is the only step that touches `to`.
-    const std::filesystem::path temp = tempFor(to);
-    ::unlink(temp.c_str());
-    if (::link(from.c_str(), temp.c_str()) == 0) {
-        if (::rename(temp.c_str(), to.c_str()) == 0) return true;
-        ::unlink(temp.c_str());
+    ::unlink(to.temp.c_str());
+    if (::link(from.c_str(), to.temp.c_str()) == 0) {
+        if (::rename(to.temp.c_str(), to.file.c_str()) == 0) return true;
+        ::unlink(to.temp.c_str());
     }
     return replace(to, contents, error);
 }

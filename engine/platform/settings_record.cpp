@@ -1,5 +1,6 @@
 #include "engine/platform/settings_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -113,16 +114,70 @@ bool parse(const std::string& text, Map& result, std::string& why) {
     return true;
 }
 
-std::string serialize(const Map& values) {
-    json doc = {{"version", kVersion}, {"ints", json::object()}, {"floats", json::object()}};
-    for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value)) {
-            doc["ints"][key] = *i;
-        } else {
-            doc["floats"][key] = floatToJson(std::get<float>(value));
-        }
+namespace {
+
+// Keys the game uses are plain ASCII, written as they are; anything else goes through the JSON library for
+// its escapes (and its replacement of invalid UTF-8), which allocates.
+void appendKey(std::string& out, const std::string& key) {
+    const bool plain = std::all_of(key.begin(), key.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain) {
+        out += '"';
+        out += key;
+        out += '"';
+    } else {
+        out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
     }
-    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+template <class Number>
+void appendNumber(std::string& out, Number n) {
+    char text[16];
+    out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+void appendSection(std::string& out, const char* name, const Map& values, bool ints) {
+    out += "  \"";
+    out += name;
+    out += "\": {";
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        if (std::holds_alternative<int>(value) != ints) continue;
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        appendKey(out, key);
+        out += ": ";
+        if (ints)
+            appendNumber(out, std::get<int>(value));
+        else
+            appendFloat(out, std::get<float>(value));
+    }
+    out += first ? "},\n" : "\n  },\n";
+}
+
+}  // namespace
+
+void appendFloat(std::string& out, float f) {
+    // The JSON library's own number printer, which json::dump uses: the file keeps the bytes it always had,
+    // and it needs no allocation, unlike a dump.
+    char text[64];
+    out.append(text, nlohmann::detail::to_chars(text, text + sizeof text, floatToJson(f)));
+}
+
+void serializeInto(const Map& values, std::string& out) {
+    out.clear();
+    out += "{\n";
+    appendSection(out, "floats", values, false);
+    appendSection(out, "ints", values, true);
+    out += "  \"version\": ";
+    appendNumber(out, kVersion);
+    out += "\n}\n";
+}
+
+std::string serialize(const Map& values) {
+    std::string out;
+    serializeInto(values, out);
+    return out;
 }
 
 }  // namespace engine::settings_record

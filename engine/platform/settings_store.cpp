@@ -18,6 +18,8 @@ using settings_record::Map;
 using settings_record::Value;
 
 constexpr const char* kFileName = "settings.json";
+/// bytes of record the write buffers hold from the start; a larger record grows them
+constexpr std::size_t kRecordRoom = 4096;
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
     std::filesystem::path p = file;
@@ -42,7 +44,11 @@ SettingsStore* g_current = nullptr;
 
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::SettingsStore(const std::filesystem::path& dir) : file_(dir / kFileName), persistent_(true) {
+SettingsStore::SettingsStore(const std::filesystem::path& dir)
+    : file_(dir / kFileName),
+      backup_(withSuffix(file_.file, ".bak")),
+      bad_(withSuffix(file_.file, ".bad")),
+      persistent_(true) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -52,11 +58,46 @@ SettingsStore::SettingsStore(const std::filesystem::path& dir) : file_(dir / kFi
         return;
     }
     load();
+    // sized once here rather than at the first write, which comes in play
+    for (std::string* buffer : {&onDisk_, &written_, &next_}) buffer->reserve(kRecordRoom);
+}
+
+// A moved-from store neither holds changes nor writes: the moved-to one does.
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept
+    : values_(std::move(other.values_)),
+      file_(std::move(other.file_)),
+      backup_(std::move(other.backup_)),
+      bad_(std::move(other.bad_)),
+      persistent_(std::exchange(other.persistent_, false)),
+      dirty_(std::exchange(other.dirty_, false)),
+      listener_(std::move(other.listener_)),
+      onDisk_(std::move(other.onDisk_)),
+      written_(std::move(other.written_)),
+      next_(std::move(other.next_)) {}
+
+SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
+    if (this == &other) return *this;
+    flush();
+    values_ = std::move(other.values_);
+    file_ = std::move(other.file_);
+    backup_ = std::move(other.backup_);
+    bad_ = std::move(other.bad_);
+    persistent_ = std::exchange(other.persistent_, false);
+    dirty_ = std::exchange(other.dirty_, false);
+    listener_ = std::move(other.listener_);
+    onDisk_ = std::move(other.onDisk_);
+    written_ = std::move(other.written_);
+    next_ = std::move(other.next_);
+    return *this;
+}
+
+SettingsStore::~SettingsStore() {
+    flush();
 }
 
 void SettingsStore::load() {
     std::string text, error, why;
-    switch (atomic_file::readAll(file_, text, error)) {
+    switch (atomic_file::readAll(file_.file, text, error)) {
         case atomic_file::ReadResult::Missing:
             return;
         case atomic_file::ReadResult::Failed:
@@ -66,14 +107,17 @@ void SettingsStore::load() {
         case atomic_file::ReadResult::Ok:
             break;
     }
-    if (settings_record::parse(text, values_, why)) return;
+    if (settings_record::parse(text, values_, why)) {
+        written_ = std::move(text);
+        return;
+    }
 
     // Everything about the failure goes in one line: what was wrong, where the file went, what came back.
-    const std::filesystem::path bad = withSuffix(file_, ".bad");
-    const std::filesystem::path backup = withSuffix(file_, ".bak");
-    std::string line = "settings: cannot read " + file_.string() + " (" + why + ")";
+    const std::filesystem::path& bad = bad_;
+    const std::filesystem::path& backup = backup_.file;
+    std::string line = "settings: cannot read " + file_.file.string() + " (" + why + ")";
     std::error_code ec;
-    std::filesystem::rename(file_, bad, ec);
+    std::filesystem::rename(file_.file, bad, ec);
     if (ec) {
         // The directory is not writable: every later write would fail the same way.
         log::error(line + "; could not move it aside (" + ec.message() +
@@ -103,25 +147,40 @@ void SettingsStore::load() {
     if (restored) save();
 }
 
+void SettingsStore::flush() {
+    if (!dirty_) return;
+    dirty_ = false;
+    save();
+}
+
 void SettingsStore::save() {
     if (!persistent_) return;
-    std::string current, error, why;
+    std::string error, why;
     bool ok = true;
-    if (atomic_file::readAll(file_, current, error) == atomic_file::ReadResult::Ok) {
+    if (atomic_file::readAll(file_.file, onDisk_, error) == atomic_file::ReadResult::Ok) {
         Map ignored;
-        if (settings_record::parse(current, ignored, why)) {
-            ok = atomic_file::preserveAs(file_, withSuffix(file_, ".bak"), current, error);
+        // Still the bytes this store wrote or read is the common case, and known good without a parse.
+        if (onDisk_ == written_ || settings_record::parse(onDisk_, ignored, why)) {
+            ok = atomic_file::preserveAs(file_.file, backup_, onDisk_, error);
         } else {
             // Changed behind our back into something unreadable: keep it for a human rather than a backup.
             std::error_code ec;
-            std::filesystem::rename(file_, withSuffix(file_, ".bad"), ec);
-            log::warning("settings: " + file_.string() + " changed on disk and cannot be read (" + why + ")" +
-                         (ec ? "" : "; moved it to " + withSuffix(file_, ".bad").filename().string()) +
+            std::filesystem::rename(file_.file, bad_, ec);
+            log::warning("settings: " + file_.file.string() + " changed on disk and cannot be read (" + why +
+                         ")" + (ec ? "" : "; moved it to " + bad_.filename().string()) +
                          "; writing the settings held in memory over it");
         }
     }
-    if (ok) ok = atomic_file::replace(file_, settings_record::serialize(values_), error);
-    if (!ok) {
+    if (ok) {
+        settings_record::serializeInto(values_, next_);
+        ok = atomic_file::replace(file_, next_, error);
+    }
+    if (ok) {
+        written_.swap(next_);
+        // Room to spare, so that a record growing by a digit or a key does not cost an allocation a write.
+        for (std::string* buffer : {&onDisk_, &written_, &next_})
+            if (buffer->capacity() < written_.size() * 3 / 2) buffer->reserve(written_.size() * 2);
+    } else {
         log::error("settings: " + error + "; keeping settings in memory only from now on");
         persistent_ = false;
     }
@@ -167,7 +226,7 @@ void SettingsStore::store(std::string_view key, Value value) {
         it->second = value;
     }
     // A slider dragged across the same value must not cost a disk sync a frame.
-    if (changed) save();
+    if (changed) dirty_ = true;
     if (listener_) {
         const int* i = std::get_if<int>(&value);
         listener_(key, i ? static_cast<double>(*i) : settings_record::floatToJson(std::get<float>(value)));
@@ -178,13 +237,13 @@ void SettingsStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    save();
+    dirty_ = true;
 }
 
 void SettingsStore::deleteAll() {
     if (values_.empty()) return;
     values_.clear();
-    save();
+    dirty_ = true;
 }
 
 SettingsStore& settings() {

@@ -5,6 +5,10 @@
 //
 //     {"version":1,"ints":{"FirstTime":1,"Zombie":12},"floats":{"CarSensitivity":0.5}}
 //
+// Sets and deletions are held in memory and written together by flush(), which the program calls once at the
+// end of every frame (SettingsFlush) and the store itself on destruction: a crash loses at most one frame's
+// sets, and a frame that sets many keys costs one write. In steady use a write allocates nothing.
+//
 // Every write replaces that file atomically (temporary file, fsync, rename, fsync of the directory), so a
 // crash or kill leaves either the old or the new record. The file being replaced, when it still reads back
 // well, is kept beside it as `settings.json.bak`. A file that cannot be read (bad JSON, wrong shapes, a value
@@ -17,9 +21,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/settings_record.h"
 
 namespace engine {
@@ -38,8 +44,10 @@ public:
     // A copy would be a second writer of the same file (`auto s = settings();` would be one).
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
-    SettingsStore(SettingsStore&&) = default;
-    SettingsStore& operator=(SettingsStore&&) = default;
+    SettingsStore(SettingsStore&& other) noexcept;
+    SettingsStore& operator=(SettingsStore&& other) noexcept;
+    /// Writes what is not yet written.
+    ~SettingsStore();
 
     bool hasKey(std::string_view key) const;
     /// fallback when the key is missing or holds a float.
@@ -56,10 +64,15 @@ public:
 
     void setWriteListener(WriteListener listener) { listener_ = std::move(listener); }
 
+    /// Writes the file when anything changed since the last write; nothing otherwise.
+    void flush();
+    /// Changes not yet written.
+    bool dirty() const { return dirty_; }
+
     /// False for a memory-only store, or once the directory turned out not to be writable.
     bool persistent() const { return persistent_; }
     /// The settings file; empty for a store made without a directory.
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return file_.file; }
 
 private:
     using Value = settings_record::Value;
@@ -69,9 +82,17 @@ private:
     void save();
 
     settings_record::Map values_;
-    std::filesystem::path file_;
+    atomic_file::Target file_{{}};
+    atomic_file::Target backup_{{}};
+    std::filesystem::path bad_;
     bool persistent_ = false;
+    bool dirty_ = false;
     WriteListener listener_;
+    // Reused by every write: the file as read back, the bytes last written (a file still holding them
+    // needs no parse to be known good), and the new record.
+    std::string onDisk_;
+    std::string written_;
+    std::string next_;
 };
 
 /// The store game code reads and writes: the one installed with setSettings, else a process-wide

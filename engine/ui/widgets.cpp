@@ -13,9 +13,9 @@ TextLabel::ChangeListener& listener() {
 }
 }  // namespace
 
-void TextLabel::setText(std::string text) {
+void TextLabel::setText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     if (auto& l = listener()) l(*this, text_);
 }
 

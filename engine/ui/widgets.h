@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"
@@ -23,8 +24,12 @@ public:
     bool outline = true;
 
     const std::string& text() const { return text_; }
-    /// Tells the change listener when the text really changes.
-    void setText(std::string text);
+    /// Tells the change listener when the text really changes. Reuses the label's storage.
+    void setText(std::string_view text);
+    /// For a label put back for reuse: the listener hears nothing.
+    void setTextWithoutNotify(std::string_view text) { text_.assign(text); }
+    /// Keeps room for texts of up to chars bytes, so that setting them allocates nothing.
+    void reserveText(std::size_t chars) { text_.reserve(chars); }
 
     /// One listener for the whole game (the trace writer): called with the label and its new text.
     using ChangeListener = std::function<void(const TextLabel&, const std::string&)>;

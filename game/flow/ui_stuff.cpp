@@ -1,37 +1,101 @@
 #include "game/flow/ui_stuff.h"
 
+#include <cstdint>
+
 #include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/platform/device_services.h"
 #include "game/anim/transform_animations.h"
 #include "game/flow/corvan_add_ons.h"
 #include "game/flow/flow_events.h"
+#include "game/flow/text_a_nim.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kStorePage = "market://details?id=";
-/// seconds of a message's fade-out
+/// seconds of a message's fade-out, after which it is hidden
 constexpr float kMessageFade = 1.f;
+/// message copies made at the start: more than a busy second of kills shows at once
+constexpr int kMessagesAtStart = 24;
+/// bytes of message text each copy has room for from the start
+constexpr std::size_t kMessageChars = 48;
 
 }  // namespace
+
+void UiStuff::onStart() {
+    text_.reserve(kMessageChars);
+    for (int i = 0; i < kMessagesAtStart; ++i)
+        if (!makeMessage()) break;
+}
+
+void UiStuff::onDisable() {
+    // the fades stop with this component: none may stay on screen half faded
+    for (auto& message : messages_)
+        if (auto* label = message.get()) hide(*label);
+}
 
 void UiStuff::onDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-void UiStuff::ShowMessage(const std::string& msg, engine::Color cl) {
+engine::TextLabel* UiStuff::freeMessage() {
+    for (auto& message : messages_)
+        if (auto* label = message.get(); label && !label->object().activeSelf()) return label;
+    return makeMessage();
+}
+
+engine::TextLabel* UiStuff::makeMessage() {
     auto* sample = txtSample.get();
-    if (!sample) return;
+    if (!sample) return nullptr;
     engine::Object& source = sample->object();
     engine::Object& copy = world().copy(source, source.parent());
+    copy.setActive(false);
+    // the template's own remover would destroy the copy a second after it first shows: this one is kept
+    if (auto* remover = copy.getComponent<TextANim>()) world().destroy(*remover);
     auto* label = copy.getComponent<engine::TextLabel>();
-    label->setText(msg);
+    if (!label) return nullptr;
+    label->reserveText(kMessageChars);
+    messages_.emplace_back(*label);
+    return label;
+}
+
+void UiStuff::hide(engine::TextLabel& label) {
+    label.object().setActive(false);
+    // back to the template's text unannounced, so that the next message reads as a change, as on a new copy
+    if (auto* sample = txtSample.get()) label.setTextWithoutNotify(sample->text());
+}
+
+void UiStuff::ShowMessage(std::string_view msg, engine::Color cl) {
+    auto* label = freeMessage();
+    if (!label) return;
+    engine::Object& copy = label->object();
+    copy.setSiblingIndex(SIZE_MAX);  // drawn over older messages, as a new copy would be
+    text_.assign(msg);
+    label->setText(text_);
     label->color = {cl.r, cl.g, cl.b, 1.f};
-    if (auto* tweens = trans.get())
-        tweens->changeColor(*label, {cl.r, cl.g, cl.b, 0.f}, kMessageFade, "l", 0.f);
+    startRoutine(_fadeMessage(*label, {cl.r, cl.g, cl.b, 0.f}));
     copy.setActive(true);
-    if (FlowEvents::messageShown) FlowEvents::messageShown(msg);
+    if (FlowEvents::messageShown) FlowEvents::messageShown(text_);
+}
+
+// As the linear colour tween of the shared animations component, then hidden for the next message.
+engine::Routine UiStuff::_fadeMessage(engine::Ref<engine::TextLabel> label, engine::Color to) {
+    co_await engine::wait(0.f);
+    const auto* tweens = trans.get();
+    if (auto* l = label.get(); l && tweens) {
+        const engine::Color from = l->color;
+        for (float timer = 0.f; timer <= kMessageFade; timer += time().deltaTime()) {
+            if ((l = label.get()))
+                l->color =
+                    engine::lerp(from, to, engine::clamp01(tweens->Linar.evaluate(timer / kMessageFade)));
+            co_await engine::nextFrame();
+        }
+        if ((l = label.get())) l->color = to;
+    } else {
+        co_await engine::wait(kMessageFade);
+    }
+    if (auto* l = label.get()) hide(*l);
 }
 
 void UiStuff::More() {

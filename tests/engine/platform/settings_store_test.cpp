@@ -61,6 +61,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
     EXPECT_EQ(doc["floats"]["CarSensitivity"].dump(), "0.1");
 
     store.deleteAll();
+    store.flush();
     EXPECT_FALSE(SettingsStore(dir.path()).hasKey("Zombie"));
 }
 
@@ -89,6 +90,7 @@ TEST_F(SettingsStoreTest, NonFiniteFloatsAreRefusedAndTheOldValueKept) {
         EXPECT_EQ(log.lines.size(), 1u);
     }
     EXPECT_EQ(writes, 0);
+    store.flush();
     EXPECT_EQ(SettingsStore(dir.path()).getFloat("CarSensitivity"), 1.5f);
 }
 
@@ -102,6 +104,82 @@ TEST_F(SettingsStoreTest, TheWriteListenerSeesEverySet) {
     const std::vector<std::pair<std::string, double>> expected = {
         {"Zombie", 12.0}, {"Zombie", 12.0}, {"CarSensitivity", 0.1}};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SettingsStoreTest, SetsAreWrittenTogetherAtTheNextFlush) {
+    SettingsStore store(dir.path());
+    store.setInt("Zombie", 12);
+    store.setFloat("CarSensitivity", 0.5f);
+    store.setInt("Time", 30);
+    store.deleteKey("Time");
+    EXPECT_TRUE(store.dirty());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    store.flush();
+    EXPECT_FALSE(store.dirty());
+    SettingsStore reopened(dir.path());
+    EXPECT_EQ(reopened.getInt("Zombie"), 12);
+    EXPECT_EQ(reopened.getFloat("CarSensitivity"), 0.5f);
+    EXPECT_FALSE(reopened.hasKey("Time"));
+    // one write: a second would have kept the first as the backup
+    EXPECT_FALSE(std::filesystem::exists(file(".bak")));
+}
+
+TEST_F(SettingsStoreTest, AFlushWithNothingChangedWritesNothing) {
+    SettingsStore store(dir.path());
+    store.setInt("Zombie", 12);
+    store.flush();
+    std::filesystem::remove(file());
+
+    store.flush();
+    store.setInt("Zombie", 12);  // the same value again
+    store.deleteKey("Missing");
+    store.flush();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_FALSE(store.dirty());
+}
+
+TEST_F(SettingsStoreTest, NothingSetIsLostWhenTheStoreGoesAway) {
+    {
+        SettingsStore store(dir.path());
+        store.setInt("Zombie", 3);
+        SettingsStore moved = std::move(store);
+        moved.setFloat("CarSensitivity", 0.25f);
+        SettingsStore assigned(dir.path() / "elsewhere");
+        assigned.setInt("Other", 1);
+        assigned = std::move(moved);  // writes what it held to its own directory first
+        assigned.setInt("Time", 40);
+    }
+    SettingsStore reopened(dir.path());
+    EXPECT_EQ(reopened.getInt("Zombie"), 3);
+    EXPECT_EQ(reopened.getFloat("CarSensitivity"), 0.25f);
+    EXPECT_EQ(reopened.getInt("Time"), 40);
+    EXPECT_EQ(SettingsStore(dir.path() / "elsewhere").getInt("Other"), 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SettingsStoreTest, TheFileIsIndentedJsonAndOlderCompactFilesStillLoad) {
+    writeText(file(), R"({"version":1,"ints":{"FirstTime":1,"Zombie":12},"floats":{"CarSensitivity":0.5}})");
+    SettingsStore store(dir.path());
+    EXPECT_EQ(store.getInt("Zombie"), 12);
+    EXPECT_EQ(store.getFloat("CarSensitivity"), 0.5f);
+    store.setFloat("Volume", 0.1f);
+    store.flush();
+    EXPECT_EQ(readText(file()), R"({
+  "floats": {
+    "CarSensitivity": 0.5,
+    "Volume": 0.1
+  },
+  "ints": {
+    "FirstTime": 1,
+    "Zombie": 12
+  },
+  "version": 1
+}
+)");
+    EXPECT_EQ(readText(file(".bak")),
+              R"({"version":1,"ints":{"FirstTime":1,"Zombie":12},"floats":{"CarSensitivity":0.5}})");
+    EXPECT_TRUE(log.lines.empty());
 }
 
 struct BadFile {
@@ -137,6 +215,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsSetAsideAndTheBackupRestored) {
             SettingsStore store(dir.path());
             store.setInt("Zombie", 7);
             store.setFloat("CarSensitivity", 0.5f);
+            store.flush();
             store.setInt("Zombie", 8);  // the record before this one is the backup
         }
         writeText(file(), bad.bytes);
@@ -173,6 +252,7 @@ TEST_F(SettingsStoreTest, AnUnreadableFileWithoutAGoodBackupGivesAnEmptyStore) {
             EXPECT_EQ(log.lines.size(), 1u);
 
             store.setInt("Zombie", 3);
+            store.flush();
             EXPECT_EQ(SettingsStore(dir.path()).getInt("Zombie"), 3);
             std::filesystem::remove_all(dir.path());
         }
@@ -190,6 +270,7 @@ TEST_F(SettingsStoreTest, LeftoversOfAnInterruptedWriteLoseNothing) {
     SettingsStore store(dir.path());
     EXPECT_EQ(store.getInt("Zombie"), 7);
     store.setInt("Time", 30);
+    store.flush();
     SettingsStore reopened(dir.path());
     EXPECT_EQ(reopened.getInt("Zombie"), 7);
     EXPECT_EQ(reopened.getInt("Time"), 30);
@@ -199,9 +280,12 @@ TEST_F(SettingsStoreTest, LeftoversOfAnInterruptedWriteLoseNothing) {
 TEST_F(SettingsStoreTest, AFileSpoiledWhileRunningIsSetAsideNotKeptAsTheBackup) {
     SettingsStore store(dir.path());
     store.setInt("Zombie", 7);
+    store.flush();
     store.setInt("Zombie", 8);
+    store.flush();
     writeText(file(), "{oops");
     store.setInt("Zombie", 9);
+    store.flush();
     EXPECT_EQ(readText(file(".bad")), "{oops");
     EXPECT_EQ(log.lines.size(), 1u);
 
@@ -220,6 +304,7 @@ TEST_F(SettingsStoreTest, KillingAWriterLeavesAWholeRecord) {
             for (int i = 1;; ++i) {
                 store.setInt("Counter", i);
                 store.setFloat("Half", static_cast<float>(i) * 0.5f);
+                store.flush();
             }
         }
         for (int polls = 0; !std::filesystem::exists(file(".bak")); ++polls) {
@@ -254,8 +339,11 @@ TEST_F(SettingsStoreTest, AnUnwritableDirectoryLeavesTheStoreWorkingInMemory) {
     writeText(lost, "not a directory");
     log.lines.clear();
     store.setInt("Zombie", 4);
+    store.flush();
     store.setInt("Time", 9);
+    store.flush();
     underAFile.setFloat("CarSensitivity", 2.f);
+    underAFile.flush();
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_FALSE(store.persistent());
     EXPECT_EQ(store.getInt("Zombie"), 4);
