@@ -7,6 +7,21 @@
 
 namespace engine {
 
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentOf(other),
+      clip(other.clip),
+      volume(other.volume),
+      pitch(other.pitch),
+      loop(other.loop),
+      playOnEnable(other.playOnEnable),
+      spatialBlend(other.spatialBlend),
+      minDistance(other.minDistance),
+      maxDistance(other.maxDistance),
+      nextVoiceId_(other.nextVoiceId_) {
+    voices_.reserve(std::max(kVoiceRoom, other.voices_.size()));
+    voices_ = other.voices_;
+}
+
 void AudioSource::play() {
     std::erase_if(voices_, [](const Voice& v) { return v.main; });
     if (!clip) return;
@@ -15,22 +30,25 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot, float volumeScale) {
     if (!shot) return;
-    if (voices_.size() >= 32) voices_.erase(voices_.begin());  // a burst of shots keeps the newest
+    if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // a burst of shots keeps the newest
     voices_.push_back({nextVoiceId_++, std::move(shot), 0.f, volumeScale, false});
 }
 
-void AudioSource::stop() { voices_.clear(); }
+void AudioSource::stop() {
+    voices_.clear();
+}
 
 bool AudioSource::isPlaying() const {
     return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.main; });
 }
 
 void AudioSource::onEnable() {
-    voices_.reserve(8);
     if (playOnEnable) play();
 }
 
-void AudioSource::onDisable() { voices_.clear(); }
+void AudioSource::onDisable() {
+    voices_.clear();
+}
 
 void AudioSource::update() {
     const float advance = time().unscaledDeltaTime() * std::max(pitch, 0.f);

@@ -3,6 +3,7 @@
 // Playback positions advance on the data side in real time times the pitch, so headless runs know what
 // is audible; the sound backend mirrors the voices.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,14 @@ namespace engine {
 
 class AudioSource : public ComponentOf<AudioSource> {
 public:
+    /// voices a one-shot finds playing at most: a further one stops the oldest
+    static constexpr std::size_t kMaxVoices = 32;
+
+    /// Holds room for its voices from the start, and so does a copy (a pooled object's source made at
+    /// load): playing allocates nothing.
+    AudioSource() { voices_.reserve(kVoiceRoom); }
+    AudioSource(const AudioSource& other);
+
     std::shared_ptr<const AudioClip> clip;
     /// 0..1
     float volume = 1;
@@ -50,6 +59,9 @@ public:
     void update() override;
 
 private:
+    /// play() adds the main voice even to a full set
+    static constexpr std::size_t kVoiceRoom = kMaxVoices + 1;
+
     std::vector<Voice> voices_;
     uint32_t nextVoiceId_ = 1;
 };

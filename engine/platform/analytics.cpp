@@ -1,6 +1,7 @@
 #include "engine/platform/analytics.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -16,9 +17,63 @@ using json = nlohmann::json;
 
 Analytics* g_current = nullptr;
 
+/// bytes each of the two line buffers holds before it grows: far more than a game writes between two
+/// wake-ups of the writer
+constexpr std::size_t kBufferRoom = 16 * 1024;
+
 double secondsSinceEpoch() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+const json& noFields() {
+    static const json empty = json::object();
+    return empty;
+}
+
+bool needsEscaping(std::string_view s) {
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+
+void appendString(std::string& out, std::string_view s) {
+    if (!needsEscaping(s)) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
+    }
+    // Names come from game code and may hold any bytes; a bad UTF-8 sequence must not lose the line.
+    out += json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+template <class Number>
+void appendNumber(std::string& out, Number value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
+void appendValue(std::string& out, const json& value) {
+    if (value.is_boolean()) {
+        out += value.get<bool>() ? "true" : "false";
+    } else if (value.is_number_unsigned()) {
+        appendNumber(out, value.get<json::number_unsigned_t>());
+    } else if (value.is_number_integer()) {
+        appendNumber(out, value.get<json::number_integer_t>());
+    } else {
+        out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+/// A JSON number that reads back as a float: the shortest text that round-trips, with ".0" on a whole one.
+void appendSeconds(std::string& out, double seconds) {
+    const std::size_t start = out.size();
+    appendNumber(out, seconds);
+    if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
 }
 
 }  // namespace
@@ -35,6 +90,8 @@ Analytics::Analytics(std::filesystem::path file) : path_(std::move(file)) {
                    "); events will not be recorded");
         return;
     }
+    queued_.reserve(kBufferRoom);
+    outgoing_.reserve(kBufferRoom);
     writer_ = std::thread([this] { writerLoop(); });
 }
 
@@ -53,7 +110,7 @@ Analytics::~Analytics() {
 }
 
 void Analytics::gameStarted() {
-    report("game_started", "", json::object());
+    report("game_started", "", noFields());
 }
 
 void Analytics::gameFinished(bool levelCompleted, int score) {
@@ -61,27 +118,42 @@ void Analytics::gameFinished(bool levelCompleted, int score) {
 }
 
 void Analytics::customEvent(std::string_view name) {
-    report("custom", name, json::object());
+    report("custom", name, noFields());
 }
 
-void Analytics::report(std::string_view kind, std::string_view name, json fields) {
+void Analytics::report(std::string_view kind, std::string_view name, const json& fields) {
     if (listener_) listener_(kind, name, fields);
     if (!file_) return;
     reportWriteFailure();
-    json line = {{"event", kind}};
-    if (kind == "custom") line["name"] = name;
-    line.update(fields);
-    line["t"] = secondsSinceEpoch();
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(line));
+        appendLine(kind, name, fields);
     }
     wake_.notify_one();
 }
 
+void Analytics::appendLine(std::string_view kind, std::string_view name, const json& fields) {
+    // keys in sorted order, as a JSON document of the event would print them
+    queued_ += "{\"event\":";
+    appendString(queued_, kind);
+    if (kind == "custom") {
+        queued_ += ",\"name\":";
+        appendString(queued_, name);
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        queued_ += ',';
+        appendString(queued_, it.key());
+        queued_ += ':';
+        appendValue(queued_, it.value());
+    }
+    queued_ += ",\"t\":";
+    appendSeconds(queued_, secondsSinceEpoch());
+    queued_ += "}\n";
+}
+
 void Analytics::flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    idle_.wait(lock, [this] { return queued_.empty() && !writing_; });
     lock.unlock();
     reportWriteFailure();
 }
@@ -89,29 +161,24 @@ void Analytics::flush() {
 void Analytics::writerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, and everything is written
-        std::deque<json> batch;
-        batch.swap(queue_);
+        wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        if (queued_.empty()) return;  // stopping, and everything is written
+        outgoing_.swap(queued_);      // both keep their room: no allocation either side
         writing_ = true;
         lock.unlock();
 
-        std::string text;
-        for (const json& event : batch) {
-            // Names come from game code and may hold any bytes; a bad UTF-8 sequence must not lose the line.
-            text += event.dump(-1, ' ', false, json::error_handler_t::replace);
-            text += '\n';
-        }
         int error = 0;
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+        if (std::fwrite(outgoing_.data(), 1, outgoing_.size(), file_) != outgoing_.size() ||
+            std::fflush(file_) != 0) {
             error = errno ? errno : EIO;
             std::clearerr(file_);
         }
+        outgoing_.clear();
 
         lock.lock();
         if (error && !writeErrno_) writeErrno_ = error;
         writing_ = false;
-        if (queue_.empty()) idle_.notify_all();
+        if (queued_.empty()) idle_.notify_all();
     }
 }
 

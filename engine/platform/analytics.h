@@ -5,17 +5,19 @@
 //     {"event":"custom","name":"Scene Loaded: 1","t":1734912000.125}
 //     {"event":"game_finished","level_completed":true,"score":1,"t":1734912300.5}
 // where t is the wall-clock time in seconds since the Unix epoch. Writing happens on a background thread, so
-// reporting an event never waits for the disk; the destructor writes out whatever is still queued.
+// reporting an event never waits for the disk; the destructor writes out whatever is still queued. Lines
+// are written into text buffers that both threads reuse, so reporting and writing allocate nothing once
+// the buffers have room.
 //
 // The reporting calls and the listener belong to the frame-loop thread.
 
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -48,7 +50,9 @@ public:
     void flush();
 
 private:
-    void report(std::string_view kind, std::string_view name, nlohmann::json fields);
+    void report(std::string_view kind, std::string_view name, const nlohmann::json& fields);
+    /// Appends the line of an event to queued_; the caller holds mutex_.
+    void appendLine(std::string_view kind, std::string_view name, const nlohmann::json& fields);
     void writerLoop();
     void reportWriteFailure();
 
@@ -59,7 +63,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<nlohmann::json> queue_;
+    /// lines reported and not yet taken by the writer
+    std::string queued_;
+    /// the writer's: the lines it writes out, swapped with queued_
+    std::string outgoing_;
     bool writing_ = false;
     bool stopping_ = false;
     int writeErrno_ = 0;  // set by the writer; logged from the reporting thread

@@ -12,12 +12,25 @@ float ParticleEffect::next01() {
     return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
 }
 
+ParticleEffect::ParticleEffect(const ParticleEffect& other)
+    : ComponentOf(other),
+      settings(other.settings),
+      elapsed_(other.elapsed_),
+      emitCarry_(other.emitCarry_),
+      emitting_(other.emitting_),
+      seed_(other.seed_) {
+    particles_.reserve(std::max(settings.maxParticles, other.particles_.size()));
+    particles_ = other.particles_;
+}
+
 void ParticleEffect::onEnable() {
     particles_.reserve(settings.maxParticles);
     if (settings.playOnEnable) play();
 }
 
-void ParticleEffect::onDisable() { clear(); }
+void ParticleEffect::onDisable() {
+    clear();
+}
 
 void ParticleEffect::play() {
     emitting_ = true;
@@ -26,7 +39,9 @@ void ParticleEffect::play() {
     if (object().activeInHierarchy()) emit(settings.burst);
 }
 
-void ParticleEffect::stop() { emitting_ = false; }
+void ParticleEffect::stop() {
+    emitting_ = false;
+}
 
 void ParticleEffect::clear() {
     emitting_ = false;

@@ -48,6 +48,12 @@ struct Particle {
 
 class ParticleEffect : public ComponentOf<ParticleEffect> {
 public:
+    /// Holds room for the default settings' particles from the start, and a copy (a pooled effect made
+    /// at load) for its settings' own: an effect first switched on in play allocates nothing, whether it
+    /// was built off or copied.
+    ParticleEffect() { particles_.reserve(ParticleSettings{}.maxParticles); }
+    ParticleEffect(const ParticleEffect& other);
+
     ParticleSettings settings;
 
     void play();

@@ -1,6 +1,7 @@
 #pragma once
 // A ribbon behind a moving object: it records where the object was over the last `lifetime` seconds.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -10,6 +11,14 @@ namespace engine {
 
 class TrailRenderer : public ComponentOf<TrailRenderer> {
 public:
+    /// points a trail keeps at most
+    static constexpr std::size_t kMaxPoints = 256;
+
+    /// Holds room for kMaxPoints from the start, and so does a copy (a pooled bullet's trail made at
+    /// load): a trail allocates nothing in play.
+    TrailRenderer() { points_.reserve(kMaxPoints); }
+    TrailRenderer(const TrailRenderer& other);
+
     /// seconds a point stays in the trail
     float lifetime = 0.3f;
     /// world units
@@ -28,7 +37,6 @@ public:
     void clear() { points_.clear(); }
     const std::vector<Point>& points() const { return points_; }
 
-    void onEnable() override;
     void lateUpdate() override;
 
 private:

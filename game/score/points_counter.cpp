@@ -1,7 +1,11 @@
 #include "game/score/points_counter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/object/object.h"
@@ -25,6 +29,9 @@ constexpr float kCountingVolume = 0.25f;
 constexpr float kRecordVolume = 0.33f;
 /// seconds after loadData before the overlay is hidden
 constexpr float kOverlayHideDelay = 1.f;
+/// bytes of the longest text a score label shows ("Avg.(per zommbie kill time): 123456.78sec" and room
+/// to spare), kept by every label so that the count-up allocates nothing
+constexpr std::size_t kLabelRoom = 64;
 
 engine::Color withAlpha(engine::Color c, float a) {
     c.a = a;
@@ -36,14 +43,34 @@ void fadeTo(engine::TextLabel* label, engine::Color target, float seconds) {
         TransformAnimations::ins->changeColor(*label, target, seconds, "l", 0.f);
 }
 
-void setText(const engine::Ref<engine::TextLabel>& label, std::string text) {
-    if (auto* l = label.get()) l->setText(std::move(text));
+/// Shows the parts one after the other, cut at kLabelRoom bytes.
+void setText(const engine::Ref<engine::TextLabel>& label, std::initializer_list<std::string_view> parts) {
+    auto* l = label.get();
+    if (!l) return;
+    char text[kLabelRoom];
+    std::size_t size = 0;
+    for (std::string_view part : parts) {
+        const std::size_t n = std::min(part.size(), sizeof text - size);
+        std::memcpy(text + size, part.data(), n);
+        size += n;
+    }
+    l->setText({text, size});
+}
+
+/// Shows prefix and then value.
+void setCount(const engine::Ref<engine::TextLabel>& label, std::string_view prefix, int value) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    setText(label, {prefix, {digits, ec == std::errc() ? end : digits}});
 }
 
 }  // namespace
 
 void PointsCounter::onCreate() {
     ins = this;
+    for (const auto* label : {&textZombie, &textTime, &textratio, &textHeadFinal, &textZombieFinal,
+                              &textTimeFinal, &textRatioFinal})
+        if (auto* l = label->get()) l->reserveText(kLabelRoom);
     loadData();
 }
 
@@ -57,12 +84,12 @@ void PointsCounter::loadData() {
     auto& store = engine::settings();
     if (store.hasKey(kZombieKey)) zombie = store.getInt(kZombieKey);
     if (store.hasKey(kTimeKey)) timePlayed = store.getInt(kTimeKey);
-    setText(textZombie, "Zombies: " + std::to_string(zombie));
-    setText(textTime, "Time: " + std::to_string(timePlayed));
+    setCount(textZombie, "Zombies: ", zombie);
+    setCount(textTime, "Time: ", timePlayed);
     if (zombie == 0) zombie = 1;
     if (timePlayed == 0) timePlayed = 1;
     ratio = static_cast<float>(timePlayed) / static_cast<float>(zombie);
-    setText(textratio, "Avg.: " + formatUpToTwoDecimals(ratio) + "s");
+    setText(textratio, {"Avg.: ", formatUpToTwoDecimals(ratio), "s"});
     zombieG = 0;
 }
 
@@ -101,31 +128,31 @@ engine::Routine PointsCounter::_showdataIE(RunFigures run) {
         source->play();
     }
     if (auto* overlay = finalCount.get()) overlay->setActive(true);
-    setText(textRatioFinal, "");
+    setText(textRatioFinal, {});
     if (auto* l = textZombieFinal.get()) l->color.a = 0.f;
     if (auto* l = textHeadFinal.get()) l->color.a = 0.f;
     if (auto* l = textTimeFinal.get()) l->color = {0, 0, 0, 0};
     for (auto* label :
          {textZombieFinal.get(), textHeadFinal.get(), textTimeFinal.get(), textRatioFinal.get()})
         if (label) fadeTo(label, withAlpha(label->color, 1.f), kFigureFade);
-    setText(textZombieFinal, "Zombie: 0");
-    setText(textHeadFinal, "Head Shots: 0");
-    setText(textTimeFinal, "Time played: 0");
+    setText(textZombieFinal, {"Zombie: 0"});
+    setText(textHeadFinal, {"Head Shots: 0"});
+    setText(textTimeFinal, {"Time played: 0"});
 
     int shownTime = 0, shownKills = 0, shownHeads = 0;
     const int steps = std::max(run.playTime, run.kills);
     for (int step = 0; step < steps; ++step) {
         co_await engine::nextFrame();
-        if (shownTime < run.playTime) setText(textTimeFinal, "Time played: " + std::to_string(++shownTime));
-        if (shownKills < run.kills) setText(textZombieFinal, "Zombie: " + std::to_string(++shownKills));
-        if (shownHeads < run.headshots) setText(textHeadFinal, "Head Shots: " + std::to_string(++shownHeads));
+        if (shownTime < run.playTime) setCount(textTimeFinal, "Time played: ", ++shownTime);
+        if (shownKills < run.kills) setCount(textZombieFinal, "Zombie: ", ++shownKills);
+        if (shownHeads < run.headshots) setCount(textHeadFinal, "Head Shots: ", ++shownHeads);
     }
 
-    setText(textTimeFinal, "Time played: " + formatWholeNumber(run.playTime));
-    setText(textZombieFinal, "Zombie: " + std::to_string(run.kills));
-    setText(textHeadFinal, "Head Shots: " + std::to_string(run.headshots));
+    setText(textTimeFinal, {"Time played: ", formatWholeNumber(run.playTime)});
+    setCount(textZombieFinal, "Zombie: ", run.kills);
+    setCount(textHeadFinal, "Head Shots: ", run.headshots);
     const float perKill = static_cast<float>(run.playTime) / static_cast<float>(std::max(run.kills, 1));
-    setText(textRatioFinal, "Avg.(per zommbie kill time): " + formatUpToTwoDecimals(perKill) + "sec");
+    setText(textRatioFinal, {"Avg.(per zommbie kill time): ", formatUpToTwoDecimals(perKill), "sec"});
     if (auto* source = audioS.get()) source->stop();
 
     if (run.playTime > run.recordTime) {

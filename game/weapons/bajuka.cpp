@@ -106,8 +106,7 @@ void Bajuka::blast() {
     }
     ResetThings();
     const engine::Vec3 at = object().position();
-    explosion::gather(at, blastWith);
-    explosion::strike(blastWith, {kBlastForce, at - engine::Vec3(0.f, 0.f, kPushBehind), kPushRadius, true});
+    explosion::blast(at, {kBlastForce, at - engine::Vec3(0.f, 0.f, kPushBehind), kPushRadius, true});
 }
 
 void Bajuka::ResetThings() {

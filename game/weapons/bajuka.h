@@ -5,8 +5,6 @@
 // zombies and bricks, kills the zombies and sets off barrels. It goes back to the pool 6 s after its
 // blast, or 15 s after launch when it meets nothing.
 
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/object/component.h"
@@ -42,8 +40,6 @@ public:
     /// the explosion sound
     engine::Ref<engine::AudioSource> audioS;
 
-    /// the colliders caught by the blast
-    std::vector<engine::Ref<engine::Collider>> blastWith;
     /// the rocket has blown up since its launch
     bool blastOnce = false;
 

@@ -23,8 +23,7 @@ constexpr float kPushRadius = 37.f;
 
 }  // namespace
 
-void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay,
-                 std::vector<engine::Ref<engine::Collider>>& blastWith) {
+void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay) {
     if (parts.audioS) parts.audioS->play();
     if (parts.mesh) parts.mesh->setEnabled(false);
     if (parts.colliderB) parts.colliderB->setEnabled(false);
@@ -37,8 +36,7 @@ void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFad
         parts.particle->object().setActive(true);
         parts.particle->play();
     }
-    explosion::gather(at, blastWith);
-    explosion::strike(blastWith, {kBlastForce, at, kPushRadius, false});
+    explosion::blast(at, {kBlastForce, at, kPushRadius, false});
 }
 
 void barrelRearm(const BarrelParts& parts) {
@@ -54,7 +52,7 @@ void Barrel::bulletHit() {
     if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
     if (Training && trainsys) trainsys->CallNext();
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
-                kMarkFadeDelay, blastWith);
+                kMarkFadeDelay);
 }
 
 void Barrel::_reset() {

@@ -4,7 +4,6 @@
 // its own blast and leaves a scorch mark. Its road piece re-arms it with "_reset" when it places it again.
 
 #include <string_view>
-#include <vector>
 
 #include "engine/object/component.h"
 #include "engine/object/message.h"
@@ -13,7 +12,6 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
-class Collider;
 class MeshRenderer;
 class Object;
 class ParticleEffect;
@@ -37,9 +35,6 @@ public:
     engine::Ref<engine::ParticleEffect> particle;
     /// what stands on the road with the drum: the blob shadow (and the paint band)
     engine::ObjectRef shadow;
-
-    /// the colliders caught by the last blast
-    std::vector<engine::Ref<engine::Collider>> blastWith;
 
     /// the camera rig to shake
     engine::Ref<RotateCamera> camRotate;
@@ -69,8 +64,7 @@ struct BarrelParts {
 /// The blast of a barrel of either kind at `barrel`: boom, drum and collider off (before it looks for
 /// neighbours, so two barrels never set each other off twice), a scorch mark that starts fading after
 /// `markFadeDelay` s, the explosion effect, and then what it catches within reach.
-void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay,
-                 std::vector<engine::Ref<engine::Collider>>& blastWith);
+void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay);
 
 /// Re-arms the shared parts of a barrel of either kind.
 void barrelRearm(const BarrelParts& parts);

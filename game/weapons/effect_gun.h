@@ -3,6 +3,7 @@
 // shot, in which time slows to a twentieth while a camera trails the bullet to its zombie, then flies back
 // to the player's view.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/routine.h"
@@ -18,6 +19,8 @@ class poolItem;
 
 class EffectGun : public engine::ComponentOf<EffectGun> {
 public:
+    EffectGun() { ridingHoles_.reserve(kRidingRoom); }
+
     engine::Ref<Shootter> shoot;
     /// the flame's visual object
     engine::ObjectRef flameObj;
@@ -45,6 +48,8 @@ public:
 private:
     /// Holes riding on something else: their give-back dies with them when what they ride on is hidden.
     std::vector<engine::Ref<poolItem>> ridingHoles_;
+    /// holes riding at once before the list grows: more than the pool's 36 holes
+    static constexpr std::size_t kRidingRoom = 64;
 };
 
 }  // namespace game

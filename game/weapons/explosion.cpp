@@ -1,7 +1,11 @@
 #include "game/weapons/explosion.h"
 
+#include <deque>
+#include <vector>
+
 #include "engine/object/layers.h"
 #include "engine/object/object.h"
+#include "engine/object/ref.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
@@ -14,6 +18,33 @@
 
 namespace game::explosion {
 namespace {
+
+/// colliders a blast is expected to catch at most; a list that needs more grows once and stays grown
+constexpr std::size_t kListRoom = 256;
+
+using BlastList = std::vector<engine::Ref<engine::Collider>>;
+
+/// What the game's blasts reuse. The game runs on one thread, and a blast never outlives its caller.
+struct Scratch {
+    std::vector<engine::Collider*> found;
+    /// one list per depth of a chain of blasts: a barrel set off inside a blast runs its own blast
+    /// while the outer one still walks its list (a deque keeps the outer lists where they are)
+    std::deque<BlastList> lists;
+    std::size_t depth = 0;
+    std::vector<engine::SpriteRenderer*> sprites;
+
+    Scratch() {
+        found.reserve(kListRoom);
+        sprites.reserve(kListRoom);
+        lists.resize(4);
+        for (BlastList& list : lists) list.reserve(kListRoom);
+    }
+};
+
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
 
 engine::SpriteRenderer* firstSprite(engine::Object& item) {
     if (auto* sprite = item.getComponent<engine::SpriteRenderer>()) return sprite;
@@ -41,21 +72,23 @@ void leaveScorchMark(const engine::Vec3& at, float fadeDelay, MarkSprites sprite
     if (sprites == MarkSprites::First) {
         if (auto* sprite = firstSprite(mark)) fade(*sprite, fadeDelay);
     } else {
-        std::vector<engine::SpriteRenderer*> all;
+        // nothing a fade does lays another mark, so one list serves every mark
+        std::vector<engine::SpriteRenderer*>& all = scratch().sprites;
+        all.clear();
         mark.getComponentsInChildren(all);
         for (auto* sprite : all) fade(*sprite, fadeDelay);
     }
     item->resetSelf(kMarkLifetime);
 }
 
-void gather(const engine::Vec3& centre, std::vector<engine::Ref<engine::Collider>>& blastWith) {
-    std::vector<engine::Collider*> found;
-    engine::Physics::overlapSphere(centre, kReach, found, engine::kAllLayers);
-    blastWith.assign(found.begin(), found.end());
-}
-
-void strike(const std::vector<engine::Ref<engine::Collider>>& blastWith, const Push& push) {
-    // by index: a barrel set off here runs its own blast inside this loop
+void blast(const engine::Vec3& centre, const Push& push) {
+    Scratch& s = scratch();
+    engine::Physics::overlapSphere(centre, kReach, s.found, engine::kAllLayers);
+    if (s.depth == s.lists.size()) s.lists.emplace_back().reserve(kListRoom);
+    BlastList& blastWith = s.lists[s.depth];
+    blastWith.assign(s.found.begin(), s.found.end());
+    ++s.depth;
+    // by index: a barrel set off here runs its own blast, one list deeper, inside this loop
     for (std::size_t i = 0; i < blastWith.size(); ++i) {
         engine::Collider* collider = blastWith[i].get();
         if (!collider) continue;
@@ -72,6 +105,8 @@ void strike(const std::vector<engine::Ref<engine::Collider>>& blastWith, const P
             fuel->bulletHit();
         }
     }
+    --s.depth;
+    blastWith.clear();
 }
 
 }  // namespace game::explosion

@@ -3,11 +3,7 @@
 // scorch mark it leaves on the road. Barrels, fuel barrels, rockets and grenades differ only in the
 // figures they pass in.
 
-#include <vector>
-
 #include "engine/core/math.h"
-#include "engine/object/ref.h"
-#include "engine/physics/collider.h"
 
 namespace game::explosion {
 
@@ -27,9 +23,6 @@ enum class MarkSprites { First, All };
 /// `fadeDelay` seconds, back in the pool 15 s later. Without a "_burn" kind in the pool there is no mark.
 void leaveScorchMark(const engine::Vec3& at, float fadeDelay, MarkSprites sprites);
 
-/// Every collider within kReach of `centre`, on every layer, triggers included, into `blastWith`.
-void gather(const engine::Vec3& centre, std::vector<engine::Ref<engine::Collider>>& blastWith);
-
 /// How a blast throws the bodies it catches.
 struct Push {
     /// newtons at the centre, falling to nothing at `radius`
@@ -42,9 +35,11 @@ struct Push {
     bool bricks = false;
 };
 
-/// The blast reaches each collider in `blastWith`, in order: blockers and zombies (and bricks when asked)
-/// lose their shadow, are thrown and, for zombies, die as a head shot and count as a kill; any other
-/// collider's barrel or fuel barrel goes off at once, inside this blast.
-void strike(const std::vector<engine::Ref<engine::Collider>>& blastWith, const Push& push);
+/// A blast at `centre` catches every collider within kReach, on every layer, triggers included, and
+/// reaches each in the order found: blockers and zombies (and bricks when asked) lose their shadow, are
+/// thrown and, for zombies, die as a head shot and count as a kill; any other collider's barrel or fuel
+/// barrel goes off at once, inside this blast. The lists of a chain of blasts are kept for the next
+/// chain, so blasts in steady play allocate nothing.
+void blast(const engine::Vec3& centre, const Push& push);
 
 }  // namespace game::explosion

@@ -30,7 +30,7 @@ void FuelBarrel::bulletHit() {
     if (Training && trainsys) trainsys->CallNext();
     if (auraParticle) auraParticle->setActive(false);
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
-                kMarkFadeDelay, blastWith);
+                kMarkFadeDelay);
     if (!Training) {
         if (t) t->timerCollected(timeAdded);
         if (shooter) shooter->bulletsCollected(timeAdded * 2);

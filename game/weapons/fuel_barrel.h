@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "engine/object/component.h"
 #include "engine/object/message.h"
@@ -14,7 +13,6 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
-class Collider;
 class MeshRenderer;
 class ParticleEffect;
 }  // namespace engine
@@ -44,9 +42,6 @@ public:
     engine::ObjectRef auraParticle;
     /// the marker floating over the barrel
     engine::ObjectRef message;
-
-    /// the colliders caught by the last blast
-    std::vector<engine::Ref<engine::Collider>> blastWith;
 
     /// seconds of fuel given; the shooter gets twice as many bullets
     int32_t timeAdded = 60;

@@ -48,8 +48,7 @@ engine::Routine Grenade::blastGrenade() {
     const engine::Vec3 at = object().position();
     explosion::leaveScorchMark(at + engine::Vec3(0.f, kMarkRise, 0.f), kMarkFadeDelay,
                                explosion::MarkSprites::All);
-    explosion::gather(at, blastWith);
-    explosion::strike(blastWith, {kBlastForce, at, kPushRadius, false});
+    explosion::blast(at, {kBlastForce, at, kPushRadius, false});
     if (rgbd) rgbd->setKinematic(true);
     startRoutine(_resetSelf());
 }

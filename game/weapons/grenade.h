@@ -3,8 +3,6 @@
 // a camera shake and a scorch mark, throws blockers and zombies, kills the zombies and sets off barrels.
 // Eight seconds later it is re-armed and back in the pool. The gun can park one, but nothing throws it.
 
-#include <vector>
-
 #include "engine/core/routine.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
@@ -12,7 +10,6 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
-class Collider;
 class MeshRenderer;
 class ParticleEffect;
 class RigidBody;
@@ -38,8 +35,6 @@ public:
     /// the camera rig, shaken at the blast
     engine::Ref<RotateCamera> camRotate;
 
-    /// the colliders caught by the blast
-    std::vector<engine::Ref<engine::Collider>> blastWith;
     /// the grenade has blown up since its last reset
     bool blast = false;
 

@@ -5,6 +5,7 @@
 // the gauge lasts; and the laser sight, drawn every frame after all other work. Keeps the ammunition
 // counters and their labels, and starts the first-hit slow-motion shot.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ class GunLoader;
 
 class Shootter : public engine::ComponentOf<Shootter> {
 public:
+    Shootter() { fireHits_.reserve(kFlameHitRoom); }
+
     /// seconds of flight of a bullet that hits no zombie; also the life of an ejected shell
     float bulletTravelTime = 0.33f;
     /// speed factor of a straight flight: the bullet moves forward x unscaled frame time x this per second
@@ -122,6 +125,9 @@ private:
 
     /// the bazooka label's own colour, restored when a run starts
     engine::Color bajukaIntialColor_;
+    /// hits the flame's ray finds in a frame, kept so that a burning frame allocates nothing; a ray that
+    /// finds more grows the list once
+    static constexpr std::size_t kFlameHitRoom = 64;
     std::vector<engine::RaycastHit> fireHits_;
 };
 
