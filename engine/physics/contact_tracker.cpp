@@ -81,6 +81,12 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Trigger
     for (uint32_t i : sorted_) current_.push_back(read_[i]);
 }
 
+ContactTracker::ContactTracker() {
+    for (auto* list : {&previous_, &current_, &events_, &read_}) list->reserve(kExpectedPairs);
+    for (auto* keys : {&readKeys_, &lastReadKeys_}) keys->reserve(kExpectedPairs);
+    sorted_.reserve(kExpectedPairs);
+}
+
 void ContactTracker::update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
                             float contactOffset) {
     collect(dispatcher, triggers, contactOffset);

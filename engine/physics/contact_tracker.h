@@ -29,6 +29,10 @@ struct TriggerTouch {
 
 class ContactTracker {
 public:
+    /// Room for this many touching pairs is made at once, so that a busy step seldom grows a list.
+    static constexpr std::size_t kExpectedPairs = 1024;
+    ContactTracker();
+
     /// Reads the manifolds and trigger touches of the last step and calls the hooks of the pairs that
     /// began or ended.
     void update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,

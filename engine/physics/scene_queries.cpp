@@ -13,6 +13,9 @@
 
 namespace engine::detail {
 
+/// hits sorted in place; more go to std::stable_sort
+constexpr std::size_t kFewHits = 32;
+
 int QueryFilter::groups() const {
     return groups::kSolids | (triggers ? groups::kTriggers : 0);
 }
@@ -111,9 +114,16 @@ std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, f
     const Candidates<CastTest> candidates{
         filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
     forEachAlong(origin, direction, 0, test.limit, candidates);
-    // the broadphase visits in the order of its trees
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // The broadphase visits in the order of its trees. A ray meets a few colliders: a stable insertion
+    // sort then beats std::stable_sort, which takes a buffer from the heap every time.
+    const auto nearer = [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; };
+    if (hits.size() > kFewHits) {
+        std::stable_sort(hits.begin(), hits.end(), nearer);
+    } else {
+        for (std::size_t i = 1; i < hits.size(); ++i)
+            for (std::size_t j = i; j > 0 && nearer(hits[j], hits[j - 1]); --j)
+                std::swap(hits[j], hits[j - 1]);
+    }
     return hits.size();
 }
 
