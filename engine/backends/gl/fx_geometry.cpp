@@ -9,6 +9,9 @@ namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 constexpr float kFlareCoreScale = 0.3f;  // the star at a flare's centre, relative to its halo
+/// far-to-near quads of one blend split into at most this many runs of soft and other shapes; past it
+/// they draw as one run with the general program
+constexpr size_t kMaxSortedRuns = 8;
 
 glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
     const float len2 = glm::dot(v, v);
@@ -36,6 +39,7 @@ void FxBuilder::quad(BlendMode blend, bool depthTest, const glm::vec3 corners[4]
     Pending p;
     p.blend = blend;
     p.depthTest = depthTest;
+    p.soft = shape == QuadShape::Soft;
     const glm::vec3 center = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     p.distance = glm::dot(center - view_.position, view_.forward);
     static const glm::vec2 uvs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -117,20 +121,37 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         const Pending& pb = pending_[b];
         const int ga = groupIndex(pa.blend, pa.depthTest), gb = groupIndex(pb.blend, pb.depthTest);
         if (ga != gb) return ga < gb;
-        return pa.blend == BlendMode::Alpha && pa.distance > pb.distance;
+        // Additive quads add up the same in any order.
+        if (pa.blend == BlendMode::Additive) return pa.soft && !pb.soft;
+        return pa.distance > pb.distance;
     });
 
     groups_.clear();
     int current = -1;
+    size_t firstOfBlend = 0;
+    const auto mergeIfScattered = [&] {
+        if (groups_.size() - firstOfBlend <= kMaxSortedRuns) return;
+        FxGroup& merged = groups_[firstOfBlend];
+        merged.softOnly = false;
+        for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k)
+            merged.vertices.insert(merged.vertices.end(), groups_[k].vertices.begin(),
+                                   groups_[k].vertices.end());
+        groups_.resize(firstOfBlend + 1);
+    };
     for (size_t i : order_) {
         const Pending& p = pending_[i];
         const int g = groupIndex(p.blend, p.depthTest);
         if (g != current) {
-            groups_.push_back({p.blend, p.depthTest, {}});
+            mergeIfScattered();
+            firstOfBlend = groups_.size();
+            groups_.push_back({p.blend, p.depthTest, p.soft, {}});
             current = g;
+        } else if (groups_.back().softOnly != p.soft) {
+            groups_.push_back({p.blend, p.depthTest, p.soft, {}});
         }
         groups_.back().vertices.insert(groups_.back().vertices.end(), p.v, p.v + 4);
     }
+    mergeIfScattered();
 }
 
 size_t FxBuilder::quadCount() const {

@@ -30,6 +30,7 @@ struct ViewBasis {
 struct FxGroup {
     BlendMode blend = BlendMode::Alpha;
     bool depthTest = true;
+    bool softOnly = false;  // every quad a soft glow: a cheaper program draws them
     std::vector<FxVertex> vertices;
     size_t quadCount() const { return vertices.size() / 4; }
 };
@@ -46,6 +47,7 @@ private:
     struct Pending {
         BlendMode blend;
         bool depthTest;
+        bool soft;
         float distance;
         FxVertex v[4];
     };

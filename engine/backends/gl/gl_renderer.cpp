@@ -43,7 +43,7 @@ void setBlend(BlendMode mode) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GlProgram lit, sky, fx, uiShape, uiImage, uiText;
+    GlProgram lit, sky, fx, fxSoft, uiShape, uiPlainShape, uiImage, uiText;
     GlMeshPass meshes;
     StreamBuffer fxVertices, uiVertices;
     QuadIndices quadIndices;
@@ -124,7 +124,9 @@ bool GlRenderer::init() {
     if (!d.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
         !d.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !d.fx.build("effects", shaders::kFxVertex, shaders::kFxFragment) ||
+        !d.fxSoft.build("soft effects", shaders::kFxVertex, shaders::kFxSoftFragment) ||
         !d.uiShape.build("overlay shapes", shaders::kUiVertex, shaders::kUiShapeFragment) ||
+        !d.uiPlainShape.build("overlay plain shapes", shaders::kUiVertex, shaders::kUiPlainShapeFragment) ||
         !d.uiImage.build("overlay images", shaders::kUiVertex, shaders::kUiImageFragment) ||
         !d.uiText.build("overlay text", shaders::kUiVertex, shaders::kUiTextFragment)) {
         impl_.reset();
@@ -189,7 +191,7 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    for (GlProgram* p : {&d.lit, &d.fx}) {
+    for (GlProgram* p : {&d.lit, &d.fx, &d.fxSoft}) {
         p->use();
         p->set("uViewProj", viewProj);
         p->set("uCameraPos", frame.camera.position);
@@ -266,7 +268,9 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
                 glDisable(GL_DEPTH_TEST);
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
-            d.fx.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
+            GlProgram& program = g.softOnly ? d.fxSoft : d.fx;
+            program.use();
+            program.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
             glDrawElements(GL_TRIANGLES, GLsizei(g.quadCount() * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
             stats_.drawCalls++;
@@ -283,7 +287,7 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         setBlend(BlendMode::Alpha);
-        for (GlProgram* p : {&d.uiShape, &d.uiImage, &d.uiText}) {
+        for (GlProgram* p : {&d.uiShape, &d.uiPlainShape, &d.uiImage, &d.uiText}) {
             p->use();
             p->set("uScreen", glm::vec2(float(width), float(height)));
         }
@@ -294,9 +298,10 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
         glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
         for (const UiBatch& b : d.uiBuilder.batches()) {
-            GlProgram& program = b.pipeline == UiPipeline::Text    ? d.uiText
-                                 : b.pipeline == UiPipeline::Image ? d.uiImage
-                                                                   : d.uiShape;
+            GlProgram& program = b.pipeline == UiPipeline::Text         ? d.uiText
+                                 : b.pipeline == UiPipeline::Image      ? d.uiImage
+                                 : b.pipeline == UiPipeline::PlainShape ? d.uiPlainShape
+                                                                        : d.uiShape;
             program.use();
             if (b.pipeline == UiPipeline::Image) {
                 glActiveTexture(GL_TEXTURE0 + kImageUnit);

@@ -148,6 +148,26 @@ void main() {
 }
 )";
 
+// Soft glows alone: the general formula's other shapes cost every pixel of them too.
+const char* const kFxSoftFragment = R"(#version 330 core
+uniform int uAdditive;
+uniform vec3 uFogColor;
+in float vFog;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float a = clamp(1.0 - length(vUv), 0.0, 1.0);
+    a *= a;
+    if (uAdditive != 0) {
+        float k = vColor.a * a * (1.0 - vFog);
+        fragColor = vec4(vColor.rgb * k, k);
+    } else {
+        fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a * a);
+    }
+}
+)";
+
 const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -208,6 +228,22 @@ void main() {
     float a = vColor.a * coverage();
     if (a <= 0.0) discard;
     fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// Rects, rounded rects and ellipses, whole: the rounded box alone, a fraction of the general formula's
+// cost per pixel (most of the overlay is these).
+const char* const kUiPlainShapeFragment = R"(#version 330 core
+in vec4 vColor;
+in vec4 vLocal;
+flat in vec4 vParams;
+out vec4 fragColor;
+void main() {
+    vec2 h = vLocal.zw;
+    float r = min(vParams.x, min(h.x, h.y));
+    vec2 q = abs(vLocal.xy) - h + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 

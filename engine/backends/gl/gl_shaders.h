@@ -1,5 +1,5 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's six programs. Kept few: llvmpipe compiles each one at start-up.
+// GLSL 3.30 sources of the renderer's eight programs. Kept few: llvmpipe compiles each one at start-up.
 
 namespace engine::gl::shaders {
 
@@ -12,10 +12,13 @@ extern const char* const kSkyFragment;
 /// World-space quads (sprites, decals, lines, trails, flares, particles) with procedural shapes.
 extern const char* const kFxVertex;
 extern const char* const kFxFragment;
-/// Screen-space overlay, one vertex stage for three fragment stages: shapes (rounded rectangles, ellipses,
-/// rings, glows, fills), the same with an image, and signed-distance text.
+/// The same for soft round glows only.
+extern const char* const kFxSoftFragment;
+/// Screen-space overlay, one vertex stage for four fragment stages: shapes (rounded rectangles, ellipses,
+/// rings, glows, fills), plain rectangles and ellipses alone, shapes with an image, and signed-distance text.
 extern const char* const kUiVertex;
 extern const char* const kUiShapeFragment;
+extern const char* const kUiPlainShapeFragment;
 extern const char* const kUiImageFragment;
 extern const char* const kUiTextFragment;
 

@@ -91,7 +91,12 @@ void UiBuilder::shape(const UiElement& e) {
         scratch_.push_back({center + rotated, corner * 0.5f + 0.5f, e.color, glm::vec4(0.0f),
                             glm::vec4(local * k, localHalf), params, fill});
     }
-    Pending& p = place(e.texture ? UiPipeline::Image : UiPipeline::Shape, e.texture, boundsOf(scratch_));
+    const bool plain = (e.fill == FillMethod::None || e.fillAmount >= 1.0f) && e.shape != UiShape::Ring &&
+                       e.shape != UiShape::Glow;
+    const UiPipeline pipeline = e.texture ? UiPipeline::Image
+                                : plain   ? UiPipeline::PlainShape
+                                          : UiPipeline::Shape;
+    Pending& p = place(pipeline, e.texture, boundsOf(scratch_));
     p.vertices.insert(p.vertices.end(), scratch_.begin(), scratch_.end());
 }
 

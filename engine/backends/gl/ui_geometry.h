@@ -23,7 +23,9 @@ struct UiVertex {
     glm::vec4 fill;    // method, amount, origin, clockwise
 };
 
-enum class UiPipeline : uint8_t { Shape, Image, Text };
+/// PlainShape: rects, rounded rects and ellipses drawn whole, the cheap common case; Shape: rings, glows
+/// and partial fills.
+enum class UiPipeline : uint8_t { Shape, PlainShape, Image, Text };
 
 /// A run of quads drawn with one program and one image (texture 0: none).
 struct UiBatch {

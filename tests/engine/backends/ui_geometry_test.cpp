@@ -36,7 +36,7 @@ TEST_F(UiGeometryTest, ElementsThatDoNotOverlapShareBatchesWhateverTheirOrder) {
         hud.push_back(panel(float(i) * 60, 0));
         hud.push_back(label(float(i) * 60, 0));
     }
-    EXPECT_EQ(pipelines(hud), (std::vector<UiPipeline>{UiPipeline::Shape, UiPipeline::Text}));
+    EXPECT_EQ(pipelines(hud), (std::vector<UiPipeline>{UiPipeline::PlainShape, UiPipeline::Text}));
     EXPECT_EQ(builder.batches()[0].quadCount, 10u);
 }
 
@@ -44,15 +44,40 @@ TEST_F(UiGeometryTest, OverlappingElementsKeepTheirOrder) {
     if (!atlas_.loaded()) GTEST_SKIP() << "no font";
     // A label, then a panel over it, then an unrelated panel elsewhere.
     const auto order = pipelines({label(0, 0), panel(10, 5), panel(300, 0)});
-    EXPECT_EQ(order, (std::vector<UiPipeline>{UiPipeline::Text, UiPipeline::Shape}));
+    EXPECT_EQ(order, (std::vector<UiPipeline>{UiPipeline::Text, UiPipeline::PlainShape}));
     ASSERT_EQ(builder.batches().size(), 2u);
     EXPECT_EQ(builder.batches()[1].quadCount, 2u) << "the far panel joins the covering one";
 
     UiElement image = panel(0, 0);
     image.texture = 7;
     EXPECT_EQ(pipelines({panel(0, 0), image, panel(0, 0)}),
-              (std::vector<UiPipeline>{UiPipeline::Shape, UiPipeline::Image, UiPipeline::Shape}));
+              (std::vector<UiPipeline>{UiPipeline::PlainShape, UiPipeline::Image, UiPipeline::PlainShape}));
     EXPECT_EQ(builder.batches()[1].texture, 7u);
+}
+
+TEST_F(UiGeometryTest, OnlyRingsGlowsAndPartFilledShapesTakeTheGeneralProgram) {
+    struct Case {
+        UiShape shape;
+        FillMethod fill;
+        float amount;
+        UiPipeline expected;
+    };
+    const Case cases[] = {
+        {UiShape::Rect, FillMethod::None, 1.0f, UiPipeline::PlainShape},
+        {UiShape::RoundedRect, FillMethod::None, 1.0f, UiPipeline::PlainShape},
+        {UiShape::Ellipse, FillMethod::Radial, 1.0f, UiPipeline::PlainShape},
+        {UiShape::Ellipse, FillMethod::Radial, 0.5f, UiPipeline::Shape},
+        {UiShape::Rect, FillMethod::Vertical, 0.99f, UiPipeline::Shape},
+        {UiShape::Ring, FillMethod::None, 1.0f, UiPipeline::Shape},
+        {UiShape::Glow, FillMethod::None, 1.0f, UiPipeline::Shape},
+    };
+    for (const Case& c : cases) {
+        UiElement e = panel(0, 0);
+        e.shape = c.shape;
+        e.fill = c.fill;
+        e.fillAmount = c.amount;
+        EXPECT_EQ(pipelines({e}), std::vector<UiPipeline>{c.expected}) << int(c.shape) << " " << c.amount;
+    }
 }
 
 TEST_F(UiGeometryTest, TextBecomesOneQuadAGlyphPlusItsShadow) {
