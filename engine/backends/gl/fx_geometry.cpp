@@ -42,6 +42,7 @@ void FxBuilder::quad(BlendMode blend, bool depthTest, const glm::vec3 corners[4]
     p.soft = shape == QuadShape::Soft;
     const glm::vec3 center = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     p.distance = glm::dot(center - view_.position, view_.forward);
+    if (!std::isfinite(p.distance)) p.distance = 0.0f;  // the sort needs an order
     static const glm::vec2 uvs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i)
         p.v[i] = {corners[i], uvs[i], (i == 0 || i == 3) ? color0 : color1, float(shape)};
@@ -116,17 +117,37 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
 
     order_.resize(pending_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+    // in place, ties in the order of arrival: std::stable_sort would take a buffer from the heap each frame
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
         const Pending& pa = pending_[a];
         const Pending& pb = pending_[b];
         const int ga = groupIndex(pa.blend, pa.depthTest), gb = groupIndex(pb.blend, pb.depthTest);
         if (ga != gb) return ga < gb;
         // Additive quads add up the same in any order.
-        if (pa.blend == BlendMode::Additive) return pa.soft && !pb.soft;
-        return pa.distance > pb.distance;
+        if (pa.blend == BlendMode::Additive) {
+            if (pa.soft != pb.soft) return pa.soft;
+        } else if (pa.distance != pb.distance) {
+            return pa.distance > pb.distance;
+        }
+        return a < b;
     });
 
+    // the last frame's vertex lists, kept for their room
+    for (FxGroup& g : groups_) {
+        g.vertices.clear();
+        spareVertices_.push_back(std::move(g.vertices));
+    }
     groups_.clear();
+    const auto newGroup = [&](const Pending& p) {
+        FxGroup& g = groups_.emplace_back();
+        g.blend = p.blend;
+        g.depthTest = p.depthTest;
+        g.softOnly = p.soft;
+        if (!spareVertices_.empty()) {
+            g.vertices = std::move(spareVertices_.back());
+            spareVertices_.pop_back();
+        }
+    };
     int current = -1;
     size_t firstOfBlend = 0;
     const auto mergeIfScattered = [&] {
@@ -136,7 +157,11 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k)
             merged.vertices.insert(merged.vertices.end(), groups_[k].vertices.begin(),
                                    groups_[k].vertices.end());
-        groups_.resize(firstOfBlend + 1);
+        while (groups_.size() > firstOfBlend + 1) {
+            groups_.back().vertices.clear();
+            spareVertices_.push_back(std::move(groups_.back().vertices));
+            groups_.pop_back();
+        }
     };
     for (size_t i : order_) {
         const Pending& p = pending_[i];
@@ -144,10 +169,10 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         if (g != current) {
             mergeIfScattered();
             firstOfBlend = groups_.size();
-            groups_.push_back({p.blend, p.depthTest, p.soft, {}});
+            newGroup(p);
             current = g;
         } else if (groups_.back().softOnly != p.soft) {
-            groups_.push_back({p.blend, p.depthTest, p.soft, {}});
+            newGroup(p);
         }
         groups_.back().vertices.insert(groups_.back().vertices.end(), p.v, p.v + 4);
     }

@@ -62,6 +62,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<size_t> order_;
     std::vector<FxGroup> groups_;
+    std::vector<std::vector<FxVertex>> spareVertices_;
 };
 
 }  // namespace engine::gl

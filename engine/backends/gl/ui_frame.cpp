@@ -179,12 +179,16 @@ private:
 
 void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
                     const SceneFrameTuning& tuning, std::vector<UiElement>& out) {
-    std::vector<std::pair<const Object*, const Canvas*>> ordered;
-    for (const Object* o : canvases)
-        if (const auto* c = o->getComponent<Canvas>(); c && c->isActiveAndEnabled())
-            ordered.emplace_back(o, c);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
+    // kept from frame to frame for its room; a handful of canvases: a stable insertion sort
+    thread_local std::vector<std::pair<const Object*, const Canvas*>> ordered;
+    ordered.clear();
+    for (const Object* o : canvases) {
+        const auto* c = o->getComponent<Canvas>();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        ordered.emplace_back(o, c);
+        for (size_t j = ordered.size() - 1; j > 0 && c->sortOrder < ordered[j - 1].second->sortOrder; --j)
+            std::swap(ordered[j], ordered[j - 1]);
+    }
     InterfaceWalk walk(tuning, out);
     for (const auto& [object, canvas] : ordered) {
         UiSpace space;

@@ -30,25 +30,49 @@ glm::vec4 boundsOf(const std::vector<UiVertex>& v) {
 
 UiBuilder::Pending& UiBuilder::place(UiPipeline pipeline, uint32_t texture, glm::vec4 bounds) {
     size_t after = 0;  // the element must go into this batch or a later one
-    for (size_t i = pending_.size(); i-- > 0;) {
+    for (size_t i = pendingCount_; i-- > 0;) {
         const auto& b = pending_[i].bounds;
         if (std::any_of(b.begin(), b.end(), [&](glm::vec4 o) { return overlaps(o, bounds); })) {
             after = i;
             break;
         }
     }
-    for (size_t i = after; i < pending_.size(); ++i)
+    for (size_t i = after; i < pendingCount_; ++i)
         if (pending_[i].pipeline == pipeline && pending_[i].texture == texture) {
             pending_[i].bounds.push_back(bounds);
             return pending_[i];
         }
-    pending_.push_back({pipeline, texture, {}, {bounds}});
-    return pending_.back();
+    if (pendingCount_ == pending_.size()) pending_.emplace_back();
+    Pending& p = pending_[pendingCount_++];
+    p.pipeline = pipeline;
+    p.texture = texture;
+    p.vertices.clear();
+    p.bounds.assign(1, bounds);
+    return p;
+}
+
+const TextBlock& UiBuilder::layout(const UiElement& e, const FontAtlas& atlas) {
+    if (textCount_ == laidOut_.size()) laidOut_.emplace_back();
+    LaidOut& l = laidOut_[textCount_++];
+    const TextParams& p = e.style;
+    const bool same = l.atlas == &atlas && l.text == e.text && l.rect.x == e.rect.x && l.rect.y == e.rect.y &&
+                      l.rect.width == e.rect.width && l.rect.height == e.rect.height &&
+                      l.params.size == p.size && l.params.face == p.face && l.params.hAlign == p.hAlign &&
+                      l.params.vAlign == p.vAlign && l.params.wrap == p.wrap &&
+                      l.params.lineSpacing == p.lineSpacing;
+    if (!same) {
+        l.text.assign(e.text);
+        l.rect = e.rect;
+        l.params = p;
+        l.atlas = &atlas;
+        l.block = layoutText(atlas, e.text, e.rect, p);
+    }
+    return l.block;
 }
 
 void UiBuilder::build(const std::vector<UiElement>& elements, const FontAtlas* atlas) {
-    for (Pending& p : pending_) p.vertices.clear(), p.bounds.clear();
-    pending_.clear();
+    pendingCount_ = 0;
+    textCount_ = 0;
     for (const UiElement& e : elements) {
         if (!usable(e.rect) || !(e.color.a > 0.0f)) continue;
         if (e.kind == UiElement::Kind::Text) {
@@ -59,7 +83,8 @@ void UiBuilder::build(const std::vector<UiElement>& elements, const FontAtlas* a
     }
     vertices_.clear();
     batches_.clear();
-    for (const Pending& p : pending_) {
+    for (size_t i = 0; i < pendingCount_; ++i) {
+        const Pending& p = pending_[i];
         if (p.vertices.empty()) continue;
         batches_.push_back({p.pipeline, p.texture, vertices_.size() / 4, p.vertices.size() / 4});
         vertices_.insert(vertices_.end(), p.vertices.begin(), p.vertices.end());
@@ -114,7 +139,7 @@ void UiBuilder::glyphs(const TextBlock& block, glm::vec2 offset, glm::vec4 color
 
 void UiBuilder::text(const UiElement& e, const FontAtlas& atlas) {
     const TextStyle& st = e.style;
-    const TextBlock block = layoutText(atlas, e.text, e.rect, st);
+    const TextBlock& block = layout(e, atlas);
     if (block.glyphs.empty()) return;
     // Atlas values are 0..1 on the GPU; one pixel of distance at the bake size is distanceScale()/255.
     const float toPixels = 255.0f / FontAtlas::distanceScale() * (st.size / FontAtlas::kBakeSize);

@@ -56,8 +56,21 @@ private:
                 float outlineWidth, float distanceToPixels);
     /// The batch an element of that kind and extent goes into, after everything it overlaps.
     Pending& place(UiPipeline pipeline, uint32_t texture, glm::vec4 bounds);
+    /// The layout of a text, kept from frame to frame: most labels do not change.
+    const TextBlock& layout(const UiElement& e, const FontAtlas& atlas);
 
+    struct LaidOut {
+        std::string text;
+        UiRect rect;
+        TextParams params;
+        const FontAtlas* atlas = nullptr;
+        TextBlock block;
+    };
+    // Slots of the frame's batches; those past pendingCount_ are spare, kept for their room.
     std::vector<Pending> pending_;
+    size_t pendingCount_ = 0;
+    std::vector<LaidOut> laidOut_;  // one a text element, in the frame's order
+    size_t textCount_ = 0;
     std::vector<UiVertex> scratch_;
     std::vector<UiVertex> vertices_;
     std::vector<UiBatch> batches_;

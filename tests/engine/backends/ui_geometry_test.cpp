@@ -55,6 +55,27 @@ TEST_F(UiGeometryTest, OverlappingElementsKeepTheirOrder) {
     EXPECT_EQ(builder.batches()[1].texture, 7u);
 }
 
+TEST_F(UiGeometryTest, EachFrameIsBatchedAfreshWhateverTheFrameBeforeHeld) {
+    if (!atlas_.loaded()) GTEST_SKIP() << "no font";
+    // a frame of overlapping layers, then one of side-by-side elements and a changed text: what the
+    // builder keeps from frame to frame for its room must not shape the next frame
+    const std::vector<UiElement> layered = {panel(0, 0), label(0, 0),
+                                            UiElement::makeShape({0, 0, 1000, 100}, {0, 0, 0, 1})};
+    std::vector<UiElement> hud;
+    for (int i = 0; i < 4; ++i) hud.push_back(i % 2 ? label(float(i) * 60, 0) : panel(float(i) * 60, 0));
+    UiBuilder fresh;
+    fresh.build(hud, &atlas_);
+    ASSERT_EQ(pipelines(layered).size(), 3u);
+    EXPECT_EQ(pipelines(hud), (std::vector<UiPipeline>{UiPipeline::PlainShape, UiPipeline::Text}));
+    EXPECT_EQ(builder.quadCount(), fresh.quadCount());
+
+    hud[1].text = "1234";
+    fresh.build(hud, &atlas_);
+    builder.build(hud, &atlas_);
+    EXPECT_EQ(builder.quadCount(), fresh.quadCount()) << "a changed text is laid out again";
+    EXPECT_EQ(builder.vertices().size(), fresh.vertices().size());
+}
+
 TEST_F(UiGeometryTest, OnlyRingsGlowsAndPartFilledShapesTakeTheGeneralProgram) {
     struct Case {
         UiShape shape;
