@@ -60,7 +60,33 @@ bool live(const Component& c) {
 
 }  // namespace
 
+TrailDesc& SceneFrameBuilder::newTrail(FrameDesc& out) {
+    TrailDesc& t = out.trails.emplace_back();
+    if (!sparePoints_.empty()) {
+        t.points = std::move(sparePoints_.back());
+        sparePoints_.pop_back();
+    }
+    return t;
+}
+
+ParticleBatch& SceneFrameBuilder::newParticleBatch(FrameDesc& out) {
+    ParticleBatch& b = out.particles.emplace_back();
+    if (!spareParticles_.empty()) {
+        b.particles = std::move(spareParticles_.back());
+        spareParticles_.pop_back();
+    }
+    return b;
+}
+
 void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& out) {
+    for (TrailDesc& t : out.trails) {
+        t.points.clear();
+        sparePoints_.push_back(std::move(t.points));
+    }
+    for (ParticleBatch& b : out.particles) {
+        b.particles.clear();
+        spareParticles_.push_back(std::move(b.particles));
+    }
     out.meshes.clear();
     out.sprites.clear();
     out.lines.clear();
@@ -144,25 +170,28 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             out.sprites.push_back(s);
         } else if (const auto* lr = componentCast<LineRenderer>(c)) {
             if (lr->positions.size() < 2) continue;
-            TrailDesc t;
+            TrailDesc& t = newTrail(out);
             for (const Vec3& p : lr->positions)
                 t.points.push_back(lr->useWorldSpace ? p : o.transformPoint(p));
             t.headWidth = t.tailWidth = lr->width;
             t.headColor = t.tailColor = rgba(lr->color);
             t.blend = BlendMode::Alpha;
-            out.trails.push_back(std::move(t));
         } else if (const auto* tr = componentCast<TrailRenderer>(c)) {
-            TrailDesc t;
+            TrailDesc& t = newTrail(out);
             for (const auto& p : tr->points()) t.points.push_back(p.position);
             const glm::vec3 head = o.position();
             if (t.points.empty() || glm::distance(t.points.back(), head) > 1e-4f) t.points.push_back(head);
-            if (t.points.size() < 2) continue;
+            if (t.points.size() < 2) {
+                t.points.clear();
+                sparePoints_.push_back(std::move(t.points));
+                out.trails.pop_back();
+                continue;
+            }
             t.headWidth = tr->startWidth;
             t.tailWidth = tr->endWidth;
             t.headColor = rgba(tr->color);
             t.tailColor = glm::vec4(glm::vec3(t.headColor), 0.0f);
             t.blend = BlendMode::Additive;
-            out.trails.push_back(std::move(t));
         } else if (const auto* lf = componentCast<LensFlare>(c)) {
             FlareDesc f;
             const SlotId id = lf->id();
@@ -176,7 +205,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
         } else if (const auto* pe = componentCast<ParticleEffect>(c)) {
             if (pe->particles().empty()) continue;
             const ParticleSettings& st = pe->settings;
-            ParticleBatch batch;
+            ParticleBatch& batch = newParticleBatch(out);
             batch.blend = st.additive ? BlendMode::Additive : BlendMode::Alpha;
             batch.shape = QuadShape::Soft;
             batch.particles.reserve(pe->particles().size());
@@ -188,7 +217,6 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
                 d.color = rgba(lerp(st.colorStart, st.colorEnd, t));
                 batch.particles.push_back(d);
             }
-            out.particles.push_back(std::move(batch));
         }
     }
     for (const Object* child : o.children()) visit(*child, out);

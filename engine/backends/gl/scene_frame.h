@@ -36,7 +36,12 @@ public:
 
 private:
     void visit(const Object& o, FrameDesc& out);
+    TrailDesc& newTrail(FrameDesc& out);
+    ParticleBatch& newParticleBatch(FrameDesc& out);
     std::vector<const Object*> canvases_;
+    // the last frame's point and particle lists, kept for their room
+    std::vector<std::vector<glm::vec3>> sparePoints_;
+    std::vector<std::vector<ParticleDesc>> spareParticles_;
 };
 
 /// Every active canvas's elements, canvases by sort order, each in hierarchy order.
