@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct State {
     int nextId = 1;
     std::vector<SinkEntry> sinks;
     bool writing = false;  // a sink that logs must not recurse forever
+    // Lines come from worker threads too (the analytics writer, the font baker). Recursive: a sink may
+    // log or add a sink.
+    std::recursive_mutex lock;
 };
 
 State& state() {
@@ -28,6 +32,7 @@ State& state() {
 
 void write(Level level, std::string_view text) {
     State& s = state();
+    const std::lock_guard guard(s.lock);
     if (level >= s.stderrLevel) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
@@ -40,18 +45,26 @@ void write(Level level, std::string_view text) {
 
 int addSink(Sink sink) {
     State& s = state();
+    const std::lock_guard guard(s.lock);
     int id = s.nextId++;
     s.sinks.push_back({id, std::move(sink)});
     return id;
 }
 
 void removeSink(int id) {
+    const std::lock_guard guard(state().lock);
     auto& sinks = state().sinks;
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void setStderrLevel(Level level) { state().stderrLevel = level; }
-Level stderrLevel() { return state().stderrLevel; }
+void setStderrLevel(Level level) {
+    const std::lock_guard guard(state().lock);
+    state().stderrLevel = level;
+}
+Level stderrLevel() {
+    const std::lock_guard guard(state().lock);
+    return state().stderrLevel;
+}
 
 bool parseLevel(std::string_view text, Level& out) {
     static constexpr std::pair<std::string_view, Level> kNames[] = {

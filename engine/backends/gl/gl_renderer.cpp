@@ -111,6 +111,10 @@ GlRenderer::~GlRenderer() {
     shutdown();
 }
 
+void GlRenderer::prepareFonts() {
+    if (!fonts_.loaded()) fonts_.load();
+}
+
 bool GlRenderer::init() {
     shutdown();
     const int version = epoxy_gl_version();
@@ -134,7 +138,8 @@ bool GlRenderer::init() {
     }
     d.meshes.init();
     d.createVertexArrays();
-    if (!fonts_.loaded() && !fonts_.load()) log::warning("gl: no font, text is not drawn");
+    if (!fonts_.loaded()) prepareFonts();
+    if (!fonts_.loaded()) log::warning("gl: no font, text is not drawn");
     d.uploadAtlas(fonts_);
     const uint8_t white[4] = {255, 255, 255, 255};
     d.whiteTexture = createTexture(1, 1, white);

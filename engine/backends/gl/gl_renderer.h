@@ -24,6 +24,9 @@ public:
     /// Builds programs, meshes and the glyph atlas. Logs and returns false when the context is too old or a
     /// program does not build; a missing font only disables text.
     bool init();
+    /// Bakes the font atlas, which needs no GL context: it may run on another thread while the context is
+    /// made, finished before init(). init() bakes it when this was not called.
+    void prepareFonts();
     void shutdown();
     bool ready() const { return ready_; }
 

@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 
+#include <thread>
+
 #include <SDL.h>
 
 #include "engine/backends/sdl/input_feed.h"
@@ -39,7 +41,11 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::open(const FrontendConfig& config) {
     close();
-    if (!window_.open(config.window)) return false;
+    // the font atlas is the slowest part of the start and needs no GL: baked while the window opens
+    std::thread fonts([this] { renderer_.prepareFonts(); });
+    const bool opened = window_.open(config.window);
+    fonts.join();
+    if (!opened) return false;
     if (!renderer_.init()) {
         window_.close();
         return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,21 @@ TEST_F(LogTest, SinkThatLogsDoesNotRecurse) {
     log::removeSink(id);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(err, "outer\nfrom the sink\n");
+}
+
+TEST_F(LogTest, LinesFromSeveralThreadsAllArrive) {
+    // worker threads (the analytics writer, the font baker) log while the game thread does
+    std::vector<std::string> lines;
+    const int id = log::addSink([&](log::Level, std::string_view text) { lines.emplace_back(text); });
+    log::setStderrLevel(log::Level::Error);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 500; ++i) log::info("a line from a worker");
+        });
+    for (auto& t : threads) t.join();
+    log::removeSink(id);
+    EXPECT_EQ(lines.size(), 2000u);
 }
 
 TEST_F(LogTest, ParsesLevelNames) {
