@@ -343,7 +343,7 @@ engine::TextLabel& counter(World& world, Object& parent, std::string name, float
           engine::Image::Shape::Icon)
         .icon = iconName;
     auto& count =
-        label(world, name + "Text", row, UiRect::anchored({1.f, 0.5f}, {-66.f, 0.f}, {120.f, 56.f}), "0", 40);
+        label(world, name + "Text", row, UiRect::anchored({1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}), "0", 40);
     count.alignment = engine::TextAlign::Right;
     return count;
 }
