@@ -54,22 +54,10 @@ void AutoplayHand::tapKey(engine::Key key) {
     tappedKeys_.push_back(key);
 }
 
-int AutoplayHand::spareFinger() const {
-    int id = kFirstControlFinger;
-    auto used = [&](int candidate) {
-        return std::any_of(fingers_.begin(), fingers_.end(),
-                           [&](const Finger& f) { return f.id == candidate; }) ||
-               std::any_of(input_.touches().begin(), input_.touches().end(),
-                           [&](const engine::Touch& t) { return t.fingerId == candidate; });
-    };
-    while (used(id)) ++id;
-    return id;
-}
-
 bool AutoplayHand::tapControl(const engine::World& world, std::string_view name) {
     engine::Vec2 centre;
     if (!engine::UiEvents::centerOf(world, name, screen(), centre)) return false;
-    const int id = spareFinger();
+    const int id = spareFinger(kFirstControlFinger, fingers_, input_);
     input_.touch(id, engine::TouchPhase::Began, centre);
     fingers_.push_back({id, centre, ""});
     return true;
@@ -92,7 +80,7 @@ bool AutoplayHand::holdControl(const engine::World& world, std::string_view name
     if (it != fingers_.end()) return true;
     engine::Vec2 centre;
     if (!engine::UiEvents::centerOf(world, name, screen(), centre)) return false;
-    const int id = spareFinger();
+    const int id = spareFinger(kFirstControlFinger, fingers_, input_);
     input_.touch(id, engine::TouchPhase::Began, centre);
     fingers_.push_back({id, centre, std::string(name)});
     return true;

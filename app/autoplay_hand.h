@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/control_finger.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 
@@ -49,15 +50,9 @@ public:
     static constexpr int kFirstControlFinger = 2001;
 
 private:
-    struct Finger {
-        int id;
-        engine::Vec2 position;
-        /// the control held; empty for a tap, which lifts the next frame
-        std::string held;
-    };
+    using Finger = ControlFinger;
 
     engine::Vec2 screen() const;
-    int spareFinger() const;
     void putAimDown(const engine::World& world);
 
     engine::Input& input_;

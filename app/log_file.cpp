@@ -4,23 +4,6 @@
 #include <string>
 
 namespace app {
-namespace {
-
-const char* levelName(engine::log::Level level) {
-    switch (level) {
-        case engine::log::Level::Debug:
-            return "debug";
-        case engine::log::Level::Info:
-            return "info";
-        case engine::log::Level::Warning:
-            return "warning";
-        case engine::log::Level::Error:
-            return "error";
-    }
-    return "?";
-}
-
-}  // namespace
 
 LogFile::LogFile(const std::filesystem::path& file, engine::log::Level atLeast)
     : opened_(std::chrono::steady_clock::now()) {
@@ -39,7 +22,7 @@ LogFile::LogFile(const std::filesystem::path& file, engine::log::Level atLeast)
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%9.3f ", seconds);
         // Flushed a line at a time: the file is read after a crash, when a buffer would be lost.
-        out_ << stamp << levelName(level) << ": " << text << '\n' << std::flush;
+        out_ << stamp << engine::log::levelName(level) << ": " << text << '\n' << std::flush;
     });
 }
 

@@ -101,22 +101,10 @@ bool TimelineFeeder::fingerDown(engine::World& world, const TimelineEvent& e, st
         engine::log::error(where(e) + "no on-screen control named '" + e.name + "'");
         return false;
     }
-    const int id = spareFinger();
+    const int id = spareFinger(kFirstSpareFinger, fingers_, input_);
     input_.touch(id, engine::TouchPhase::Began, centre);
     fingers_.push_back({id, centre, std::move(held)});
     return true;
-}
-
-int TimelineFeeder::spareFinger() const {
-    int id = kFirstSpareFinger;
-    auto used = [&](int candidate) {
-        return std::any_of(fingers_.begin(), fingers_.end(),
-                           [&](const Finger& f) { return f.id == candidate; }) ||
-               std::any_of(input_.touches().begin(), input_.touches().end(),
-                           [&](const engine::Touch& t) { return t.fingerId == candidate; });
-    };
-    while (used(id)) ++id;
-    return id;
 }
 
 }  // namespace app

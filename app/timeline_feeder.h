@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_finger.h"
 #include "app/input_timeline.h"
 #include "engine/input/input.h"
 #include "engine/object/system.h"
@@ -27,17 +28,11 @@ public:
     static constexpr int kFirstSpareFinger = 1000;
 
 private:
-    struct Finger {
-        int id;
-        engine::Vec2 position;
-        /// for holds: the control held; empty for a press, which lifts the next frame
-        std::string held;
-    };
+    using Finger = ControlFinger;
 
     void apply(engine::World& world, const TimelineEvent& e);
     /// Puts a spare finger down on the centre of the named control; false when it is not on screen.
     bool fingerDown(engine::World& world, const TimelineEvent& e, std::string held);
-    int spareFinger() const;
 
     Timeline timeline_;
     engine::Input& input_;

@@ -21,20 +21,6 @@ double stamp(double seconds) {
     return std::round(seconds * 1e6) / 1e6;
 }
 
-const char* levelName(engine::log::Level level) {
-    switch (level) {
-        case engine::log::Level::Debug:
-            return "debug";
-        case engine::log::Level::Info:
-            return "info";
-        case engine::log::Level::Warning:
-            return "warning";
-        case engine::log::Level::Error:
-            return "error";
-    }
-    return "info";
-}
-
 }  // namespace
 
 TraceWriter::TraceWriter(std::ostream& out, const engine::World& world, engine::log::Level logLevel)
@@ -49,7 +35,7 @@ TraceWriter::TraceWriter(std::ostream& out, const engine::World& world, engine::
     logSink_ = engine::log::addSink([this](engine::log::Level level, std::string_view text) {
         if (level < logLevel_) return;
         Line l = line("log");
-        l["level"] = levelName(level);
+        l["level"] = engine::log::levelName(level);
         l["text"] = text;
         write(l);
     });

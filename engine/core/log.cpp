@@ -66,6 +66,20 @@ Level stderrLevel() {
     return state().stderrLevel;
 }
 
+const char* levelName(Level level) {
+    switch (level) {
+        case Level::Debug:
+            return "debug";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
+    }
+    return "info";
+}
+
 bool parseLevel(std::string_view text, Level& out) {
     static constexpr std::pair<std::string_view, Level> kNames[] = {
         {"debug", Level::Debug}, {"info", Level::Info}, {"warning", Level::Warning}, {"error", Level::Error}};

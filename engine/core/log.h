@@ -10,13 +10,22 @@ enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 using Sink = std::function<void(Level, std::string_view)>;
 
-/// Writes one line (no trailing newline expected) to stderr, if at or above the stderr level, and to every sink.
+/// Writes one line (no trailing newline expected) to stderr, if at or above the stderr level, and to every
+/// sink.
 void write(Level level, std::string_view text);
 
-inline void debug(std::string_view text) { write(Level::Debug, text); }
-inline void info(std::string_view text) { write(Level::Info, text); }
-inline void warning(std::string_view text) { write(Level::Warning, text); }
-inline void error(std::string_view text) { write(Level::Error, text); }
+inline void debug(std::string_view text) {
+    write(Level::Debug, text);
+}
+inline void info(std::string_view text) {
+    write(Level::Info, text);
+}
+inline void warning(std::string_view text) {
+    write(Level::Warning, text);
+}
+inline void error(std::string_view text) {
+    write(Level::Error, text);
+}
 
 /// Returns an id for removeSink. Sinks see every level.
 int addSink(Sink sink);
@@ -28,5 +37,7 @@ Level stderrLevel();
 
 /// Parses "debug", "info", "warning" or "error"; false when the text is none of them.
 bool parseLevel(std::string_view text, Level& out);
+/// "debug", "info", "warning" or "error", as parseLevel reads them.
+const char* levelName(Level level);
 
 }  // namespace engine::log
