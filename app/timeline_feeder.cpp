@@ -43,12 +43,6 @@ std::string where(const TimelineEvent& e) {
 
 void TimelineFeeder::beginFrame(engine::World& world) {
     if (startsInputFrame_) input_.beginFrame();
-    // Taps lift the frame after they went down, so the pointer path sees a press and then a release.
-    std::erase_if(fingers_, [&](const Finger& f) {
-        if (!f.held.empty()) return false;
-        input_.touch(f.id, engine::TouchPhase::Ended, f.position);
-        return true;
-    });
     const double now = world.time().realTime();
     while (next_ < timeline_.size() && timeline_[next_].t <= now + kTimeEpsilon)
         apply(world, timeline_[next_++]);
@@ -103,7 +97,11 @@ bool TimelineFeeder::fingerDown(engine::World& world, const TimelineEvent& e, st
     }
     const int id = spareFinger(kFirstSpareFinger, fingers_, input_);
     input_.touch(id, engine::TouchPhase::Began, centre);
-    fingers_.push_back({id, centre, std::move(held)});
+    // a tap lifts at once; the input keeps its press for this frame and lifts it at the next
+    if (held.empty())
+        input_.touch(id, engine::TouchPhase::Ended, centre);
+    else
+        fingers_.push_back({id, centre, std::move(held)});
     return true;
 }
 

@@ -31,13 +31,15 @@ private:
     using Finger = ControlFinger;
 
     void apply(engine::World& world, const TimelineEvent& e);
-    /// Puts a spare finger down on the centre of the named control; false when it is not on screen.
+    /// Puts a spare finger down on the centre of the named control (and lifts it at once for a tap, with
+    /// `held` empty); false when the control is not on screen.
     bool fingerDown(engine::World& world, const TimelineEvent& e, std::string held);
 
     Timeline timeline_;
     engine::Input& input_;
     bool startsInputFrame_;
     std::size_t next_ = 0;
+    /// the fingers of holds not released yet
     std::vector<Finger> fingers_;
 };
 

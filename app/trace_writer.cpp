@@ -32,6 +32,12 @@ TraceWriter::TraceWriter(std::ostream& out, const engine::World& world, engine::
         l["text"] = text;
         write(l);
     });
+    engine::Slider::setChangeListener([this](const engine::Slider& slider, float value) {
+        Line l = line("slider");
+        l["name"] = slider.object().name();
+        l["value"] = engine::settings_record::floatToJson(value);
+        write(l);
+    });
     logSink_ = engine::log::addSink([this](engine::log::Level level, std::string_view text) {
         if (level < logLevel_) return;
         Line l = line("log");
@@ -43,6 +49,7 @@ TraceWriter::TraceWriter(std::ostream& out, const engine::World& world, engine::
 
 TraceWriter::~TraceWriter() {
     engine::TextLabel::setChangeListener(nullptr);
+    engine::Slider::setChangeListener(nullptr);
     engine::log::removeSink(logSink_);
     if (settings_) settings_->setWriteListener(nullptr);
     if (analytics_) analytics_->setListener(nullptr);

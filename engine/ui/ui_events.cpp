@@ -20,29 +20,76 @@ void walkInterface(const Object& o, bool underCanvas, Visit& visit) {
     for (auto* c : o.children()) walkInterface(*c, underCanvas, visit);
 }
 
-}  // namespace
+/// What the topmost element under a point that takes presses belongs to.
+struct Hit {
+    bool over = false;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+};
 
-Button* UiEvents::buttonAt(const World& world, Vec2 p, Vec2 screen) {
-    Button* top = nullptr;
+Button* liveButton(const Object& o) {
+    auto* b = o.getComponent<Button>();
+    return b && b->isActiveAndEnabled() ? b : nullptr;
+}
+
+Slider* liveSlider(const Object& o) {
+    auto* s = o.getComponent<Slider>();
+    return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+Hit hitAt(const World& world, Vec2 p, Vec2 screen) {
+    Hit top;
     auto visit = [&](const Object& o) {
-        auto* b = o.getComponent<Button>();
-        if (b && b->isActiveAndEnabled() && b->interactable && screenRect(o, screen).contains(p)) top = b;
+        Button* b = liveButton(o);
+        Slider* s = liveSlider(o);
+        auto* img = o.getComponent<Image>();
+        const bool target = img && img->isActiveAndEnabled() && img->raycastTarget;
+        if (!b && !s && !target) return;
+        if (!screenRect(o, screen).contains(p)) return;
+        // a press target inside a control (an icon on a button) presses that control
+        for (const Object* up = &o; up && !b && !s; up = up->parent()) {
+            b = liveButton(*up);
+            s = liveSlider(*up);
+        }
+        top = {true, b, b ? nullptr : s};
     };
     for (auto* r : world.roots()) walkInterface(*r, false, visit);
     return top;
 }
 
+Vec2 screenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void drag(Slider& slider, Vec2 at, Vec2 screen) {
+    if (!slider.isActiveAndEnabled()) return;
+    slider.setValue(UiEvents::sliderValueAt(slider, screenRect(slider.object(), screen), at));
+}
+
+}  // namespace
+
+UiEvents::UiEvents(Input& input) : input_(input) {
+    held_.reserve(Input::kMaxFingers);
+}
+
+Button* UiEvents::buttonAt(const World& world, Vec2 p, Vec2 screen) {
+    Button* b = hitAt(world, p, screen).button;
+    return b && b->interactable ? b : nullptr;
+}
+
+Slider* UiEvents::sliderAt(const World& world, Vec2 p, Vec2 screen) {
+    return hitAt(world, p, screen).slider;
+}
+
 bool UiEvents::overInterface(const World& world, Vec2 p, Vec2 screen) {
-    bool over = false;
-    auto visit = [&](const Object& o) {
-        if (over) return;
-        auto* b = o.getComponent<Button>();
-        auto* img = o.getComponent<Image>();
-        const bool takes = (b && b->isActiveAndEnabled()) || (img && img->isActiveAndEnabled() && img->raycastTarget);
-        if (takes && screenRect(o, screen).contains(p)) over = true;
-    };
-    for (auto* r : world.roots()) walkInterface(*r, false, visit);
-    return over;
+    return hitAt(world, p, screen).over;
+}
+
+float UiEvents::sliderValueAt(const Slider& slider, const Rect& rect, Vec2 p) {
+    const float handle = rect.h;
+    const float travel = std::max(rect.w - handle, 1.f);
+    const float t = std::clamp((p.x - (rect.x + handle * 0.5f)) / travel, 0.f, 1.f);
+    return slider.minValue + t * (slider.maxValue - slider.minValue);
 }
 
 bool UiEvents::centerOf(const World& world, std::string_view name, Vec2 screen, Vec2& out) {
@@ -62,23 +109,50 @@ bool UiEvents::fingerOnInterface(int fingerId) const {
                        [&](const Held& h) { return h.fingerId == fingerId && h.onInterface; });
 }
 
+void UiEvents::release(Held& held, const World& world, Vec2 at, bool ended, Vec2 screen) {
+    if (Slider* s = held.slider.get(); s && ended) drag(*s, at, screen);
+    if (Button* b = held.button.get()) b->pointerUp(ended && buttonAt(world, at, screen) == b);
+}
+
 void UiEvents::beginFrame(World& world) {
-    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    for (const Touch& t : input_.touches()) {
-        if (t.phase == TouchPhase::Began) {
-            Button* b = buttonAt(world, t.position, screen);
-            held_.push_back({t.fingerId, Ref<Button>(b), b || overInterface(world, t.position, screen)});
-            if (b) b->pointerDown();
-        } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-            for (auto it = held_.begin(); it != held_.end(); ++it) {
-                if (it->fingerId != t.fingerId) continue;
-                if (Button* b = it->button.get()) {
-                    const bool inside = t.phase == TouchPhase::Ended && buttonAt(world, t.position, screen) == b;
-                    b->pointerUp(inside);
+    const Vec2 screen = screenSize();
+    const auto& touches = input_.touches();
+    // A finger the input no longer tracks (its state was cleared) lets go of what it held.
+    std::erase_if(held_, [&](Held& h) {
+        const bool tracked = std::any_of(touches.begin(), touches.end(),
+                                         [&](const Touch& t) { return t.fingerId == h.fingerId; });
+        if (!tracked) release(h, world, {}, false, screen);
+        return !tracked;
+    });
+    for (const Touch& t : touches) {
+        auto it =
+            std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.fingerId == t.fingerId; });
+        switch (t.phase) {
+            case TouchPhase::Began: {
+                if (it != held_.end()) {  // went down again without lifting
+                    release(*it, world, t.position, false, screen);
+                    held_.erase(it);
                 }
-                held_.erase(it);
+                const Hit hit = hitAt(world, t.position, screen);
+                Button* b = hit.button && hit.button->interactable ? hit.button : nullptr;
+                held_.push_back({t.fingerId, Ref<Button>(b), Ref<Slider>(hit.slider), hit.over});
+                if (b) b->pointerDown();
+                if (hit.slider) drag(*hit.slider, t.position, screen);
                 break;
             }
+            case TouchPhase::Moved:
+                if (it != held_.end())
+                    if (Slider* s = it->slider.get()) drag(*s, t.position, screen);
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                if (it == held_.end()) break;
+                release(*it, world, t.position, t.phase == TouchPhase::Ended, screen);
+                held_.erase(std::find_if(held_.begin(), held_.end(),
+                                         [&](const Held& h) { return h.fingerId == t.fingerId; }));
+                break;
+            case TouchPhase::Stationary:
+                break;
         }
     }
 }

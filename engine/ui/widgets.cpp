@@ -19,14 +19,30 @@ void TextLabel::setText(std::string_view text) {
     if (auto& l = listener()) l(*this, text_);
 }
 
-void TextLabel::setChangeListener(ChangeListener l) { listener() = std::move(l); }
+void TextLabel::setChangeListener(ChangeListener l) {
+    listener() = std::move(l);
+}
+
+namespace {
+Slider::ChangeListener& sliderListener() {
+    static Slider::ChangeListener l;
+    return l;
+}
+}  // namespace
+
+void Slider::setChangeListener(ChangeListener l) {
+    sliderListener() = std::move(l);
+}
 
 void Slider::setValueWithoutNotify(float v) {
     if (!std::isfinite(v)) {
         log::error("Slider value refused: not a number");
         return;
     }
+    const float before = value_;
     value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (value_ != before)
+        if (auto& l = sliderListener()) l(*this, value_);
 }
 
 void Slider::setValue(float v) {

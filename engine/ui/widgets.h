@@ -77,6 +77,11 @@ public:
     /// what the slider calls, for the list of controls
     std::string actionName;
 
+    /// One listener for the whole game (the trace writer): told of every change of a slider's value,
+    /// however it was set, since the player sees the handle move either way.
+    using ChangeListener = std::function<void(const Slider&, float)>;
+    static void setChangeListener(ChangeListener listener);
+
 private:
     float value_ = 0;
 };
