@@ -271,6 +271,7 @@ void buildFlow(World& world, SceneRefs& refs) {
     manager.scene = scenes;
     manager.ads = addOns;
     manager.pointsStart = points;
+    manager.countdown = timer;
     manager.txtAd = notice;
     manager.gameoverdelay = kGameOverDelay;
     // car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,

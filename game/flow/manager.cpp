@@ -5,6 +5,7 @@
 #include "game/flow/corvan_add_ons.h"
 #include "game/flow/scenes.h"
 #include "game/score/points_counter.h"
+#include "game/score/timer.h"
 
 namespace game {
 namespace {
@@ -40,6 +41,8 @@ engine::Routine Manager::_GameAction() {
     if (auto* controls = controllerCanvas.get()) controls->setActive(true);
     co_await engine::wait(kSetupDelay);
     if (auto* points = pointsStart.get()) points->clearRunCounts();
+    // a crash before the countdown starts must not save the last run's play time
+    if (auto* fuel = countdown.get()) fuel->playedTimeShow = 0;
     call(pathIntialSetup);
     call(shoterStartThings);
     call(carIntialSetup);
@@ -49,6 +52,9 @@ engine::Routine Manager::_GameAction() {
 void Manager::gameOver(bool timer) {
     if (sceneChanging) return;
     sceneChanging = true;
+    // The countdown of the ended run must not end it a second time once sceneChanging clears again (its
+    // screen switching off ends it too, but only a third of a second later), nor drain the fuel meanwhile.
+    if (auto* fuel = countdown.get()) fuel->StopTheTimer();
     call(carStopDriving);
     if (PointsCounter::ins) PointsCounter::ins->saveData();
     if (auto* controls = controllerCanvas.get()) controls->setActive(false);

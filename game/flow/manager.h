@@ -17,6 +17,7 @@ class Shootter;
 class Scenes;
 class CorvanAddOns;
 class PointsCounter;
+class Timer;
 
 class Manager : public engine::ComponentOf<Manager> {
 public:
@@ -29,6 +30,8 @@ public:
     engine::Ref<Scenes> scene;
     engine::Ref<CorvanAddOns> ads;
     engine::Ref<PointsCounter> pointsStart;
+    /// the fuel countdown: stopped when the run ends, its play time cleared when a run is set up
+    engine::Ref<Timer> countdown;
     engine::Ref<engine::TextLabel> txtAd;
     /// seconds; pacing unit of the end sequence
     float gameoverdelay = 5;

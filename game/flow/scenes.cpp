@@ -74,6 +74,20 @@ void Scenes::showScreens(bool start, bool game, bool training) {
     setActive(traningObj, training);
 }
 
+Scenes::FadeCover::FadeCover(Scenes& scenes) : scenes_(scenes) {
+    ++scenes_.covering_;
+    scenes_.blockPresses();
+}
+
+Scenes::FadeCover::~FadeCover() {
+    --scenes_.covering_;
+    scenes_.blockPresses();
+}
+
+void Scenes::blockPresses() {
+    if (auto* fade = imageBlackOutStart.get()) fade->raycastTarget = covering_ > 0;
+}
+
 void Scenes::gameScene() {
     if (auto* slap = SlapSound.get()) {
         slap->object().setActive(true);
@@ -83,6 +97,7 @@ void Scenes::gameScene() {
 }
 
 engine::Routine Scenes::_gameScene() {
+    FadeCover cover(*this);
     ++gamenumber;
     if (auto* hint = PhoneTilt.get()) hint->object().setActive(true);
     if (auto* hooks = addOns.get()) hooks->ReportSceneLoaded(gamenumber);
@@ -94,6 +109,7 @@ engine::Routine Scenes::_gameScene() {
 
     setVolume(audioGame, kGameMusicVolume);
     showScreens(false, true, false);
+    if (auto* countdown = timer.get()) countdown->showStartFuel();
     announce("game");
     updateFirstTime();
     fade(imageBlackOutStart, kClear, kFadeOutSlow);
@@ -110,6 +126,7 @@ void Scenes::TrainingSeason() {
 }
 
 engine::Routine Scenes::_trainingSeason() {
+    FadeCover cover(*this);
     fade(imageBlackOutStart, kBlack, kFadeIn);
     fadeVolume(audioStart, 0.f, kFadeIn);
     co_await engine::wait(kTrainingSwap);
@@ -119,6 +136,7 @@ engine::Routine Scenes::_trainingSeason() {
     setActive(traningObj, true);
     announce("training");
     fade(imageBlackOutStart, kClear, kFadeOutSlow);
+    co_await engine::wait(kFadeOutSlow);
 }
 
 void Scenes::loadGameOver() {
@@ -126,6 +144,7 @@ void Scenes::loadGameOver() {
 }
 
 engine::Routine Scenes::_gameOverScene() {
+    FadeCover cover(*this);
     if (auto* slap = SlapSound.get()) slap->object().setActive(false);
     fade(imageBlackOutStart, kBlack, kFadeIn);
     fadeVolume(audioGame, 0.f, kFadeIn);
@@ -136,6 +155,7 @@ engine::Routine Scenes::_gameOverScene() {
     setActive(gameSceneObj, false);
     announce("start");
     fade(imageBlackOutStart, kClear, kFadeOutFast);
+    co_await engine::wait(kFadeOutFast);
 }
 
 void Scenes::updateFirstTime() {

@@ -55,10 +55,26 @@ public:
     void updateFirstTime();
 
 private:
+    /// While one lives, the fade takes every press, so that no control under it can be hit.
+    class FadeCover {
+    public:
+        explicit FadeCover(Scenes& scenes);
+        ~FadeCover();
+        FadeCover(const FadeCover&) = delete;
+        FadeCover& operator=(const FadeCover&) = delete;
+
+    private:
+        Scenes& scenes_;
+    };
+
     engine::Routine _gameScene();
     engine::Routine _trainingSeason();
     engine::Routine _gameOverScene();
     void showScreens(bool start, bool game, bool training);
+    void blockPresses();
+
+    /// switches whose fade covers the screen now
+    int covering_ = 0;
 };
 
 }  // namespace game

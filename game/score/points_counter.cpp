@@ -79,6 +79,11 @@ void PointsCounter::onDestroy() {
 }
 
 void PointsCounter::loadData() {
+    // A long run's count-up outlasts its overlay: it ends with the run's screen, not over the next one.
+    if (isRoutineRunning("_showdataIE")) {
+        stopRoutine("_showdataIE");
+        if (auto* source = audioS.get()) source->stop();
+    }
     headshots = 0;
     startRoutine("_ResetFinalPointer", _ResetFinalPointer());
     auto& store = engine::settings();
@@ -128,6 +133,8 @@ engine::Routine PointsCounter::_showdataIE(RunFigures run) {
         source->play();
     }
     if (auto* overlay = finalCount.get()) overlay->setActive(true);
+    // the record star is this run's to light
+    if (auto* image = bestImage.get()) image->color = {0, 0, 0, 0};
     setText(textRatioFinal, {});
     if (auto* l = textZombieFinal.get()) l->color.a = 0.f;
     if (auto* l = textHeadFinal.get()) l->color.a = 0.f;

@@ -34,6 +34,15 @@ void Timer::StartTheTimer() {
     startCountdown();
 }
 
+void Timer::StopTheTimer() {
+    stopAllRoutines();
+}
+
+void Timer::showStartFuel() {
+    if (auto* label = timer.get()) label->setText("Fuel Timer: " + std::to_string(startTime));
+    if (auto* big = finalMessage.get()) big->color.a = 0.f;
+}
+
 void Timer::timerCollected(int value) {
     stopRoutine("_start");
     startRoutine("AddTime", AddTime(value));

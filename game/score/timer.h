@@ -29,6 +29,11 @@ public:
     void StartTheTimer();
     /// Adds fuel: pauses the countdown, runs the seconds up one a frame, then resumes.
     void timerCollected(int value);
+    /// Ends the countdown and any run-up of added fuel: the run is over.
+    void StopTheTimer();
+    /// Shows a full tank on the label and clears the large number, as the game screen comes up before
+    /// the countdown starts.
+    void showStartFuel();
 
 private:
     engine::Routine _start();

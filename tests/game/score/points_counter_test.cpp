@@ -153,25 +153,39 @@ TEST_F(PointsCounterTest, EachFigureCountsUpOneAFrameAndStopsAtItsValue) {
                                         "Head Shots: 4", "Head Shots: 6"}));
 }
 
-TEST_F(PointsCounterTest, ALongCountUpShowsItsOwnRunAfterTheNextRunIsPrepared) {
-    // 400 frames of count-up outlast the 5 seconds before loadData clears the counters for the next run
-    // and raises the in-memory record to this run.
+TEST_F(PointsCounterTest, ALongCountUpEndsWithItsScreenAndLeavesNoStarForTheNextRun) {
+    // 400 frames of count-up outlast the 5 seconds of the figures: the count-up and its ticking end when
+    // the start screen comes back, so no jingle plays over it and no star is left lit.
     startWith(Record{100, 50});
     endRun(400, 20, 7);
     scene.seconds(5.5);
     EXPECT_EQ(points().zombieCount(), 0);
-    EXPECT_EQ(points().headshots, 0);
     EXPECT_EQ(PointsCounter::timePlayed, 400);
-    EXPECT_EQ(points().textRatioFinal->text(), "");  // still counting
+    EXPECT_FALSE(points().isRoutineRunning("_showdataIE"));
+    EXPECT_FALSE(points().audioS->isPlaying());
+    scene.seconds(3.0);  // past where the count-up would have ended
+    EXPECT_FALSE(points().audioS->isPlaying());
+    EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0));
+    EXPECT_EQ(points().textRatioFinal->text(), "");
 
-    scene.frames(400 - framesFor(5.5));
-    EXPECT_EQ(points().textTimeFinal->text(), "Time played: 400");
-    EXPECT_EQ(points().textZombieFinal->text(), "Zombie: 20");
-    EXPECT_EQ(points().textHeadFinal->text(), "Head Shots: 7");
-    EXPECT_EQ(points().textRatioFinal->text(), "Avg.(per zommbie kill time): 20sec");
+    // a short run is no record over 400 s: its results show no star
+    endRun(30, 2, 0);
+    scene.frames(30);
+    EXPECT_EQ(points().textRatioFinal->text(), "Avg.(per zommbie kill time): 15sec");
     scene.seconds(0.4);
-    EXPECT_EQ(points().bestImage->color, engine::Color(1, 1, 1, 1));  // it beat the record it started against
-    EXPECT_EQ(points().audioS->clip, points().finalCountAudio);
+    EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0));
+    EXPECT_FALSE(points().audioS->isPlaying());
+    EXPECT_EQ(scene.services.store.getInt("Time"), 400);
+}
+
+TEST_F(PointsCounterTest, ACountUpStartsWithTheStarOut) {
+    startWith(std::nullopt);
+    endRun(3, 0, 0);
+    scene.seconds(0.5);
+    ASSERT_EQ(points().bestImage->color, engine::Color(1, 1, 1, 1));  // a record
+    points().bestImage->color = {1, 1, 1, 1};
+    points().showdata();  // a count-up that starts while the star still shows
+    EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0));
 }
 
 TEST_F(PointsCounterTest, TheOverlayIsHiddenASecondAfterTheRecordReloads) {
