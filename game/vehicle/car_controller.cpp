@@ -185,7 +185,10 @@ engine::Routine CarController::_rotatePlayer(float targetAngle) {
 }
 
 void CarController::OnChangeSlider() {
-    if (CarSensitivitySlider) CarSensitivity = CarSensitivitySlider->value();
+    if (!CarSensitivitySlider) return;
+    CarSensitivity = CarSensitivitySlider->value();
+    // kept at once, as a phone keeps a slider's setting: a player who quits before a run loses nothing
+    engine::settings().setFloat(kSensitivityKey, CarSensitivity);
 }
 
 void CarController::onCollisionEnter(const engine::Collision& collision) {
