@@ -239,5 +239,13 @@ TEST_F(Taps, DraggingTheSensitivitySliderSetsAndStoresItAndTracesEachValue) {
     EXPECT_EQ(values, (std::vector<float>{1.1f, 1.55f, 2.f, 0.2f}));
 }
 
+using TimelineTaps = test::HeadlessGame;
+
+TEST_F(TimelineTaps, ATouchThatBeginsAndEndsAtOneTimeStartsTheGame) {
+    const test::Trace trace =
+        play(options("tap", 1, 3.0, "0.5 touch 1 began 640 150\n0.5 touch 1 ended 640 150\n"));
+    EXPECT_EQ(trace.screens(), (std::vector<std::string>{"start", "game"}));
+}
+
 }  // namespace
 }  // namespace app

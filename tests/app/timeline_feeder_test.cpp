@@ -90,6 +90,14 @@ TEST_F(TimelineScene, HoldKeepsTheButtonDownUntilRelease) {
     EXPECT_FALSE(go->pressed());
 }
 
+TEST_F(TimelineScene, AHoldReleasedWithinItsFrameStillPressesAndReleasesAsAPair) {
+    start("0.1 hold Go\n0.1 release Go\n");
+    runTo(8);
+    EXPECT_EQ(pressedAt, std::vector<uint64_t>{6});
+    EXPECT_EQ(releasedAt, std::vector<uint64_t>{7});
+    EXPECT_FALSE(go->pressed());
+}
+
 TEST_F(TimelineScene, SlidersKeysTiltAndTouchesApplyAtTheirFrame) {
     start(
         "0.3 slider Volume 0.4\n"
