@@ -107,22 +107,13 @@ void Input::clear() {
 }
 
 bool Input::keyFromName(std::string_view name, Key& out) {
-    static constexpr std::pair<std::string_view, Key> kNames[] = {{"A", Key::A},
-                                                                  {"D", Key::D},
-                                                                  {"W", Key::W},
-                                                                  {"S", Key::S},
-                                                                  {"R", Key::R},
-                                                                  {"Left", Key::Left},
-                                                                  {"Right", Key::Right},
-                                                                  {"Up", Key::Up},
-                                                                  {"Down", Key::Down},
-                                                                  {"LeftControl", Key::LeftControl},
-                                                                  {"LeftShift", Key::LeftShift},
-                                                                  {"Space", Key::Space},
-                                                                  {"Escape", Key::Escape},
-                                                                  {"Return", Key::Return},
-                                                                  {"F11", Key::F11},
-                                                                  {"LeftAlt", Key::LeftAlt}};
+    // clang-format off
+    static constexpr std::pair<std::string_view, Key> kNames[] = {
+        {"A", Key::A}, {"D", Key::D}, {"W", Key::W}, {"S", Key::S}, {"R", Key::R},
+        {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down},
+        {"LeftControl", Key::LeftControl}, {"LeftShift", Key::LeftShift}, {"Space", Key::Space},
+        {"Escape", Key::Escape}, {"Return", Key::Return}, {"F11", Key::F11}, {"LeftAlt", Key::LeftAlt}};
+    // clang-format on
     for (auto& [n, k] : kNames)
         if (n == name) {
             out = k;

@@ -22,25 +22,12 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// clang-format off
 enum class Key : uint8_t {
-    A,
-    D,
-    W,
-    S,
-    R,
-    Left,
-    Right,
-    Up,
-    Down,
-    LeftControl,
-    LeftShift,
-    Space,
-    Escape,
-    Return,
-    F11,
-    LeftAlt,
+    A, D, W, S, R, Left, Right, Up, Down, LeftControl, LeftShift, Space, Escape, Return, F11, LeftAlt,
     Count
 };
+// clang-format on
 
 enum class Platform { Android, IPhone, Other };
 
