@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
@@ -32,22 +34,39 @@ protected:
     FlowScene scene;
 };
 
-class CrashNearTheEnd : public RunEndTest, public ::testing::WithParamInterface<double> {};
+struct CrashCase {
+    /// seconds after the label turns 10
+    double after;
+    /// seconds a frame
+    double dt;
+};
+
+class CrashNearTheEnd : public RunEndTest, public ::testing::WithParamInterface<CrashCase> {
+protected:
+    void step(double seconds) {
+        const double dt = GetParam().dt;
+        for (long n = std::lround(std::ceil(seconds / dt - 1e-9)); n > 0; --n) scene.world->step(dt);
+    }
+};
 
 // A crash at 10 s of fuel left ends the run 10 s later; the countdown, left alone, would have reached 0 in
 // the third of a second between the end sequence clearing its guard and the game screen switching off.
 TEST_P(CrashNearTheEnd, GivesOneEndSequenceAndStoresTheCrashedRun) {
-    scene.frames(1);
+    const CrashCase c = GetParam();
+    step(c.dt);
     scene.press("Start");
-    ASSERT_TRUE(runUntilFuel("Fuel Timer: 10", 60.0));
+    for (double t = 0; scene.timer().timer->text() != "Fuel Timer: 10"; t += c.dt) {
+        ASSERT_LT(t, 60.0) << "the fuel label never read 10";
+        step(c.dt);
+    }
     for (int i = 0; i < 7; ++i) scene.points().incrimentZombie();
-    scene.seconds(GetParam());
+    step(c.after);
     scene.recordLabels();
     scene.manager().gameOver(false);
     EXPECT_EQ(scene.services.store.getInt("Time"), 50);
     EXPECT_EQ(scene.services.store.getInt("Zombie"), 7);
 
-    scene.seconds(15.0);
+    step(15.0);
     EXPECT_EQ(scene.carStops, 1);
     EXPECT_EQ(scene.services.store.getInt("Time"), 50);
     EXPECT_EQ(scene.services.store.getInt("Zombie"), 7);
@@ -60,9 +79,17 @@ TEST_P(CrashNearTheEnd, GivesOneEndSequenceAndStoresTheCrashedRun) {
     EXPECT_EQ(scene.scenes().gamenumber, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(SecondsAfterTen, CrashNearTheEnd, ::testing::Values(0.05, 0.2, 0.3, 0.45, 0.6),
+std::vector<CrashCase> crashCases() {
+    std::vector<CrashCase> out;
+    for (double dt : {1.0 / 30, 1.0 / 60, 1.0 / 144, 1.0 / 3})
+        for (double after : {0.05, 0.2, 0.3, 0.45, 0.6}) out.push_back({after, dt});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsAfterTen, CrashNearTheEnd, ::testing::ValuesIn(crashCases()),
                          [](const auto& info) {
-                             return "At" + std::to_string(std::lround(info.param * 100));
+                             return "At" + std::to_string(std::lround(info.param.after * 100)) + "Every" +
+                                    std::to_string(std::lround(1000 * info.param.dt)) + "ms";
                          });
 
 TEST_F(RunEndTest, TheNextRunStartsWithAFullTankAndNoPlayTime) {
