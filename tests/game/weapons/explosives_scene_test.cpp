@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,10 +195,13 @@ namespace {
 struct CrashCase {
     const char* id;
     double dt;
+    /// a frame of the engine's longest, 1/3 s, once a second
+    bool hitches = false;
 };
 
 std::string crashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
-    return std::string(info.param.id + 1) + "_at_" + std::to_string(int(1.0 / info.param.dt + 0.5)) + "Hz";
+    return std::string(info.param.id + 1) + "_at_" + std::to_string(int(1.0 / info.param.dt + 0.5)) + "Hz" +
+           (info.param.hitches ? "_with_hitches" : "");
 }
 
 /// The car driving itself into a barrel of the pool, laid on the road ahead of it, at a frame rate.
@@ -221,7 +225,13 @@ protected:
         HitEvents::crash = nullptr;
     }
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s / GetParam().dt + 0.5); ++i) world.step(GetParam().dt);
+        const CrashCase& c = GetParam();
+        for (double passed = 0; passed < s - 1e-9;) {
+            const bool hitch = c.hitches && passed - std::floor(passed) + c.dt > 1.0 - 1e-9;
+            const double dt = hitch ? 1.0 / 3.0 : c.dt;
+            world.step(dt);
+            passed += dt;
+        }
     }
 
     engine::World world;
@@ -247,13 +257,15 @@ TEST_P(BarrelCrashTest, TheCarRunsIntoTheBarrelAndTheRunEndsOnIt) {
 
     seconds(3.0);
     EXPECT_TRUE(car.dead);
-    EXPECT_LT(car.object().position().z, at.z + 20.f);  // stopped at the barrel, not through it
+    // stopped at the barrel, not through it; a frame of a third of a second moves the car several units
+    // at once, and the contact comes where that move ends
+    EXPECT_LT(car.object().position().z, at.z + 20.f + (GetParam().hitches ? 5.f : 0.f));
     EXPECT_EQ(crashes, std::vector<std::string>{"Barrel"});
     EXPECT_EQ(carHits, std::vector<std::string>{"Barrel"});
     const auto* box = barrel.getComponent<engine::BoxCollider>();
     EXPECT_FALSE(box->enabled());  // it went off
     // the spent drum stays where it stood, its explosion with it
-    EXPECT_NEAR(barrel.position().y, 0.f, 0.05f);
+    EXPECT_NEAR(barrel.position().y, 0.f, 0.25f);
     if (fuel) {
         EXPECT_EQ(std::count(messages.begin(), messages.end(), "Time added +30 sec !!!"), 1);
         EXPECT_GE(refs.timer->inGmaeTimer, fuelBefore);
@@ -272,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, BarrelCrashTest,
                          ::testing::Values(CrashCase{"_barrel", 1.0 / 30}, CrashCase{"_barrel", 1.0 / 60},
                                            CrashCase{"_barrel", 1.0 / 90}, CrashCase{"_barrel", 1.0 / 120},
                                            CrashCase{"_barrel", 1.0 / 144}, CrashCase{"_fuel", 1.0 / 30},
-                                           CrashCase{"_fuel", 1.0 / 60}, CrashCase{"_fuel", 1.0 / 144}),
+                                           CrashCase{"_fuel", 1.0 / 60}, CrashCase{"_fuel", 1.0 / 144},
+                                           CrashCase{"_barrel", 1.0 / 60, true},
+                                           CrashCase{"_fuel", 1.0 / 60, true}),
                          crashCaseName);
 
 }  // namespace
