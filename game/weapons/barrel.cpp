@@ -62,7 +62,7 @@ bool Barrel::armed() const {
 
 void Barrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (colliderB && !colliderB->enabled()) return;
+    if (!armed()) return;
     if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
     if (Training && trainsys) trainsys->CallNext();
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},

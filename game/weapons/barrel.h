@@ -64,9 +64,9 @@ struct BarrelParts {
 };
 
 /// The blast of a barrel of either kind at `barrel`: boom, drum and collider off (before it looks for
-/// neighbours, so two barrels never set each other off twice; a barrel with a body is held still until it
-/// is re-armed), a scorch mark that starts fading after
-/// `markFadeDelay` s, the explosion effect, and then what it catches within reach.
+/// neighbours, so two barrels never set each other off twice), its body held still until it is re-armed,
+/// a scorch mark that starts fading after `markFadeDelay` s, the explosion effect, and then what it
+/// catches within reach.
 void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay);
 
 /// Re-arms the shared parts of a barrel of either kind; one with a body stands upright again, at rest.

@@ -29,7 +29,7 @@ bool FuelBarrel::armed() const {
 
 void FuelBarrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (colliderB && !colliderB->enabled()) return;
+    if (!armed()) return;
     if (camShake && camShake->isActiveAndEnabled()) camShake->CamShake();
     if (Training && trainsys) trainsys->CallNext();
     if (auraParticle) auraParticle->setActive(false);
