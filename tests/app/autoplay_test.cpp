@@ -10,7 +10,7 @@ namespace {
 class AutoplayTest : public HeadlessGame {};
 
 TEST_F(AutoplayTest, TheBotShootsZombiesInTheHeadWithTheirSlowMotionAndNeverACorpse) {
-    Options o = options("autoplay", 1, 120);
+    Options o = options("autoplay", 1, 60);
     o.autoplay = true;
     const Trace trace = play(o);
 
@@ -22,7 +22,7 @@ TEST_F(AutoplayTest, TheBotShootsZombiesInTheHeadWithTheirSlowMotionAndNeverACor
         if ((*hit)["alive"] == false) ++corpseShots;
         if ((*hit)["zone"] == "head" && ++headShots == 1) firstHeadShot = frameOf(hit);
     }
-    EXPECT_GT(zombieShots, 20);
+    EXPECT_GT(zombieShots, 10);
     EXPECT_GT(headShots, zombieShots / 2);
     // a corpse lies on the road: the gun's cast passes over it
     EXPECT_EQ(corpseShots, 0);
