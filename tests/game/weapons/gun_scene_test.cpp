@@ -92,10 +92,31 @@ protected:
         z.object().getComponent<engine::RigidBody>()->movePosition(
             {muzzle().x + across, 0.f, muzzle().z + ahead});
     }
-    engine::Object& placeBarrel(float ahead) {
+    /// A run under way with the car held still and the road cleared but for zombies standing on the line of
+    /// fire at these distances, and no slow-motion shot to hold the gun.
+    std::vector<ZombiesBehaviour*> zombiesInLine(std::initializer_list<float> aheads) {
+        startRun();
+        refs.car->internalHandler = 0;
+        const auto zombies = clearRoad(aheads.size());
+        EXPECT_EQ(zombies.size(), aheads.size());
+        auto ahead = aheads.begin();
+        for (ZombiesBehaviour* z : zombies) standAhead(*z, *ahead++);
+        noFirstHitShot();
+        step();
+        return zombies;
+    }
+    /// Shoots `z` in the chest and waits until it has fallen.
+    void shootDown(ZombiesBehaviour& z) {
+        aimAt(z.object().position() + Vec3(0.f, 1.25f, 0.f));
+        step();
+        gun().Shoot();
+        seconds(2.0);
+        ASSERT_EQ(z.currentHealth(), 0);
+    }
+    engine::Object& placeBarrel(const Vec3& at) {
         engine::Object& o = refs.pool->getObjPool("_barrel")->object();
         o.setParent(nullptr);
-        o.setPosition({muzzle().x, 0.f, muzzle().z + ahead});
+        o.setPosition(at);
         o.setActive(true);
         o.sendMessage("_reset");
         return o;
@@ -157,7 +178,7 @@ TEST_F(GunSceneTest, TheFlameSetsOffABarrelOnTheRoad) {
     startRun();
     clearRoad(0);
     refs.car->internalHandler = 0;
-    engine::Object& barrel = placeBarrel(14.f);
+    engine::Object& barrel = placeBarrel(muzzle() * Vec3(1.f, 0.f, 1.f) + Vec3(0.f, 0.f, 14.f));
     step();
     gun().fireButtonDown();
     seconds(0.1);
@@ -195,23 +216,13 @@ TEST_F(GunSceneTest, TheGaugeRefillsAtOneRateAfterItRanOutWhileHeldOrAPressWasRe
 }
 
 TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
-    startRun();
-    refs.car->internalHandler = 0;
-    const auto zombies = clearRoad(2);
+    const auto zombies = zombiesInLine({20.f, 30.f});
     ASSERT_EQ(zombies.size(), 2u);
     ZombiesBehaviour& front = *zombies[0];
     ZombiesBehaviour& behind = *zombies[1];
-    standAhead(front, 20.f);
-    standAhead(behind, 30.f);
-    noFirstHitShot();
-    step();
     // both stand on one line of fire, at torso height
     const Vec3 chest = front.object().position() + Vec3(0.f, 1.25f, 0.f);
-    aimAt(chest);
-    step();
-    gun().Shoot();
-    seconds(2.0);  // dead, and fallen
-    ASSERT_EQ(front.currentHealth(), 0);
+    shootDown(front);
     ASSERT_GT(behind.currentHealth(), 0);
 
     // the laser runs past the corpse to the zombie behind
@@ -240,26 +251,13 @@ TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
 }
 
 TEST_F(GunSceneTest, ABlastPushesALyingCorpseAndTheZombieStandsAndTakesHitsAgainWhenItWalksNext) {
-    startRun();
-    refs.car->internalHandler = 0;
-    const auto zombies = clearRoad(1);
+    const auto zombies = zombiesInLine({20.f});
     ASSERT_EQ(zombies.size(), 1u);
     ZombiesBehaviour& z = *zombies[0];
-    standAhead(z, 20.f);
-    noFirstHitShot();
-    step();
-    aimAt(z.object().position() + Vec3(0.f, 1.25f, 0.f));
-    step();
-    gun().Shoot();
-    seconds(2.0);
-    ASSERT_EQ(z.currentHealth(), 0);
+    shootDown(z);
     const Vec3 lying = z.object().position();
 
-    engine::Object& barrel = refs.pool->getObjPool("_barrel")->object();
-    barrel.setParent(nullptr);
-    barrel.setPosition(lying + Vec3(3.f, 0.f, 0.f));
-    barrel.setActive(true);
-    barrel.sendMessage("_reset");
+    engine::Object& barrel = placeBarrel(lying + Vec3(3.f, 0.f, 0.f));
     step();
     barrel.getComponent<Barrel>()->bulletHit();
     seconds(1.0);
