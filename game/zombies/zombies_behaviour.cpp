@@ -58,11 +58,9 @@ void ZombiesBehaviour::onCreate() {
     s = self.getComponent<engine::AudioSource>();
     anim = self.getComponent<engine::Animation>();
     rgbd = self.getComponent<engine::RigidBody>();
-    if (auto* capsule = self.getComponent<engine::CapsuleCollider>()) {
-        bodyCollider_ = *capsule;
-        standingCentre_ = capsule->center();
-        standingHeight_ = capsule->height();
-    }
+    // a training zombie's behaviour is made anew, maybe while its corpse lies: the collider's pose is not
+    // taken from it, but from its foot at the feet
+    if (auto* capsule = self.getComponent<engine::CapsuleCollider>()) bodyCollider_ = *capsule;
     // a training zombie stands hidden until its step shows it, and starts then
     if (traning) startStuff();
 }
@@ -258,7 +256,7 @@ void ZombiesBehaviour::standBody() {
     engine::CapsuleCollider* capsule = bodyCollider_.get();
     if (!capsule || capsule->direction() == engine::CapsuleCollider::Direction::Y) return;
     capsule->setDirection(engine::CapsuleCollider::Direction::Y);
-    capsule->setCenter(standingCentre_);
+    capsule->setCenter({0.f, capsule->height() / 2.f, 0.f});
 }
 
 void ZombiesBehaviour::layBody(float side) {
@@ -266,7 +264,7 @@ void ZombiesBehaviour::layBody(float side) {
     if (!capsule) return;
     // feet where they stood, the length along the road, resting on it
     capsule->setDirection(engine::CapsuleCollider::Direction::Z);
-    capsule->setCenter({standingCentre_.x, capsule->radius(), side * standingHeight_ / 2.f});
+    capsule->setCenter({0.f, capsule->radius(), side * capsule->height() / 2.f});
 }
 
 void ZombiesBehaviour::enableHitZones(bool enabled) {

@@ -72,12 +72,9 @@ private:
     bool headShot = false;
     /// already in the kill count since the last reset
     bool counted = false;
-    /// found on this object at creation: the body's own collider, laid down along the fall when the
-    /// zombie falls and stood up again when it walks
+    /// found on this object at creation: the body's own collider, its foot at the zombie's feet; laid down
+    /// along the fall when the zombie falls and stood up again when it walks
     engine::Ref<engine::CapsuleCollider> bodyCollider_;
-    /// the body collider standing: local centre, and its length end to end
-    engine::Vec3 standingCentre_{0.f};
-    float standingHeight_ = 0;
 
 public:
     void onCreate() override;
