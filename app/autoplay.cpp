@@ -60,6 +60,10 @@ constexpr float kTrainingNear = 4.f, kTrainingFar = 60.f;
 constexpr int kBulletReserve = 10;
 /// world units of miss the line of fire may have, by what is aimed at
 constexpr float kZombieTolerance = 0.3f, kBarrelTolerance = 0.3f, kBlockerTolerance = 0.8f;
+/// world units of miss for a head shot: the shot's sweep must meet the head before the shoulders
+constexpr float kHeadTolerance = 0.15f;
+/// world units ahead within which the gun goes for a zombie's head rather than its chest
+constexpr float kHeadShotReach = 90.f;
 constexpr float kWallTolerance = 1.2f;
 /// real seconds between two shots, two rockets, and before a thing shot at is shot at again
 constexpr double kShotPause = 0.22, kRocketPause = 0.8, kShotSettles = 0.5;
@@ -271,7 +275,12 @@ Autoplay::Target Autoplay::chooseTarget(const Thing* cornered, bool training, do
         const bool close = !training && distanceAhead(*zombie, car) <= kFlameReach;
         const bool charged = sight_.flameSpent < (flameHeld_ ? kFlameSpent : kFlameRecharged);
         if (close && charged) return {zombie, Weapon::Flame, zombie->aimPoint, kZombieTolerance};
-        if (spare) return {zombie, Weapon::Gun, zombie->aimPoint, kZombieTolerance};
+        if (spare) {
+            // the head when it is near enough to hit, so that head shots (and their slow motion) happen
+            if (distanceAhead(*zombie, car) <= kHeadShotReach && reachable(zombie->headPoint))
+                return {zombie, Weapon::Gun, zombie->headPoint, kHeadTolerance};
+            return {zombie, Weapon::Gun, zombie->aimPoint, kZombieTolerance};
+        }
     }
     if (barrel && spare) return {barrel, Weapon::Gun, barrel->aimPoint, kBarrelTolerance};
     if (blocker) {

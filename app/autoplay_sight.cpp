@@ -26,6 +26,9 @@ using engine::Vec3;
 
 /// world units above a zombie's feet: its chest, the widest of its hit zones
 constexpr float kZombieAim = 1.25f;
+/// world units above a zombie's feet, and ahead of them along its facing: its head, thrust forward
+constexpr float kZombieHead = 1.72f;
+constexpr float kZombieHeadAhead = 0.36f;
 /// world units above a barrel's or blocker's foot: the middle of its body
 constexpr float kBarrelAim = 0.6f;
 constexpr float kBlockerAim = 0.55f;
@@ -53,6 +56,7 @@ void addZombie(const Object& o, Sight& out) {
     const auto* z = o.getComponent<game::ZombiesBehaviour>();
     if (!z || !z->isActiveAndEnabled() || !z->canWalk || z->currentHealth() <= 0) return;
     Thing t{ThingKind::Zombie, &o, o.position(), o.position() + Vec3(0.f, kZombieAim, 0.f)};
+    t.headPoint = o.position() + Vec3(0.f, kZombieHead, 0.f) + o.forward() * kZombieHeadAhead;
     out.things.push_back(t);
 }
 

@@ -25,6 +25,8 @@ struct Thing {
     engine::Vec3 position{0.f};
     /// where a shot should strike it
     engine::Vec3 aimPoint{0.f};
+    /// a zombie's head, where a shot kills it as a head shot (else its aim point)
+    engine::Vec3 headPoint{0.f};
     /// world units: half its extent across and along the road (blockers and barrels)
     float halfWidth = 0, halfDepth = 0;
 };

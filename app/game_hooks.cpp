@@ -4,6 +4,7 @@
 #include "game/flow/corvan_add_ons.h"
 #include "game/flow/flow_events.h"
 #include "game/score/points_counter.h"
+#include "game/zombies/hit_events.h"
 
 namespace app {
 
@@ -11,6 +12,16 @@ void connectGameHooks() {
     // Screens are not taken from FlowEvents::screenChanged: the trace watcher reads them off the scene each
     // frame, which also catches a screen switched on by other means.
     game::FlowEvents::messageShown = [](const std::string& text) { traceMessage(text); };
+    game::HitEvents::hit = [](const game::Hit& h) {
+        TraceWriter* writer = TraceWriter::current();
+        if (!writer) return;
+        const bool alive = h.alive == game::Hit::Alive::Alive;
+        writer->hit(game::hitByName(h.by), h.what, game::hitZoneName(h.zone),
+                    h.alive == game::Hit::Alive::NotAZombie ? nullptr : &alive);
+    };
+    game::HitEvents::crash = [](std::string_view into) {
+        if (TraceWriter* writer = TraceWriter::current()) writer->crash(into);
+    };
 }
 
 void resetGameState() {

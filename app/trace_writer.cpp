@@ -116,6 +116,21 @@ void TraceWriter::timeScale(float scale) {
     write(l);
 }
 
+void TraceWriter::hit(std::string_view by, std::string_view what, std::string_view zone, const bool* alive) {
+    Line l = line("hit");
+    l["by"] = by;
+    l["what"] = what;
+    l["zone"] = zone;
+    l["alive"] = alive ? Line(*alive) : Line(nullptr);
+    write(l);
+}
+
+void TraceWriter::crash(std::string_view into) {
+    Line l = line("crash");
+    l["into"] = into;
+    write(l);
+}
+
 TraceWriter* TraceWriter::current() {
     return currentWriter();
 }

@@ -45,6 +45,11 @@ public:
     void message(const std::string& text);
     void screen(std::string_view name);
     void timeScale(float scale);
+    /// A hit a player sees: what struck (`by`), the struck object's tag (`what`), the hit zone and, for a
+    /// zombie, whether it was alive before the hit (`alive`; null for anything else).
+    void hit(std::string_view by, std::string_view what, std::string_view zone, const bool* alive);
+    /// The car's run ended on meeting an object tagged `into`.
+    void crash(std::string_view into);
 
     void flush() { out_.flush(); }
 

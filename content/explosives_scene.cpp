@@ -49,6 +49,8 @@ constexpr int kBurnCopies = 14;
 /// kilograms: with the gun's launch (5 x car speed x gear) the rocket leaves at 25 to 50 units a second
 constexpr float kRocketMass = 2.f;
 constexpr float kGrenadeMass = 0.5f;
+/// kilograms: a full drum, ten zombies' weight, so that a zombie walking into it hardly shoves it
+constexpr float kBarrelMass = 25.f;
 /// 0 is heard alike everywhere, 1 fades with distance: far booms still carry
 constexpr float kBoomSpatial = 0.5f;
 /// units across a scorch mark
@@ -74,7 +76,6 @@ constexpr Color kRocketOlive{0.30f, 0.34f, 0.18f};
 constexpr Color kRocketNose{0.72f, 0.12f, 0.06f};
 constexpr Color kSmoke{0.62f, 0.6f, 0.58f, 0.7f};
 constexpr Color kGrenadeGreen{0.20f, 0.26f, 0.14f};
-
 
 engine::MeshRenderer& part(engine::World& world, Object& parent, std::string name, MeshKind kind, Color color,
                            Vec3 position, Vec3 scale, Vec3 euler = Vec3(0.f), float emission = 0.f) {
@@ -229,6 +230,9 @@ BarrelLook barrelBody(engine::World& world, Object& o, Color paint, Color band) 
     sprite.size = {1.6f, 1.6f};
     part(world, shadow, "Band", MeshKind::Cylinder, band, Vec3(0.f, 0.78f, 0.f), Vec3(0.93f, 0.08f, 0.93f));
     part(world, shadow, "Rim", MeshKind::Cylinder, band, Vec3(0.f, 1.19f, 0.f), Vec3(0.8f, 0.02f, 0.8f));
+    // a loose body, as the road blockers have: the car's body is kinematic, and only a body that is not
+    // meets it with a collision
+    o.addComponent<engine::RigidBody>().setMass(kBarrelMass);
     auto& collider = o.addComponent<engine::BoxCollider>(Vec3(0.9f, 1.2f, 0.9f), Vec3(0.f, 0.6f, 0.f));
     auto& audio = boom(o);
     auto& effect = explosionEffect(world, o, Vec3(0.f, 0.8f, 0.f), 1.f);

@@ -17,6 +17,7 @@
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
 #include "game/world/wall_maker.h"
+#include "game/zombies/hit_events.h"
 
 namespace game {
 namespace {
@@ -196,10 +197,14 @@ void CarController::onCollisionEnter(const engine::Collision& collision) {
     engine::Collider& other = *collision.collider;
     if (other.object().compareTag("Blocker") && !dead) {
         dead = true;
+        reportHit(Hit::By::Car, other.object());
+        reportCrash(other.object());
         carBoom();
         endRun();
     } else if (other.object().compareTag("Barrel") && !dead) {
         dead = true;
+        reportHit(Hit::By::Car, other.object());
+        reportCrash(other.object());
         carBoom();
         other.object().sendMessage("bulletHit");
         endRun();
@@ -237,6 +242,7 @@ void CarController::onTriggerEnter(engine::Collider& other) {
     if (!other.object().getComponent<WallMaker>()) return;
     // One wall-breaking effect at a time.
     if (WallBreakingEffect) return;
+    reportHit(Hit::By::Car, other.object());
     if (gunEffectInProgress()) {
         other.object().sendMessage("CarHit", 1.f);
         return;

@@ -13,6 +13,8 @@
 #include "engine/render/trail_renderer.h"
 #include "game/weapons/explosion.h"
 #include "game/world/pool_item.h"
+#include "game/zombies/hit_events.h"
+#include "game/zombies/zombies_behaviour.h"
 
 namespace game {
 namespace {
@@ -38,6 +40,14 @@ bool tagIn(const engine::Object& o, std::initializer_list<std::string_view> tags
     return false;
 }
 
+/// The rocket struck `other` and goes off: the hit a player sees, once a rocket.
+void reportStrike(const engine::Collider& other, bool goneOff) {
+    if (goneOff) return;
+    const engine::RigidBody* body = other.attachedRigidBody();
+    const engine::Object& owner = body ? body->object() : other.object();
+    reportHit(Hit::By::Rocket, other.object(), owner.getComponent<ZombiesBehaviour>());
+}
+
 }  // namespace
 
 void Bajuka::onEnable() {
@@ -54,13 +64,16 @@ void Bajuka::onEnable() {
 void Bajuka::onTriggerEnter(engine::Collider& other) {
     const engine::Object& o = other.object();
     if (tagIn(o, {"Barrel", "Zombie", "Blocker", "Shot", "ColliderTrigger"})) {
+        reportStrike(other, blastOnce);
         BlastThings();
         engine::log::info(" Hit with Bajuka " + o.tag());
     } else if (o.compareTag("Road")) {
+        reportStrike(other, blastOnce);
         scorchRoad();
         BlastThings();
         engine::log::info(" Road Hit with Bajuka ");
     } else if (o.compareTag("Bricks")) {
+        reportStrike(other, blastOnce);
         other.object().sendMessage("HitBajuka", {}, engine::SendMode::DontRequireReceiver);
         const engine::Vec3 here = object().position();
         BlastInAir({here.x, here.y, o.position().z});
@@ -72,10 +85,12 @@ void Bajuka::onCollisionEnter(const engine::Collision& collision) {
     if (!collision.collider) return;
     const engine::Object& o = collision.object();
     if (o.compareTag("Road")) {
+        reportStrike(*collision.collider, blastOnce);
         scorchRoad();
         BlastThings();
         engine::log::info(" Road Hit with Bajuka ");
     } else if (tagIn(o, {"Barrel", "Zombie", "Blocker", "Shot"})) {
+        reportStrike(*collision.collider, blastOnce);
         BlastThings();
         engine::log::info(" Barrel Hit with Bajuka ");
     }

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/object/object.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/flow/training_system.h"
@@ -28,6 +29,8 @@ void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFad
     if (parts.mesh) parts.mesh->setEnabled(false);
     if (parts.colliderB) parts.colliderB->setEnabled(false);
     if (parts.shadow) parts.shadow->setActive(false);
+    // without its collider a loose drum would fall through the road, taking its explosion with it
+    if (auto* body = barrel.getComponent<engine::RigidBody>()) body->setKinematic(true);
 
     const engine::Vec3 at = barrel.position();
     explosion::leaveScorchMark(at + engine::Vec3(0.f, kMarkRise, 0.f), markFadeDelay,
@@ -39,16 +42,27 @@ void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFad
     explosion::blast(at, {kBlastForce, at, kPushRadius, false});
 }
 
-void barrelRearm(const BarrelParts& parts) {
+void barrelRearm(engine::Object& barrel, const BarrelParts& parts) {
+    if (auto* body = barrel.getComponent<engine::RigidBody>()) {
+        // placed again standing and at rest, whatever knocked it about on its last piece
+        barrel.setLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+        body->setKinematic(false);
+        body->setVelocity(engine::Vec3(0.f));
+        body->setAngularVelocity(engine::Vec3(0.f));
+    }
     if (parts.particle) parts.particle->object().setActive(false);
     if (parts.shadow) parts.shadow->setActive(true);
     if (parts.mesh) parts.mesh->setEnabled(true);
     if (parts.colliderB) parts.colliderB->setEnabled(true);
 }
 
+bool Barrel::armed() const {
+    return !colliderB || colliderB->enabled();
+}
+
 void Barrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (colliderB && !colliderB->enabled()) return;
+    if (!armed()) return;
     if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
     if (Training && trainsys) trainsys->CallNext();
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
@@ -56,7 +70,7 @@ void Barrel::bulletHit() {
 }
 
 void Barrel::_reset() {
-    barrelRearm({colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
+    barrelRearm(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
 }
 
 bool Barrel::onMessage(std::string_view name, const engine::MessageArg&) {

@@ -43,6 +43,8 @@ public:
     /// told when a training barrel goes off
     engine::Ref<TrainingSystem> trainsys;
 
+    /// Not gone off since it was last re-armed.
+    bool armed() const;
     /// Goes off. A barrel that has gone off does nothing until `_reset()`.
     void bulletHit();
     /// Re-arms: the drum, shadow and collider back, the explosion hidden.
@@ -62,11 +64,12 @@ struct BarrelParts {
 };
 
 /// The blast of a barrel of either kind at `barrel`: boom, drum and collider off (before it looks for
-/// neighbours, so two barrels never set each other off twice), a scorch mark that starts fading after
-/// `markFadeDelay` s, the explosion effect, and then what it catches within reach.
+/// neighbours, so two barrels never set each other off twice), its body held still until it is re-armed,
+/// a scorch mark that starts fading after `markFadeDelay` s, the explosion effect, and then what it
+/// catches within reach.
 void barrelBlast(engine::Object& barrel, const BarrelParts& parts, float markFadeDelay);
 
-/// Re-arms the shared parts of a barrel of either kind.
-void barrelRearm(const BarrelParts& parts);
+/// Re-arms the shared parts of a barrel of either kind; one with a body stands upright again, at rest.
+void barrelRearm(engine::Object& barrel, const BarrelParts& parts);
 
 }  // namespace game

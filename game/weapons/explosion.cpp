@@ -14,6 +14,7 @@
 #include "game/weapons/fuel_barrel.h"
 #include "game/world/pool.h"
 #include "game/world/pool_item.h"
+#include "game/zombies/hit_events.h"
 #include "game/zombies/zombies_behaviour.h"
 
 namespace game::explosion {
@@ -95,13 +96,19 @@ void blast(const engine::Vec3& centre, const Push& push) {
         engine::Object& o = collider->object();
         if (o.compareTag("Blocker") || o.compareTag("Zombie") || (push.bricks && o.compareTag("Bricks"))) {
             o.sendMessage("hideShadow", {}, engine::SendMode::DontRequireReceiver);
-            if (auto* body = o.getComponent<engine::RigidBody>())
+            auto* body = o.getComponent<engine::RigidBody>();
+            auto* zombie = o.getComponent<ZombiesBehaviour>();
+            // a hit zone or a zombie's rocket trigger is no more than its zombie's body: one hit a zombie
+            if (body || zombie) reportHit(Hit::By::Blast, o, zombie);
+            if (body)
                 body->addExplosionForce(push.force, push.from, push.radius, 0.f, engine::ForceMode::Force);
             // the zombie counts the kill itself, once between two resets, and leaves a corpse alone
-            if (auto* zombie = o.getComponent<ZombiesBehaviour>()) zombie->explosionHit();
+            if (zombie) zombie->explosionHit();
         } else if (auto* barrel = o.getComponent<Barrel>()) {
+            if (barrel->armed()) reportHit(Hit::By::Blast, o);
             barrel->bulletHit();
         } else if (auto* fuel = o.getComponent<FuelBarrel>()) {
+            if (fuel->armed()) reportHit(Hit::By::Blast, o);
             fuel->bulletHit();
         }
     }

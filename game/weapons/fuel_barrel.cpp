@@ -23,9 +23,13 @@ constexpr engine::Color kRefuelColor{0.f, 1.f, 0.f, 1.f};
 
 }  // namespace
 
+bool FuelBarrel::armed() const {
+    return !colliderB || colliderB->enabled();
+}
+
 void FuelBarrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (colliderB && !colliderB->enabled()) return;
+    if (!armed()) return;
     if (camShake && camShake->isActiveAndEnabled()) camShake->CamShake();
     if (Training && trainsys) trainsys->CallNext();
     if (auraParticle) auraParticle->setActive(false);
@@ -40,7 +44,7 @@ void FuelBarrel::bulletHit() {
 }
 
 void FuelBarrel::_reset() {
-    barrelRearm({colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
+    barrelRearm(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
     if (auraParticle) auraParticle->setActive(true);
     // a barrel placed again is a fresh pick-up: it shows its marker like any other
     if (message) message->setActive(true);

@@ -55,6 +55,8 @@ public:
     /// shows the refuel message
     engine::Ref<UiStuff> ui;
 
+    /// Not gone off since it was last re-armed.
+    bool armed() const;
     /// Goes off and refuels. A barrel that has gone off does nothing until `_reset()`.
     void bulletHit();
     /// Re-arms: drum, glow, marker, shadow and collider back, the explosion hidden.

@@ -10,6 +10,8 @@
 #include "game/vehicle/rotate_camera.h"
 #include "game/weapons/explosion.h"
 #include "game/world/pool_item.h"
+#include "game/zombies/hit_events.h"
+#include "game/zombies/zombies_behaviour.h"
 
 namespace game {
 namespace {
@@ -29,7 +31,13 @@ constexpr float kMarkFadeDelay = 5.f;
 
 }  // namespace
 
-void Grenade::onCollisionEnter(const engine::Collision&) {
+void Grenade::onCollisionEnter(const engine::Collision& collision) {
+    // each bounce before the blast is a hit a player sees
+    if (!blast && collision.collider) {
+        const engine::RigidBody* body = collision.rigidBody();
+        const engine::Object& owner = body ? body->object() : collision.object();
+        reportHit(Hit::By::Grenade, collision.object(), owner.getComponent<ZombiesBehaviour>());
+    }
     startRoutine("blastGrenade", blastGrenade());
 }
 

@@ -66,6 +66,9 @@ void GunLoader::FullFireSetup() {
 
 void GunLoader::_StartFirePower() {
     stopRoutine("PowerDownFire");
+    // One refill at a time: a spent gauge starts one itself as it lifts the flame, and the release of the
+    // control that follows must not start a second beside it.
+    if (refilling()) return;
     startRoutine("PowerUpFire", PowerUpFire());
 }
 

@@ -1,5 +1,6 @@
 #include "game/weapons/shootter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "game/weapons/effect_gun.h"
 #include "game/weapons/gun_loader.h"
 #include "game/world/pool.h"
+#include "game/zombies/hit_events.h"
 #include "game/zombies/shot_recevied.h"
 #include "game/zombies/zombies_behaviour.h"
 
@@ -32,8 +34,12 @@ constexpr float kRoadCastRadius = 0.2f;
 constexpr float kFlightPerUnit = 0.004f;
 /// seconds a straight flight lasts beyond its zombie's hit
 constexpr float kPastTheZombie = 0.5f;
-/// world units of the flame's ray
+/// world units of the flame's reach along the line of fire
 constexpr float kFlameReach = 30.f;
+/// world units: the flame's cone around the line of fire, as the stream is drawn: its radius at the
+/// muzzle, and what it gains per unit of reach (the stream's spread and its puffs' growing size)
+constexpr float kFlameMouth = 0.15f;
+constexpr float kFlameWidening = 0.15f;
 /// a rocket's impulse per unit of car speed times the gear factor
 constexpr float kLaunchFactor = 5.f;
 /// the empty label's pulse: scale and seconds
@@ -43,10 +49,29 @@ constexpr float kPulseTime = 0.33f;
 constexpr int kExtraAllowance = 10;
 constexpr engine::Color kEmptyColor{1.f, 0.f, 0.f, 1.f};
 
+/// The object a collider stands for: its body's when it has one.
+engine::Object& owner(engine::Collider& collider) {
+    if (engine::RigidBody* body = collider.attachedRigidBody()) return body->object();
+    return collider.object();
+}
+
 /// The object a cast struck: its body's when it has one.
 engine::Object& struckTransform(const engine::RaycastHit& hit) {
-    if (engine::RigidBody* body = hit.rigidBody()) return body->object();
-    return *hit.object();
+    return owner(*hit.collider);
+}
+
+/// Whether the collider reaches into the cone from `apex` along the unit vector `axis`: the point of it
+/// nearest the cone's axis, found from its centre in two steps (close enough for the convex shapes of
+/// the scene), lies within the cone's length and radius there.
+bool inFlame(const engine::Collider& collider, const Vec3& apex, const Vec3& axis) {
+    Vec3 p = collider.object().transformPoint(collider.center());
+    for (int i = 0; i < 2; ++i) {
+        const float along = std::clamp(glm::dot(p - apex, axis), 0.f, kFlameReach);
+        p = collider.closestPoint(apex + axis * along);
+    }
+    const float along = glm::dot(p - apex, axis);
+    if (along < 0.f || along > kFlameReach) return false;
+    return glm::length(p - apex - axis * along) <= kFlameMouth + along * kFlameWidening;
 }
 
 /// Whether a touch could press one of these controls now: shown, enabled and interactable.
@@ -138,8 +163,14 @@ void Shootter::zombieCast(engine::Object& bullet) {
         return;
     }
     const float delay = glm::distance(hit.point, bullet.position()) * kFlightPerUnit;
-    if (engine::Object* zone = hit.object())
-        if (auto* received = zone->getComponent<ShotRecevied>()) received->bulletRecevied(hit.point, delay);
+    if (engine::Object* zone = hit.object()) {
+        if (auto* received = zone->getComponent<ShotRecevied>()) {
+            reportHit(Hit::By::Bullet, *zone, received->zombie.get(), hitZone(received->part));
+            received->bulletRecevied(hit.point, delay);
+        } else {
+            reportHit(Hit::By::Bullet, *zone);
+        }
+    }
     if (firstHit || (car && car->WallBreakingEffect)) {
         if (flight) flight->ShootSelf(bulletSpeed, delay + kPastTheZombie);
     } else {
@@ -157,6 +188,9 @@ void Shootter::roadObjectCast() {
     engine::Object* struckCollider = found ? hit.object() : nullptr;
     if (!struckCollider) return;
     engine::Object& struck = struckTransform(hit);
+    if (struckCollider->compareTag("Barrel") || struckCollider->compareTag("Blocker") ||
+        struckCollider->compareTag("Road") || struckCollider->compareTag("Bricks"))
+        reportHit(Hit::By::Bullet, *struckCollider);
     if (struckCollider->compareTag("Barrel")) {
         struckCollider->sendMessage("bulletHit");
     } else if (struckCollider->compareTag("Blocker")) {
@@ -217,15 +251,29 @@ void Shootter::GameOver() {
 engine::Routine Shootter::_FireEveryBody() {
     while (true) {
         co_await engine::nextFrame();
-        engine::Physics::raycastAll(object().position(), object().forward(), fireHits_, kFlameReach);
-        for (const engine::RaycastHit& hit : fireHits_) {
-            engine::Object* o = hit.object();
-            if (!o || !(o->compareTag("Zombie") || o->compareTag("Barrel"))) continue;
-            if (auto* zombie = o->getComponent<ZombiesBehaviour>()) {
+        const Vec3 apex = object().position();
+        const Vec3 axis = object().forward();
+        // Everything the drawn cone reaches burns, not only what lies on its centre line, which runs
+        // above the heads of the zombies on the road; the default mask, as a ray cast has.
+        engine::Physics::overlapSphere(apex, kFlameReach + kFlameMouth + kFlameReach * kFlameWidening,
+                                       fireFound_);
+        for (engine::Collider* collider : fireFound_) {
+            engine::Object& o = collider->object();
+            if (!(o.compareTag("Zombie") || o.compareTag("Barrel")) || !inFlame(*collider, apex, axis))
+                continue;
+            // a hit zone stands for its zombie, as a barrel's collider for its barrel: found through the
+            // body the collider belongs to
+            engine::Object& struck = owner(*collider);
+            if (auto* zombie = struck.getComponent<ZombiesBehaviour>()) {
+                if (zombie->currentHealth() <= 0) continue;  // burning already, or a corpse
+                reportHit(Hit::By::Flame, o, zombie);
                 zombie->lightUp();
                 continue;
             }
-            if (auto* barrel = o->getComponent<Barrel>()) barrel->bulletHit();
+            if (auto* barrel = struck.getComponent<Barrel>(); barrel && barrel->armed()) {
+                reportHit(Hit::By::Flame, o);
+                barrel->bulletHit();
+            }
         }
     }
 }

@@ -31,7 +31,7 @@ class GunLoader;
 
 class Shootter : public engine::ComponentOf<Shootter> {
 public:
-    Shootter() { fireHits_.reserve(kFlameHitRoom); }
+    Shootter() { fireFound_.reserve(kFlameHitRoom); }
 
     /// seconds of flight of a bullet that hits no zombie; also the life of an ejected shell
     float bulletTravelTime = 0.33f;
@@ -125,10 +125,10 @@ private:
 
     /// the bazooka label's own colour, restored when a run starts
     engine::Color bajukaIntialColor_;
-    /// hits the flame's ray finds in a frame, kept so that a burning frame allocates nothing; a ray that
-    /// finds more grows the list once
-    static constexpr std::size_t kFlameHitRoom = 64;
-    std::vector<engine::RaycastHit> fireHits_;
+    /// colliders around the flame in a frame, kept so that a burning frame allocates nothing; a frame
+    /// that finds more grows the list once
+    static constexpr std::size_t kFlameHitRoom = 256;
+    std::vector<engine::Collider*> fireFound_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/random.h"
 #include "engine/object/world.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animation.h"
@@ -14,6 +15,7 @@
 #include "game/score/points_counter.h"
 #include "game/world/pool.h"
 #include "game/world/pool_item.h"
+#include "game/zombies/hit_events.h"
 
 namespace game {
 namespace {
@@ -56,6 +58,9 @@ void ZombiesBehaviour::onCreate() {
     s = self.getComponent<engine::AudioSource>();
     anim = self.getComponent<engine::Animation>();
     rgbd = self.getComponent<engine::RigidBody>();
+    // a training zombie's behaviour is made anew, maybe while its corpse lies: the collider's pose is not
+    // taken from it, but from its foot at the feet
+    if (auto* capsule = self.getComponent<engine::CapsuleCollider>()) bodyCollider_ = *capsule;
     // a training zombie stands hidden until its step shows it, and starts then
     if (traning) startStuff();
 }
@@ -80,6 +85,8 @@ engine::Routine ZombiesBehaviour::_start() {
     if (rgbd) rgbd->setConstraints(engine::RigidBodyConstraints::FreezeRotation);
     if (shadow) shadow->setActive(true);
     if (colliderForBajuka) colliderForBajuka->setActive(true);
+    enableHitZones(true);
+    standBody();
     if (rgbd) rgbd->setKinematic(false);
     object().setEulerAngles(kWalkFacing);
     if (anim) anim->play("walk");
@@ -115,7 +122,7 @@ void ZombiesBehaviour::HandleHeadShot() {
     showMessage("Head Shots !!!", kHeadShotColor);
     stopRoutine("_playWalkAgain");
     playerDeadThings();
-    crossFade("fallBack");
+    fall("fallBack");
 }
 
 void ZombiesBehaviour::explosionHit() {
@@ -126,7 +133,7 @@ void ZombiesBehaviour::explosionHit() {
 void ZombiesBehaviour::HandleBodyShot() {
     stopRoutine("_playWalkAgain");
     playerDeadThings();
-    crossFade("fallBack");
+    fall("fallBack");
 }
 
 void ZombiesBehaviour::HandleLegShot() {
@@ -134,7 +141,7 @@ void ZombiesBehaviour::HandleLegShot() {
     health -= kLegShotDamage;
     if (health <= 0) {
         playerDeadThings();
-        crossFade("fallToFace");
+        fall("fallToFace");
         return;
     }
     crossFade("hit" + std::to_string(engine::random().range(1, 3)));
@@ -152,6 +159,8 @@ engine::Routine ZombiesBehaviour::_playWalkAgain(float t) {
 void ZombiesBehaviour::playerDeadThings() {
     if (missedChecker) missedChecker->setActive(false);
     if (colliderForBajuka) colliderForBajuka->setActive(false);
+    // a corpse takes no more hits: shots pass through where it stood
+    enableHitZones(false);
     if (shadow) shadow->setActive(false);
     canWalk = false;
     health = 0;
@@ -171,7 +180,7 @@ void ZombiesBehaviour::lightUp() {
     playerDeadThings();
     // a training zombie's behaviour (and so any routine of it) is gone at the end of this frame
     if (traning) {
-        crossFade("fallToFace");
+        fall("fallToFace");
         return;
     }
     startRoutine("fallOutPlayer", fallOutPlayer());
@@ -179,14 +188,16 @@ void ZombiesBehaviour::lightUp() {
 
 engine::Routine ZombiesBehaviour::fallOutPlayer() {
     co_await engine::wait(kBurnFall);
-    crossFade("fallToFace");
+    fall("fallToFace");
 }
 
 void ZombiesBehaviour::onCollisionEnter(const engine::Collision& collision) {
-    if (!collision.object().compareTag("Player") || !canWalk) return;
+    if (!collision.object().compareTag("Player")) return;
+    reportHit(Hit::By::Car, object(), this);
+    if (!canWalk) return;
     bleed("_blood4", object().position() + engine::Vec3(0.f, kCarBloodHeight, 0.f));
     if (s) s->play();
-    crossFade("fallToFace");
+    fall("fallToFace");
     countKill();
     if (rgbd) {
         rgbd->setConstraints(engine::RigidBodyConstraints::None);
@@ -233,6 +244,34 @@ void ZombiesBehaviour::bleed(std::string_view id, engine::Vec3 at) {
 
 void ZombiesBehaviour::crossFade(std::string_view clip) {
     if (anim) anim->crossFade(clip);
+}
+
+void ZombiesBehaviour::fall(std::string_view clip) {
+    crossFade(clip);
+    // the model faces local +z: "fallBack" lays it out behind its feet, the others in front of them
+    layBody(clip == "fallBack" ? -1.f : 1.f);
+}
+
+void ZombiesBehaviour::standBody() {
+    engine::CapsuleCollider* capsule = bodyCollider_.get();
+    if (!capsule || capsule->direction() == engine::CapsuleCollider::Direction::Y) return;
+    capsule->setDirection(engine::CapsuleCollider::Direction::Y);
+    capsule->setCenter({0.f, capsule->height() / 2.f, 0.f});
+}
+
+void ZombiesBehaviour::layBody(float side) {
+    engine::CapsuleCollider* capsule = bodyCollider_.get();
+    if (!capsule) return;
+    // feet where they stood, the length along the road, resting on it
+    capsule->setDirection(engine::CapsuleCollider::Direction::Z);
+    capsule->setCenter({0.f, capsule->radius(), side * capsule->height() / 2.f});
+}
+
+void ZombiesBehaviour::enableHitZones(bool enabled) {
+    for (engine::Object* child : object().children()) {
+        if (!child->getComponent<ShotRecevied>()) continue;
+        if (auto* zone = child->getComponent<engine::Collider>()) zone->setEnabled(enabled);
+    }
 }
 
 engine::Routine ZombiesBehaviour::_resetStuff() {

@@ -6,6 +6,9 @@
 // A zombie adds to the run's kill count at most once between two resets, whatever reaches it: the first
 // bullet hit, the flame, the car or a blast. A blast on a corpse still pushes its body (the explosion's
 // own force) but does not kill it again.
+//
+// A corpse's colliders lie where it lies: its hit zones are off from its death until it walks again, and
+// its body's collider lies along its fall, so that shots and the laser pass over it to what is behind.
 
 #include <cstdint>
 #include <string_view>
@@ -21,6 +24,7 @@
 namespace engine {
 class Animation;
 class AudioSource;
+class CapsuleCollider;
 class RigidBody;
 }  // namespace engine
 
@@ -68,6 +72,9 @@ private:
     bool headShot = false;
     /// already in the kill count since the last reset
     bool counted = false;
+    /// found on this object at creation: the body's own collider, its foot at the zombie's feet; laid down
+    /// along the fall when the zombie falls and stood up again when it walks
+    engine::Ref<engine::CapsuleCollider> bodyCollider_;
 
 public:
     void onCreate() override;
@@ -105,6 +112,13 @@ private:
     /// Takes a blood splash of kind `id` from the pool and shows it at `at` for a moment.
     void bleed(std::string_view id, engine::Vec3 at);
     void crossFade(std::string_view clip);
+    /// Cross-fades to a fall clip and lays the body's collider down where the model falls: backwards for
+    /// "fallBack", on its face for the rest.
+    void fall(std::string_view clip);
+    /// The body collider standing, or lying on the road with its head towards local +z (side 1) or -z (-1).
+    void standBody();
+    void layBody(float side);
+    void enableHitZones(bool enabled);
 
     engine::Routine _start();
     engine::Routine _playWalkAgain(float t);

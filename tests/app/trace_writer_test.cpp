@@ -4,11 +4,13 @@
 
 #include <sstream>
 
+#include "app/game_hooks.h"
 #include "app/trace_watcher.h"
 #include "engine/object/world.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "game/zombies/hit_events.h"
 
 namespace app {
 namespace {
@@ -117,6 +119,46 @@ TEST(TraceWatcher, ReportsScreensTimeScaleAndAStateLineEachGameSecond) {
         "timescale@5 0.5", "state@12 objects=2", "timescale@13 0.0",
     };
     EXPECT_EQ(summary, want);
+}
+
+TEST(TraceWriter, TracesEachHitWithWhatStruckWhatItStruckItsZoneAndWhetherAZombieLivedAndEachCrash) {
+    engine::World world;
+    engine::Object& zombie = world.createObject("Zombie");
+    zombie.setTag("Zombie");
+    auto& behaviour = zombie.addComponent<game::ZombiesBehaviour>();
+    engine::Object& barrel = world.createObject("Barrel");
+    barrel.setTag("Barrel");
+    std::ostringstream out;
+    connectGameHooks();
+    game::reportHit(game::Hit::By::Bullet, barrel);  // no trace yet: nothing written, nothing fails
+    {
+        TraceWriter trace(out, world, engine::log::Level::Error);
+        world.step(0.25);
+        game::reportHit(game::Hit::By::Bullet, zombie, &behaviour, game::Hit::Zone::Head);
+        game::reportHit(game::Hit::By::Car, barrel);
+        game::reportCrash(barrel);
+    }
+    const std::vector<json> got = lines(out.str());
+    const std::vector<json> want = {
+        {{"t", 0.25},
+         {"rt", 0.25},
+         {"f", 1},
+         {"ev", "hit"},
+         {"by", "bullet"},
+         {"what", "Zombie"},
+         {"zone", "head"},
+         {"alive", true}},
+        {{"t", 0.25},
+         {"rt", 0.25},
+         {"f", 1},
+         {"ev", "hit"},
+         {"by", "car"},
+         {"what", "Barrel"},
+         {"zone", "none"},
+         {"alive", nullptr}},
+        {{"t", 0.25}, {"rt", 0.25}, {"f", 1}, {"ev", "crash"}, {"into", "Barrel"}},
+    };
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

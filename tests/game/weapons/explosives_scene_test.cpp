@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "game/world/pool.h"
 #include "game/world/pool_item.h"
 #include "game/world/wall_maker.h"
+#include "game/zombies/hit_events.h"
 #include "game/zombies/zombies_behaviour.h"
 
 namespace game::explosives_test {
@@ -183,6 +185,109 @@ TEST_F(ExplosivesSceneTest, ARocketFromTheGunBringsTheWallDownAndThrowsItsBricks
         thrown += glm::distance(wall->Bricks[i]->object().position(), laid[i]);
     EXPECT_GT(thrown / float(laid.size()), 2.f);
 }
+
+}  // namespace
+}  // namespace game::explosives_test
+
+namespace game::explosives_test {
+namespace {
+
+struct CrashCase {
+    const char* id;
+    double dt;
+    /// a frame of the engine's longest, 1/3 s, once a second
+    bool hitches = false;
+};
+
+std::string crashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
+    return std::string(info.param.id + 1) + "_at_" + std::to_string(int(1.0 / info.param.dt + 0.5)) + "Hz" +
+           (info.param.hitches ? "_with_hitches" : "");
+}
+
+/// The car driving itself into a barrel of the pool, laid on the road ahead of it, at a frame rate.
+class BarrelCrashTest : public ::testing::TestWithParam<CrashCase> {
+protected:
+    BarrelCrashTest() {
+        engine::input().clear();
+        engine::settings().deleteAll();
+        engine::random().setSeed(11);
+        FlowEvents::messageShown = [this](const std::string& m) { messages.push_back(m); };
+        HitEvents::hit = [this](const Hit& h) {
+            if (h.by == Hit::By::Car) carHits.emplace_back(h.what);
+        };
+        HitEvents::crash = [this](std::string_view into) { crashes.emplace_back(into); };
+        refs = content::buildScene(world);
+        seconds(0.1);
+    }
+    ~BarrelCrashTest() override {
+        FlowEvents::messageShown = nullptr;
+        HitEvents::hit = nullptr;
+        HitEvents::crash = nullptr;
+    }
+    void seconds(double s) {
+        const CrashCase& c = GetParam();
+        for (double passed = 0; passed < s - 1e-9;) {
+            const bool hitch = c.hitches && passed - std::floor(passed) + c.dt > 1.0 - 1e-9;
+            const double dt = hitch ? 1.0 / 3.0 : c.dt;
+            world.step(dt);
+            passed += dt;
+        }
+    }
+
+    engine::World world;
+    engine::PhysicsWorld physics{world};
+    content::SceneRefs refs;
+    std::vector<std::string> messages, carHits, crashes;
+};
+
+TEST_P(BarrelCrashTest, TheCarRunsIntoTheBarrelAndTheRunEndsOnIt) {
+    refs.manager->StartGame();
+    seconds(3.5);
+    CarController& car = *refs.car;
+    ASSERT_FALSE(car.runEnded());
+    // the road's first stretch has no blockers: the barrel is the one thing in the car's way
+    engine::Object& barrel = refs.pool->getObjPool(GetParam().id)->object();
+    const engine::Vec3 at = car.object().position();
+    barrel.setParent(nullptr);
+    barrel.setPosition({at.x, 0.f, at.z + 20.f});
+    barrel.setActive(true);
+    barrel.sendMessage("_reset");
+    const bool fuel = barrel.getComponent<FuelBarrel>() != nullptr;
+    const int fuelBefore = refs.timer->inGmaeTimer;
+
+    seconds(3.0);
+    EXPECT_TRUE(car.dead);
+    // stopped at the barrel, not through it; a frame of a third of a second moves the car several units
+    // at once, and the contact comes where that move ends
+    EXPECT_LT(car.object().position().z, at.z + 20.f + (GetParam().hitches ? 5.f : 0.f));
+    EXPECT_EQ(crashes, std::vector<std::string>{"Barrel"});
+    EXPECT_EQ(carHits, std::vector<std::string>{"Barrel"});
+    const auto* box = barrel.getComponent<engine::BoxCollider>();
+    EXPECT_FALSE(box->enabled());  // it went off
+    // the spent drum stays where it stood, its explosion with it
+    EXPECT_NEAR(barrel.position().y, 0.f, 0.25f);
+    if (fuel) {
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "Time added +30 sec !!!"), 1);
+        EXPECT_GE(refs.timer->inGmaeTimer, fuelBefore);
+    }
+
+    // laid on the road again it stands, armed and at rest, for the next car
+    barrel.setPosition({at.x + 4.f, 0.f, at.z + 60.f});
+    barrel.sendMessage("_reset");
+    seconds(1.0);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_NEAR(barrel.position().y, 0.f, 0.05f);
+    EXPECT_LT(glm::length(barrel.getComponent<engine::RigidBody>()->velocity()), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, BarrelCrashTest,
+                         ::testing::Values(CrashCase{"_barrel", 1.0 / 30}, CrashCase{"_barrel", 1.0 / 60},
+                                           CrashCase{"_barrel", 1.0 / 90}, CrashCase{"_barrel", 1.0 / 120},
+                                           CrashCase{"_barrel", 1.0 / 144}, CrashCase{"_fuel", 1.0 / 30},
+                                           CrashCase{"_fuel", 1.0 / 60}, CrashCase{"_fuel", 1.0 / 144},
+                                           CrashCase{"_barrel", 1.0 / 60, true},
+                                           CrashCase{"_fuel", 1.0 / 60, true}),
+                         crashCaseName);
 
 }  // namespace
 }  // namespace game::explosives_test

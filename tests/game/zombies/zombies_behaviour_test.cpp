@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
 #include "game/flow/training_system.h"
 #include "tests/game/zombies/zombie_fixture.h"
 
@@ -280,6 +282,62 @@ TEST_F(ZombieTest, ATrainingZombieStartsWhenItsStepShowsItWalksOnTheSpotAndMoves
     EXPECT_EQ(o.getComponent<ZombiesBehaviour>(), nullptr);
     seconds(1.0);
     EXPECT_EQ(o.getComponent<engine::Animation>()->current(), "fallBack");
+}
+
+TEST_F(ZombieTest, ACorpsesCollidersLieWhereItFellAndStandAgainWhenItWalksNext) {
+    struct Case {
+        const char* how;
+        std::function<void(ZombiesBehaviour&)> kill;
+        /// where the body lies from its feet, along its facing: -1 behind, 1 in front
+        float side;
+    };
+    const Case cases[] = {
+        {"torso", [](ZombiesBehaviour& z) { z.ZombieHit(kHitPos, Part::Torres); }, -1.f},
+        {"head", [](ZombiesBehaviour& z) { z.ZombieHit(kHitPos, Part::Head); }, -1.f},
+        {"legs",
+         [](ZombiesBehaviour& z) {
+             for (int i = 0; i < 3; ++i) z.ZombieHit(kHitPos, Part::Leg);
+         },
+         1.f},
+        {"flame", [](ZombiesBehaviour& z) { z.lightUp(); }, 1.f},
+        {"blast", [](ZombiesBehaviour& z) { z.explosionHit(); }, -1.f},
+    };
+    const auto standing = [](ZombiesBehaviour& z, const engine::Vec3& at) {
+        // a ray across the road at chest height, through where the zombie stands
+        engine::RaycastHit hit;
+        return engine::Physics::raycast(at + engine::Vec3(-5.f, 1.2f, 0.f), {1.f, 0.f, 0.f}, hit, 10.f) &&
+               hit.rigidBody() == &body(z);
+    };
+    float x = -8.f;
+    for (const Case& c : cases) {
+        ZombiesBehaviour& z = spawn({x, 0.f, 20.f});
+        x += 4.f;
+        steps(3);
+        c.kill(z);
+        seconds(2.0);  // fallen, the flame's victim a second after it caught fire
+        const engine::Vec3 at = z.object().position();
+        EXPECT_FALSE(standing(z, at)) << c.how;
+        for (const char* name : {"HitHead", "HitTorso", "HitLegs"})
+            EXPECT_FALSE(child(z, name).getComponent<engine::Collider>()->enabled()) << c.how << " " << name;
+        // the body lies on the road on the side it fell to: a ray low across the road meets it there
+        const engine::Vec3 fell = at + z.object().forward() * (c.side * 1.2f);
+        engine::RaycastHit low;
+        ASSERT_TRUE(
+            engine::Physics::raycast(fell + engine::Vec3(-5.f, 0.3f, 0.f), {1.f, 0.f, 0.f}, low, 10.f))
+            << c.how;
+        EXPECT_EQ(low.rigidBody(), &body(z)) << c.how;
+
+        // laid out again, it stands and takes hits
+        z.object().setActive(false);
+        z.resetStuff();
+        z.object().setActive(true);
+        z.startStuff();
+        step();
+        EXPECT_TRUE(standing(z, z.object().position())) << c.how;
+        for (const char* name : {"HitHead", "HitTorso", "HitLegs"})
+            EXPECT_TRUE(child(z, name).getComponent<engine::Collider>()->enabled()) << c.how << " " << name;
+        z.object().setActive(false);
+    }
 }
 
 }  // namespace
