@@ -268,14 +268,17 @@ TEST_P(BarrelCrashTest, TheCarRunsIntoTheBarrelAndTheRunEndsOnIt) {
     EXPECT_NEAR(barrel.position().y, 0.f, 0.25f);
     if (fuel) {
         EXPECT_EQ(std::count(messages.begin(), messages.end(), "Time added +30 sec !!!"), 1);
-        EXPECT_GE(refs.timer->inGmaeTimer, fuelBefore);
+        // the run ended on the drum: its countdown stands still, neither drained nor topped up
+        EXPECT_LE(refs.timer->inGmaeTimer, fuelBefore);
     }
+    const int fuelAtEnd = refs.timer->inGmaeTimer;
 
     // laid on the road again it stands, armed and at rest, for the next car
     barrel.setPosition({at.x + 4.f, 0.f, at.z + 60.f});
     barrel.sendMessage("_reset");
     seconds(1.0);
     EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(refs.timer->inGmaeTimer, fuelAtEnd);
     EXPECT_NEAR(barrel.position().y, 0.f, 0.05f);
     EXPECT_LT(glm::length(barrel.getComponent<engine::RigidBody>()->velocity()), 0.1f);
 }
