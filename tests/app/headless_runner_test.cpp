@@ -61,9 +61,8 @@ TEST_F(HeadlessRun, WritesOneJsonObjectALineWithAStateLineEachGameSecond) {
 }
 
 TEST_F(HeadlessRun, TheSameSeedFrameTimeAndInputGiveTheSameTrace) {
-    test::writeText(
-        dir.path() / "in.txt",
-        "0.2 press Start\n0.5 press NoSuchButton\n3 key down Left\n3.5 tilt 0.3\n4 key up Left\n");
+    test::writeText(dir.path() / "in.txt",
+                    "0.2 press Start\n0.5 press Message\n3 key down Left\n3.5 tilt 0.3\n4 key up Left\n");
     Options a = options("a");
     a.inputFile = (dir.path() / "in.txt").string();
     a.seed = 42;
@@ -80,7 +79,8 @@ TEST_F(HeadlessRun, TheSameSeedFrameTimeAndInputGiveTheSameTrace) {
     ASSERT_EQ(run(b), 0) << errors;
 
     const std::string first = trace("a.jsonl");
-    EXPECT_NE(first.find("no on-screen control named 'NoSuchButton'"), std::string::npos) << first;
+    // The training message is in the scene but not on screen at 0.5 s: said in the trace, the run goes on.
+    EXPECT_NE(first.find("no on-screen control named 'Message'"), std::string::npos) << first;
     EXPECT_EQ(first, trace("b.jsonl"));
 }
 
