@@ -130,27 +130,35 @@ std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent
 bool parseTimeline(std::string_view text, std::string_view fileName, Timeline& out, std::string& error) {
     // A leading byte order mark is what some editors write first; it is no part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    Timeline events;
     auto fail = [&](int line, const std::string& why) {
         error = std::string(fileName) + ":" + std::to_string(line) + ": " + why;
         return false;
     };
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const auto eol = std::min(text.find('\n'), text.size());
-        std::string_view line = trim(text.substr(0, eol));
-        text.remove_prefix(std::min(eol + 1, text.size()));
-        if (line.empty() || line.front() == '#') continue;
+    // Read twice: once to check every line and count the events, once to keep them in a vector of exactly
+    // that size (growing it would hold up to three times the events at once, in a file of millions).
+    Timeline events;
+    TimelineEvent scratch;
+    for (const bool keep : {false, true}) {
+        std::string_view rest = text;
+        int lineNumber = 0;
+        std::size_t count = 0;
+        while (!rest.empty()) {
+            ++lineNumber;
+            const auto eol = std::min(rest.find('\n'), rest.size());
+            std::string_view line = trim(rest.substr(0, eol));
+            rest.remove_prefix(std::min(eol + 1, rest.size()));
+            if (line.empty() || line.front() == '#') continue;
 
-        TimelineEvent e;
-        e.line = lineNumber;
-        const std::string_view ts = nextWord(line);
-        if (!readFloat(ts, e.t) || e.t < 0) return fail(lineNumber, "bad time " + shownText(ts));
-        const std::string_view verb = nextWord(line);
-        if (verb.empty()) return fail(lineNumber, "missing verb after the time");
-        if (std::string why = readArgs(verb, line, e); !why.empty()) return fail(lineNumber, why);
-        events.push_back(std::move(e));
+            TimelineEvent& e = keep ? events.emplace_back() : (scratch = TimelineEvent{});
+            e.line = lineNumber;
+            const std::string_view ts = nextWord(line);
+            if (!readFloat(ts, e.t) || e.t < 0) return fail(lineNumber, "bad time " + shownText(ts));
+            const std::string_view verb = nextWord(line);
+            if (verb.empty()) return fail(lineNumber, "missing verb after the time");
+            if (std::string why = readArgs(verb, line, e); !why.empty()) return fail(lineNumber, why);
+            ++count;
+        }
+        if (!keep) events.reserve(count);
     }
     // Usually written in order already; sorting then would only cost a copy of every event.
     const auto earlier = [](const TimelineEvent& a, const TimelineEvent& b) { return a.t < b.t; };

@@ -198,7 +198,8 @@ void SettingsStore::load(bool mayWrite) {
             readBackup();
             if (!backupGood) return;  // a new player (or a backup that holds nothing)
             values_ = std::move(backup);
-            log::error("settings: " + file_.file.string() + " is missing; restored it from " + backupName);
+            log::error("settings: " + file_.file.string() + " is missing; " +
+                       (mayWrite ? "restored it from " : "using the settings of ") + backupName);
             if (mayWrite) writeFile();
             return;
         }
