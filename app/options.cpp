@@ -188,6 +188,12 @@ bool checkTogether(const Options& o, std::string& error) {
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    // "--input=" gives an empty value; CLI11 would take the next argument as the value instead.
+    for (const std::string& arg : args)
+        if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+            error = needs(std::string_view(arg).substr(0, arg.size() - 1));
+            return false;
+        }
     Options o;
     CLI::App cli("", "deadlane");
     define(cli, o);

@@ -76,6 +76,7 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         {{"--dt", "4.9e-324"}, "--dt needs a number of seconds from 0.0001"},
         {{"--dt=0.00009"}, "--dt needs"},
         {{"--seed="}, "--seed needs a whole number"},
+        {{"--input=", "--headless"}, "--input needs a file"},  // not --headless as its file
         {{"--seed=5x"}, "--seed needs a whole number, not '5x'"},
         {{"--seed", "\x1b[2J\x01"}, "not '\\u001b[2J\\u0001'"},  // escaped, never raw to the terminal
         {{"--seed", std::string(5000, '7')}, "...'"},            // cut short
