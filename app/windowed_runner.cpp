@@ -57,6 +57,11 @@ constexpr const char* kNoDisplay =
 }  // namespace
 
 int runWindowed(const Options& options) {
+    // SDL falls back to drawing offscreen when it finds no display: a window no one sees, which never ends.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << kNoDisplay;
+        return 1;
+    }
     const LogFile logFile(
         (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
             "deadlane.log",
@@ -92,11 +97,6 @@ int runWindowed(const Options& options) {
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
-    // SDL falls back to drawing offscreen when it finds no display: a window no one sees, which never ends.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::cerr << kNoDisplay;
-        return 1;
-    }
     engine::sdl::SdlFrontend frontend;
     if (!frontend.open(config)) {
         std::cerr << "deadlane: no window could be opened (see the log above)\n";
