@@ -1,6 +1,7 @@
 #include "engine/platform/settings_store.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -144,7 +145,9 @@ void SettingsStore::adoptRecord(const Map& from) {
 
 std::string SettingsStore::recordText(const Map& values) const {
     const std::optional<double> r = recordIn(values);
-    return quotedKey(record_.key) + " " + (r ? nlohmann::json(*r).dump() : std::string("none"));
+    if (!r) return quotedKey(record_.key) + " none";
+    char text[32];
+    return quotedKey(record_.key) + " " + std::string(text, std::to_chars(text, text + sizeof text, *r).ptr);
 }
 
 namespace {
