@@ -1,5 +1,7 @@
 #include "app/controls_list.h"
 
+#include <algorithm>
+
 #include "content/scene.h"
 #include "engine/object/world.h"
 #include "engine/ui/ui_rect.h"
@@ -21,6 +23,39 @@ void listUnder(const engine::Object& o, bool underCanvas, std::ostream& out) {
 
 void listControls(const engine::World& world, std::ostream& out) {
     for (auto* root : world.roots()) listUnder(*root, false, out);
+}
+
+namespace {
+
+void namesUnder(const engine::Object& o, bool underCanvas, ControlNames& names) {
+    underCanvas = underCanvas || o.getComponent<engine::Canvas>();
+    if (underCanvas) {
+        names.controls.insert(o.name());
+        if (o.getComponent<engine::Slider>()) names.sliders.insert(o.name());
+    }
+    for (auto* c : o.children()) namesUnder(*c, underCanvas, names);
+}
+
+}  // namespace
+
+ControlNames sceneControlNames() {
+    engine::World world;
+    content::buildScene(world);
+    ControlNames names;
+    for (auto* root : world.roots()) namesUnder(*root, false, names);
+    return names;
+}
+
+bool loadTimelineForScene(const std::string& path, Timeline& out, std::string& error) {
+    Timeline timeline;
+    if (!loadTimeline(path, timeline, error)) return false;
+    const bool named = std::any_of(timeline.begin(), timeline.end(), [](const TimelineEvent& e) {
+        return e.verb == TimelineEvent::Verb::Press || e.verb == TimelineEvent::Verb::Hold ||
+               e.verb == TimelineEvent::Verb::Release || e.verb == TimelineEvent::Verb::Slider;
+    });
+    if (named && !checkControlNames(timeline, sceneControlNames(), path, error)) return false;
+    out = std::move(timeline);
+    return true;
 }
 
 int runListControls(std::ostream& out) {

@@ -2,6 +2,9 @@
 // --list-controls: every on-screen control of the built-in scene and what it calls.
 
 #include <ostream>
+#include <string>
+
+#include "app/input_timeline.h"
 
 namespace engine {
 class World;
@@ -14,5 +17,11 @@ void listControls(const engine::World& world, std::ostream& out);
 
 /// Builds the scene in a world of its own and lists its controls. Returns the exit status.
 int runListControls(std::ostream& out);
+
+/// The names of the built-in scene's controls, shown or not, from a world of its own.
+ControlNames sceneControlNames();
+
+/// loadTimeline, then checkControlNames against the built-in scene when the timeline names any control.
+bool loadTimelineForScene(const std::string& path, Timeline& out, std::string& error);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
+#include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
@@ -68,7 +69,8 @@ bool finished(const Options& o, const engine::World& world) {
 
 int runHeadless(const Options& options, std::ostream& err, std::ostream* report, engine::System* watch) {
     Timeline timeline;
-    if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
+    if (std::string error;
+        !options.inputFile.empty() && !loadTimelineForScene(options.inputFile, timeline, error)) {
         err << "deadlane: " << error << '\n';
         return 2;
     }

@@ -13,6 +13,8 @@
 // Blank lines and lines starting with '#' are skipped. Names run to the end of the line (a slider's name
 // to its value), so they may hold spaces.
 
+#include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +48,27 @@ struct TimelineEvent {
 /// Events in the order they apply: by time, then as in the file.
 using Timeline = std::vector<TimelineEvent>;
 
-/// False with "<fileName>:<line>: <reason>" at the first bad line; out is then left as it was.
+/// bytes: a timeline beyond this is refused unread (a day of dense input is a few megabytes)
+inline constexpr std::size_t kMaxTimelineBytes = std::size_t{64} << 20;
+
+/// False with "<fileName>:<line>: <reason>" at the first bad line; out is then left as it was. Text quoted
+/// in the reason is cut short and escaped. A leading UTF-8 byte order mark is skipped.
 bool parseTimeline(std::string_view text, std::string_view fileName, Timeline& out, std::string& error);
 
-/// Reads and parses a timeline file; false with a one-line reason when it is missing, unreadable or bad.
+/// Reads and parses a timeline file; false with a one-line reason when it is missing, not a regular file
+/// (a FIFO or a device is refused at once), larger than kMaxTimelineBytes, unreadable or bad.
 bool loadTimeline(const std::string& path, Timeline& out, std::string& error);
+
+/// What the scene's on-screen controls are called: every object under a canvas (what press, hold and
+/// release may name), and those of them that are sliders.
+struct ControlNames {
+    std::set<std::string, std::less<>> controls;
+    std::set<std::string, std::less<>> sliders;
+};
+
+/// False with "<fileName>:<line>: <reason>" at the first event that names a control the scene lacks, so
+/// that a misspelt name is refused before the run rather than logged in the middle of it.
+bool checkControlNames(const Timeline& timeline, const ControlNames& names, std::string_view fileName,
+                       std::string& error);
 
 }  // namespace app

@@ -1,10 +1,12 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <string_view>
 
+#include "app/shown_text.h"
 #include "engine/core/time.h"
 
 namespace app {
@@ -13,38 +15,79 @@ namespace {
 bool readDouble(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 template <class Int>
 bool readInt(std::string_view text, Int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+/// The shortest text that reads back as d: "2", "0.5", "1e+19".
+std::string number(double d) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, d).ptr);
 }
 
 constexpr int kMaxScreenSide = 16384;  /// pixels
+/// seconds: a shorter frame time makes a run of any length take forever
+constexpr double kMinDt = 1e-4;
 
-}  // namespace
+/// What each valued option expects, as its error message says it.
+struct Expects {
+    const char* name;
+    const char* text;
+};
+constexpr Expects kExpects[] = {
+    {"--seed", "a whole number"},
+    {"--dt", "a number of seconds from 0.0001 to the longest frame (1/3)"},
+    {"--width", "a width in pixels"},
+    {"--height", "a height in pixels"},
+    {"--seconds", "a number of seconds"},
+    {"--frames", "a whole number of frames"},
+    {"--settings-dir", "a directory"},
+    {"--data-dir", "a directory"},
+    {"--input", "a file"},
+    {"--trace", "a file"},
+    {"--screenshot", "a file"},
+    {"--at", "a number of seconds"},
+    {"--log-level", "debug, info, warning or error"},
+};
 
-bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
-    Options o;
-    using Flag = std::function<void()>;
-    // Each valued option reads its text into o, or says what it expected.
-    using Valued = std::function<bool(const std::string&)>;
-    const std::pair<std::string_view, Flag> flags[] = {
-        {"--headless", [&] { o.headless = true; }},
-        {"--help", [&] { o.help = true; }},
-        {"-h", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},
-        {"--list-controls", [&] { o.listControls = true; }},
-        {"--fullscreen", [&] { o.fullscreen = true; }},
-        {"--no-vsync", [&] { o.vsync = false; }},
-        {"--autoplay", [&] { o.autoplay = true; }},
-        {"--no-pause-on-focus-loss", [&] { o.pauseOnFocusLoss = false; }},
-        {"--bench", [&] { o.bench = true; }},
+std::string needs(std::string_view name) {
+    for (const Expects& e : kExpects)
+        if (name == e.name) return std::string(name) + " needs " + e.text;
+    return std::string(name) + " needs a value";
+}
+
+/// The command line, read into o. Each value is checked as it is read; a bad one throws a ValidationError
+/// whose text is the whole message.
+void define(CLI::App& cli, Options& o) {
+    cli.set_help_flag();  // --help is an option like the others: the caller prints the text
+    cli.allow_extras();   // so that an unknown option is named in our words
+    cli.get_formatter()->column_width(26);
+    cli.get_formatter()->label("OPTIONS", "options");
+
+    // A valued option: its text goes through read, which says whether it fits.
+    const auto valued = [&](const char* name, const char* type, const char* help, auto read) {
+        cli.add_option_function<std::string>(
+               name,
+               [name, read](const std::string& v) {
+                   if (!read(v)) throw CLI::ValidationError(needs(name) + ", not " + shownText(v));
+               },
+               help)
+            ->type_name(type)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     };
-    auto nonNegative = [](std::optional<double>& target) {
+    const auto text = [](std::string& target) {
+        return [&target](const std::string& v) {
+            target = v;
+            return !v.empty();
+        };
+    };
+    const auto seconds = [](std::optional<double>& target) {
         return [&target](const std::string& v) {
             double d = 0;
             if (!readDouble(v, d) || d < 0) return false;
@@ -52,7 +95,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return true;
         };
     };
-    auto side = [](int& target) {
+    const auto side = [](int& target) {
         return [&target](const std::string& v) {
             int n = 0;
             if (!readInt(v, n) || n <= 0 || n > kMaxScreenSide) return false;
@@ -60,121 +103,138 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return true;
         };
     };
-    auto text = [](std::string& target) {
-        return [&target](const std::string& v) {
-            target = v;
-            return !v.empty();
-        };
-    };
-    struct ValuedOption {
-        std::string_view name;
-        std::string_view expects;
-        Valued read;
-    };
-    const ValuedOption valued[] = {
-        {"--seed", "a whole number", [&](const std::string& v) { return readInt(v, o.seed); }},
-        {"--dt", "a positive number of seconds up to the longest frame (1/3)",
-         [&](const std::string& v) {
-             // The frame loop clamps longer frames, so real time would no longer be frames x dt.
-             double d = 0;
-             if (!readDouble(v, d) || d <= 0 || d > engine::TimeSettings{}.maximumDeltaTime) return false;
-             o.dt = d;
-             o.fixedDt = true;
-             return true;
-         }},
-        {"--width", "a width in pixels", side(o.width)},
-        {"--height", "a height in pixels", side(o.height)},
-        {"--seconds", "a number of seconds", nonNegative(o.seconds)},
-        {"--frames", "a whole number of frames",
-         [&](const std::string& v) {
-             uint64_t n = 0;
-             if (!readInt(v, n)) return false;
-             o.frames = n;
-             return true;
-         }},
-        {"--settings-dir", "a directory", text(o.settingsDir)},
-        {"--data-dir", "a directory", text(o.dataDir)},
-        {"--input", "a file", text(o.inputFile)},
-        {"--trace", "a file", text(o.traceFile)},
-        {"--screenshot", "a file", text(o.screenshotFile)},
-        {"--at", "a number of seconds", nonNegative(o.screenshotAt)},
-        {"--log-level", "debug, info, warning or error",
-         [&](const std::string& v) { return engine::log::parseLevel(v, o.logLevel); }},
-    };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool known = false;
-        for (auto& [name, set] : flags)
-            if (arg == name) {
-                set();
-                known = true;
-            }
-        for (auto& option : valued) {
-            if (known || arg != option.name) continue;
-            known = true;
-            if (i + 1 == args.size()) {
-                error = std::string(option.name) + " needs " + std::string(option.expects);
-                return false;
-            }
-            const std::string& value = args[++i];
-            if (!option.read(value)) {
-                error = std::string(option.name) + " needs " + std::string(option.expects) + ", not '" +
-                        value + "'";
-                return false;
-            }
-        }
-        if (!known) {
-            error = "unknown option '" + arg + "' (see --help)";
-            return false;
-        }
-    }
+    cli.add_flag("--headless", o.headless, "no window or sound; run as fast as possible");
+    valued("--seed", "N", "seed of the game's random draws (default 1)",
+           [&o](const std::string& v) { return readInt(v, o.seed); });
+    valued("--dt", "S", "frame time in seconds, 0.0001 to 1/3 (default 1/60); a window given it steps it too",
+           [&o](const std::string& v) {
+               // The frame loop clamps longer frames, so real time would no longer be frames x dt.
+               double d = 0;
+               if (!readDouble(v, d) || d < kMinDt || d > engine::TimeSettings{}.maximumDeltaTime)
+                   return false;
+               o.dt = d;
+               o.fixedDt = true;
+               return true;
+           });
+    valued("--width", "W", "screen width in pixels (default 1280)", side(o.width));
+    valued("--height", "H", "screen height in pixels (default 720)", side(o.height));
+    valued("--seconds", "S", "stop after S seconds of real time", seconds(o.seconds));
+    valued("--frames", "N", "stop after N frames", [&o](const std::string& v) {
+        uint64_t n = 0;
+        if (!readInt(v, n) || n > kMaxFrames) return false;
+        o.frames = n;
+        return true;
+    });
+    valued("--settings-dir", "DIR",
+           "where the settings and the record are kept (default ~/.local/share/deadlane)",
+           text(o.settingsDir));
+    valued("--data-dir", "DIR",
+           "where the analytics log and the log file go (default ~/.local/state/deadlane)", text(o.dataDir));
+    valued("--input", "FILE", "a timeline of player input, one \"T VERB ARGS\" event a line (below)",
+           text(o.inputFile));
+    valued("--trace", "FILE", "write what a player would see change as JSON Lines", text(o.traceFile));
+    cli.add_flag("--list-controls", o.listControls, "print the on-screen controls and what each calls");
+    valued("--log-level", "LEVEL", "debug, info, warning or error (default info)",
+           [&o](const std::string& v) { return engine::log::parseLevel(v, o.logLevel); });
+    cli.add_flag("--fullscreen", o.fullscreen, "open the window full screen");
+    cli.add_flag_callback(
+        "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display between frames");
+    cli.add_flag("--autoplay", o.autoplay, "let the bot play");
+    cli.add_flag_callback(
+        "--no-pause-on-focus-loss", [&o] { o.pauseOnFocusLoss = false; },
+        "keep playing when the window loses the focus (Escape still pauses)");
+    cli.add_flag("--bench", o.bench,
+                 "at the end, print frame rate, allocations, memory, start-up time (and draw calls)");
+    valued("--screenshot", "FILE", "save the window's picture as a PNG and quit", text(o.screenshotFile));
+    valued("--at", "T", "... T seconds into the run (default 0)", seconds(o.screenshotAt));
+    cli.add_flag("--version", o.version, "print the version");
+    cli.add_flag("-h,--help", o.help, "print this text");
+}
+
+/// What no single value shows: options that do not go together, and runs too long to count.
+bool checkTogether(const Options& o, std::string& error) {
     if (o.seconds && o.frames) {
         error = "--seconds and --frames cannot be used together";
         return false;
     }
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxFrames)) {
+        error = "--seconds " + number(*o.seconds) + " is more than " + std::to_string(kMaxFrames) +
+                " frames at this frame time";
+        return false;
+    }
+    if (o.screenshotAt && o.screenshotFile.empty()) {
+        error = "--at needs --screenshot: it says when to take it";
+        return false;
+    }
+    if (!o.screenshotFile.empty() && o.headless) {
+        error =
+            "--screenshot needs a window, and --headless opens none (with no display: "
+            "SDL_VIDEODRIVER=offscreen)";
+        return false;
+    }
+    if (o.screenshotAt) {
+        std::optional<double> end = o.seconds;
+        if (o.frames && o.fixedDt) end = static_cast<double>(*o.frames) * o.dt;
+        if (end && *o.screenshotAt > *end + 1e-9) {
+            error = "--at " + number(*o.screenshotAt) + " is past the end of the run, " + number(*end) +
+                    " seconds in";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    // "--input=" gives an empty value; CLI11 would take the next argument as the value instead.
+    for (const std::string& arg : args)
+        if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+            error = needs(std::string_view(arg).substr(0, arg.size() - 1));
+            return false;
+        }
+    Options o;
+    CLI::App cli("", "deadlane");
+    define(cli, o);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+        cli.parse(reversed);
+    } catch (const CLI::ValidationError& e) {
+        error = e.what();
+        return false;
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--seed: 1 required N missing": a value is missing
+        const std::string what = e.what();
+        error = needs(what.substr(0, what.find(':')));
+        return false;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
+    }
+    if (const std::vector<std::string> extra = cli.remaining(); !extra.empty()) {
+        error = "unknown option " + shownText(extra.front()) + " (see --help)";
+        return false;
+    }
+    if (!checkTogether(o, error)) return false;
     out = std::move(o);
     return true;
 }
 
 std::string usageText() {
-    return R"(Usage: deadlane [options]
-
-Runs the game in a window, or with --headless on null backends with a fixed frame time.
-In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad plays too.
-
-  --headless            no window or sound; run as fast as possible
-  --seed N              seed of the game's random draws (default 1)
-  --dt S                frame time of a headless run in seconds (default 1/60); given
-                        to a windowed run, it steps this fixed time instead of the clock
-  --width W, --height H screen size in pixels (default 1280x720)
-  --seconds S           stop after S seconds of real time
-  --frames N            stop after N frames
-  --settings-dir DIR    where the stored settings are kept (default:
-                        $XDG_DATA_HOME/deadlane, else ~/.local/share/deadlane)
-  --data-dir DIR        where the analytics log and the window's log file are written
-                        (default: $XDG_STATE_HOME/deadlane, else ~/.local/state/deadlane)
-  --input FILE          a timeline of player input, one "T VERB ARGS" event a line:
-                          key down|up NAME, touch ID began|moved|stationary|ended X Y,
-                          tilt X, platform android|iphone|other, press NAME,
-                          hold NAME, release NAME, slider NAME VALUE
-  --trace FILE          write what a player would see change as JSON Lines
-  --list-controls       print the on-screen controls and what each calls
-  --log-level LEVEL     debug, info, warning or error (default info)
-  --fullscreen          open the window full screen
-  --no-vsync            do not wait for the display between frames
-  --autoplay            let the bot play
-  --no-pause-on-focus-loss
-                        keep playing when the window loses the focus (also the stored
-                        setting PauseOnFocusLoss 0); Escape pauses either way
-  --bench               at the end of the run, print frames per second, heap allocations
-                        per frame, peak memory and the time to the first frame; in a
-                        window, the draw calls per frame too
-  --screenshot FILE     save a picture of the screen ...
-  --at T                ... T seconds into the run
-  --version             print the version
-  --help                print this text
-)";
+    Options ignored;
+    CLI::App cli(
+        "Runs the game in a window, or with --headless on null backends with a fixed frame time.\n"
+        "In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad plays too.",
+        "deadlane");
+    define(cli, ignored);
+    cli.footer(
+        "A value goes after its option or after '=': --seed 5 or --seed=5. The directories' defaults follow\n"
+        "$XDG_DATA_HOME and $XDG_STATE_HOME. With no display, SDL_VIDEODRIVER=offscreen draws offscreen.\n"
+        "\n"
+        "Input timeline verbs: key down|up NAME, touch ID began|moved|stationary|ended X Y, tilt X,\n"
+        "platform android|iphone|other, press NAME, hold NAME, release NAME, slider NAME VALUE.");
+    return cli.help();
 }
 
 }  // namespace app

@@ -10,6 +10,9 @@
 
 namespace app {
 
+/// the longest run, in frames, that --frames or --seconds may ask for (at 6,000 frames a second, five years)
+inline constexpr uint64_t kMaxFrames = 1'000'000'000'000;
+
 struct Options {
     bool headless = false;
     bool help = false;
@@ -49,8 +52,9 @@ struct Options {
     std::optional<double> screenshotAt;
 };
 
-/// Reads args (without the program name). False with a one-line reason on an unknown option, a missing
-/// value or a value that does not read as the option's kind.
+/// Reads args (without the program name); a value goes after its option or after '=' (--seed 5, --seed=5).
+/// False with a one-line reason on an unknown option, a missing value, a value that does not read as the
+/// option's kind, or options that do not go together.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
 /// The --help text.

@@ -9,10 +9,13 @@ std::filesystem::path dirOr(const std::string& given, std::filesystem::path fall
     return given.empty() ? std::move(fallback) : std::filesystem::path(given);
 }
 
+// The record run the points counter stores: its play time only rises, its kill count goes with it.
+const engine::SettingsStore::Record kRecord{"Time", {"Zombie"}};
+
 }  // namespace
 
 PlatformServices::PlatformServices(const Options& options)
-    : settings_(dirOr(options.settingsDir, engine::defaultDataDir())),
+    : settings_(dirOr(options.settingsDir, engine::defaultDataDir()), kRecord),
       analytics_(dirOr(options.dataDir, engine::defaultStateDir()) / "analytics.jsonl") {
     if (options.headless) device_ = std::make_unique<engine::RecordingDeviceServices>();
     engine::setSettings(&settings_);

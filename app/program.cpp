@@ -3,6 +3,7 @@
 #include "app/controls_list.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/output_check.h"
 #include "app/windowed_runner.h"
 
 namespace app {
@@ -23,6 +24,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     engine::log::setStderrLevel(options.logLevel);
     if (options.listControls) return runListControls(out);
+    if (std::string error; !checkOutputs(options, error)) {
+        err << "deadlane: " << error << '\n';
+        return 2;
+    }
     if (options.headless) return runHeadless(options, err, &out);
 #ifdef DEADLANE_HAS_FRONTEND
     return runWindowed(options);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
+#include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/log_file.h"
@@ -41,15 +44,31 @@ bool driven(const Options& o) {
     return !o.inputFile.empty() || !o.screenshotFile.empty() || o.autoplay || o.frames || o.seconds;
 }
 
+/// SDL_VIDEODRIVER names SDL's offscreen driver: a window drawn with no display, asked for.
+bool offscreenAsked() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string_view(driver).find("offscreen") != std::string_view::npos;
+}
+
+constexpr const char* kNoDisplay =
+    "deadlane: no display found (DISPLAY and WAYLAND_DISPLAY name none that answers); run with --headless, "
+    "or with SDL_VIDEODRIVER=offscreen to draw a window offscreen\n";
+
 }  // namespace
 
 int runWindowed(const Options& options) {
+    // SDL falls back to drawing offscreen when it finds no display: a window no one sees, which never ends.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << kNoDisplay;
+        return 1;
+    }
     const LogFile logFile(
         (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
             "deadlane.log",
         options.logLevel);
     Timeline timeline;
-    if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
+    if (std::string error;
+        !options.inputFile.empty() && !loadTimelineForScene(options.inputFile, timeline, error)) {
         std::cerr << "deadlane: " << error << '\n';
         return 2;
     }
@@ -81,6 +100,10 @@ int runWindowed(const Options& options) {
     engine::sdl::SdlFrontend frontend;
     if (!frontend.open(config)) {
         std::cerr << "deadlane: no window could be opened (see the log above)\n";
+        return 1;
+    }
+    if (std::string_view(frontend.window().videoDriver()) == "offscreen" && !offscreenAsked()) {
+        std::cerr << kNoDisplay;
         return 1;
     }
     if (!options.screenshotFile.empty())
@@ -148,6 +171,16 @@ int runWindowed(const Options& options) {
     world.removeSystem(feeder);
     frontend.detach(world);
     trace.reset();
+    if (frontend.screenshotFailed()) {
+        std::cerr << "deadlane: the screenshot " << options.screenshotFile
+                  << " could not be written (see the log)\n";
+        return 1;
+    }
+    if (frontend.screenshotPending()) {
+        std::cerr << "deadlane: the run ended at " << world.time().realTime()
+                  << " s, before the screenshot at " << options.screenshotAt.value_or(0.0) << " s\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
   clang libclang-rt-14-dev
+  libcli11-dev strace
 )
 
 missing=()

@@ -1,15 +1,22 @@
 #include "engine/platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace engine::atomic_file {
 namespace {
+
+/// names tried for a temporary before giving up: each one taken is an existing file or a planted link
+constexpr unsigned kTempAttempts = 64;
 
 std::string failure(std::string_view what, const std::filesystem::path& file) {
     return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
@@ -27,59 +34,144 @@ bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
     return ok;
 }
 
-}  // namespace
-
-Target::Target(std::filesystem::path f) : file(std::move(f)), temp(file), dir(file.parent_path()) {
-    temp += ".tmp";
-    if (dir.empty()) dir = ".";
+const char* kindName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
-ReadResult readAll(const std::filesystem::path& file, std::string& out, std::string& error) {
-    out.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        error = failure("cannot open", file);
-        return ReadResult::Failed;
-    }
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = failure("cannot read", file);
-            ::close(fd);
-            return ReadResult::Failed;
+void appendNumber(std::string& out, unsigned long n) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+/// Names the next temporary in target.temp (no allocation once its capacity is there).
+void nameTemp(Target& target, unsigned attempt) {
+    target.temp.assign(target.tempPrefix);
+    appendNumber(target.temp, static_cast<unsigned long>(::getpid()));
+    target.temp += '.';
+    appendNumber(target.temp, attempt);
+}
+
+/// A new file at a fresh temporary name. O_EXCL makes an existing name, a link included, fail rather than
+/// be opened; O_NOFOLLOW says the same to any reader of this code.
+int createTemp(Target& target, std::string& error) {
+    for (unsigned attempt = 0; attempt < kTempAttempts; ++attempt) {
+        nameTemp(target, attempt);
+        int fd = ::open(target.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST && errno != ELOOP) {
+            error = failure("cannot create", target.temp);
+            return -1;
         }
     }
-    ::close(fd);
-    return ReadResult::Ok;
+    error = "cannot create a temporary beside " + target.file.string() + ": every name tried is taken";
+    return -1;
 }
 
-bool replace(const Target& target, std::string_view contents, std::string& error) {
-    const std::filesystem::path& temp = target.temp;
-    const std::filesystem::path& file = target.file;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = failure("cannot create", temp);
-        return false;
-    }
+bool writeAll(int fd, std::string_view contents) {
     const char* data = contents.data();
     size_t left = contents.size();
-    bool ok = true;
-    while (ok && left > 0) {
+    while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n >= 0) {
             data += n;
             left -= static_cast<size_t>(n);
         } else if (errno != EINTR) {
-            error = failure("cannot write", temp);
-            ok = false;
+            return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::string sizeText(std::size_t bytes) {
+    std::string out;
+    constexpr std::size_t kMB = std::size_t{1} << 20, kKB = std::size_t{1} << 10;
+    if (bytes >= kMB && bytes % kMB == 0) {
+        appendNumber(out, bytes / kMB);
+        out += " MB";
+    } else if (bytes >= kKB && bytes % kKB == 0) {
+        appendNumber(out, bytes / kKB);
+        out += " KB";
+    } else {
+        appendNumber(out, bytes);
+        out += " bytes";
+    }
+    return out;
+}
+
+Target::Target(std::filesystem::path f)
+    : file(std::move(f)), tempPrefix(file.string()), dir(file.parent_path()) {
+    tempPrefix += ".tmp.";
+    temp.reserve(tempPrefix.size() + 24);
+    if (dir.empty()) dir = ".";
+}
+
+ReadResult readAll(const std::filesystem::path& file, std::string& out, std::string& error,
+                   std::size_t maxBytes) {
+    out.clear();
+    // Non-blocking, so that a FIFO is refused below instead of waiting here for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = failure("cannot open", file);
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = failure("cannot read", file);
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + file.string() + ": it is " + kindName(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    const auto tooLarge = [&] {
+        error = "cannot read " + file.string() + ": it is larger than " + sizeText(maxBytes) +
+                ", far more than such a file holds";
+        ::close(fd);
+        out.clear();
+        return ReadResult::TooLarge;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+    // One byte past the size tells a file that grew while being read; the limit holds either way.
+    std::size_t used = 0;
+    out.resize(std::min(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
+    for (;;) {
+        if (used == out.size()) {
+            if (used > maxBytes) return tooLarge();
+            out.resize(std::min(out.size() * 2, maxBytes + 1));
+        }
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n > 0) {
+            used += static_cast<size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = failure("cannot read", file);
+            ::close(fd);
+            out.clear();
+            return ReadResult::Failed;
+        }
+    }
+    ::close(fd);
+    out.resize(used);
+    return ReadResult::Ok;
+}
+
+bool replace(Target& target, std::string_view contents, std::string& error) {
+    int fd = createTemp(target, error);
+    if (fd < 0) return false;
+    const std::string& temp = target.temp;
+    bool ok = writeAll(fd, contents);
+    if (!ok) error = failure("cannot write", temp);
     if (ok && ::fsync(fd) != 0) {
         error = failure("cannot sync", temp);
         ok = false;
@@ -88,8 +180,8 @@ bool replace(const Target& target, std::string_view contents, std::string& error
         error = failure("cannot close", temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        error = failure("cannot rename over", file);
+    if (ok && ::rename(temp.c_str(), target.file.c_str()) != 0) {
+        error = failure("cannot rename over", target.file);
         ok = false;
     }
     if (!ok) {
@@ -99,15 +191,123 @@ bool replace(const Target& target, std::string_view contents, std::string& error
     return syncDirectory(target.dir, error);
 }
 
-bool preserveAs(const std::filesystem::path& from, const Target& to, std::string_view contents,
+bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view contents,
                 std::string& error) {
-    // The link goes in under a temporary name first: rename is the only step that touches `to`.
-    ::unlink(to.temp.c_str());
-    if (::link(from.c_str(), to.temp.c_str()) == 0) {
-        if (::rename(to.temp.c_str(), to.file.c_str()) == 0) return true;
-        ::unlink(to.temp.c_str());
+    // The link goes in under a fresh temporary name first: rename is the only step that touches `to`.
+    for (unsigned attempt = 0; attempt < kTempAttempts; ++attempt) {
+        nameTemp(to, attempt);
+        if (::link(from.c_str(), to.temp.c_str()) == 0) {
+            if (::rename(to.temp.c_str(), to.file.c_str()) == 0) return true;
+            error = failure("cannot rename over", to.file);
+            ::unlink(to.temp.c_str());
+            return false;  // a copy would meet the same refusal
+        }
+        if (errno != EEXIST) break;  // no hard links here: copy instead
     }
     return replace(to, contents, error);
+}
+
+bool keepAside(const std::filesystem::path& from, const std::filesystem::path& base,
+               const std::string* contents, std::filesystem::path& where, std::string& error) {
+    for (int i = 0; i < kAsideNames; ++i) {
+        std::filesystem::path name = base;
+        if (i > 0) name += "." + std::to_string(i);
+        if (::link(from.c_str(), name.c_str()) == 0) {
+            where = std::move(name);
+            return syncDirectory(where.parent_path().empty() ? "." : where.parent_path(), error);
+        }
+        if (errno == EEXIST) continue;
+        if (contents) {
+            int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno == EEXIST || errno == ELOOP) continue;
+                error = failure("cannot create", name);
+                return false;
+            }
+            bool ok = writeAll(fd, *contents) && ::fsync(fd) == 0;
+            if (!ok) error = failure("cannot write", name);
+            ::close(fd);
+            if (!ok) {
+                ::unlink(name.c_str());
+                return false;
+            }
+        } else {
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) == 0) continue;
+            if (::rename(from.c_str(), name.c_str()) != 0) {
+                error = failure("cannot move aside", from);
+                return false;
+            }
+        }
+        where = std::move(name);
+        return syncDirectory(where.parent_path().empty() ? "." : where.parent_path(), error);
+    }
+    error = "cannot keep " + from.string() + " aside: " + std::to_string(kAsideNames) +
+            " copies are kept already";
+    return false;
+}
+
+void removeTemporaries(const Target& target) {
+    const std::string prefix = target.file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(target.dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        if (name.size() != prefix.size() && name[prefix.size()] != '.') continue;
+        if (it->symlink_status(ec).type() == std::filesystem::file_type::directory) continue;
+        ::unlink(it->path().c_str());  // a link itself, never what it points at
+    }
+}
+
+Kind kindOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Kind::Missing : Kind::Other;
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    if (S_ISDIR(st.st_mode)) return Kind::Directory;
+    if (S_ISLNK(st.st_mode)) return Kind::Link;
+    return Kind::Other;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    release();
+}
+
+void FolderLock::release() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor of the open file drops the flock
+    fd_ = -1;
+}
+
+FolderLock::Result FolderLock::acquire(const std::filesystem::path& lockFile, std::string& error) {
+    release();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            // A link planted at the lock's name is removed, not followed.
+            if (errno == ELOOP && attempt == 0 && ::unlink(lockFile.c_str()) == 0) continue;
+            error = failure("cannot open", lockFile);
+            return Result::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            error = failure("cannot lock", lockFile);
+            ::close(fd);
+            return busy ? Result::Busy : Result::Failed;
+        }
+        fd_ = fd;
+        return Result::Held;
+    }
+    error = "cannot open " + lockFile.string();
+    return Result::Failed;
 }
 
 }  // namespace engine::atomic_file

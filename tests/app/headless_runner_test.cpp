@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/platform/settings_store.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {
@@ -61,9 +63,8 @@ TEST_F(HeadlessRun, WritesOneJsonObjectALineWithAStateLineEachGameSecond) {
 }
 
 TEST_F(HeadlessRun, TheSameSeedFrameTimeAndInputGiveTheSameTrace) {
-    test::writeText(
-        dir.path() / "in.txt",
-        "0.2 press Start\n0.5 press NoSuchButton\n3 key down Left\n3.5 tilt 0.3\n4 key up Left\n");
+    test::writeText(dir.path() / "in.txt",
+                    "0.2 press Start\n0.5 press Message\n3 key down Left\n3.5 tilt 0.3\n4 key up Left\n");
     Options a = options("a");
     a.inputFile = (dir.path() / "in.txt").string();
     a.seed = 42;
@@ -80,8 +81,37 @@ TEST_F(HeadlessRun, TheSameSeedFrameTimeAndInputGiveTheSameTrace) {
     ASSERT_EQ(run(b), 0) << errors;
 
     const std::string first = trace("a.jsonl");
-    EXPECT_NE(first.find("no on-screen control named 'NoSuchButton'"), std::string::npos) << first;
+    // The training message is in the scene but not on screen at 0.5 s: said in the trace, the run goes on.
+    EXPECT_NE(first.find("no on-screen control named 'Message'"), std::string::npos) << first;
     EXPECT_EQ(first, trace("b.jsonl"));
+}
+
+// The start screen is what a player sees of the record: it shows the backup's record whether settings.json
+// is cut short, missing or under a second game's lock, and the file holds it again afterwards.
+TEST_F(HeadlessRun, TheStartScreenShowsTheRecordOfTheBackupWhenTheSettingsFileIsLost) {
+    const std::string record = R"({"version":1,"ints":{"FirstTime":1,"Time":500,"Zombie":40}})";
+    for (const char* state : {"truncated", "missing", "locked"}) {
+        SCOPED_TRACE(state);
+        Options o = options(state);
+        o.frames = 30;
+        const std::filesystem::path settings = o.settingsDir;
+        std::filesystem::create_directories(settings);
+        if (std::string_view(state) == "truncated")
+            test::writeText(settings / "settings.json", record.substr(0, 33));
+        test::writeText(settings / "settings.json.bak", record);
+        std::optional<engine::SettingsStore> other;
+        if (std::string_view(state) == "locked") {
+            test::writeText(settings / "settings.json", record);
+            other.emplace(settings);
+        }
+        ASSERT_EQ(run(o), 0) << errors;
+        const std::string shown = trace(std::string(state) + ".jsonl");
+        EXPECT_NE(shown.find(R"("text":"Time: 500")"), std::string::npos) << shown.substr(0, 2000);
+        other.reset();
+        engine::SettingsStore after(settings);
+        EXPECT_EQ(after.getInt("Time"), 500);
+        EXPECT_EQ(after.getInt("Zombie"), 40);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "app/input_timeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace app {
 namespace {
@@ -93,11 +98,78 @@ TEST(InputTimeline, ABadLineIsNamedByNumberAndNothingIsKept) {
     }
 }
 
-TEST(InputTimeline, AMissingFileSaysSo) {
+TEST(InputTimeline, QuotedTextIsCutShortAndEscaped) {
+    const std::string longKey = std::string(10'000'000, 'K');
+    const std::pair<std::string, std::string> cases[] = {
+        {"1 key down " + longKey + "\n", "in.txt:1: unknown key '" + std::string(60, 'K') + "...'"},
+        {std::string("1 key down A\x1b]0;x\x07\0B\n", 21), "unknown key 'A\\u001b]0;x\\u0007\\u0000B'"},
+        {"1 key down \xff\xfe\n", "unknown key '\xEF\xBF\xBD\xEF\xBF\xBD'"},  // invalid UTF-8 replaced
+        {"1 press " + std::string(59, 'a') + "\xC3\xA9" + "z\n1 press x\n2 hold " + std::string(59, 'a') +
+             "\xC3\xA9z\n3 hold " + std::string(59, 'a') + "\xC3\xA9z\n",
+         "in.txt:4: '" + std::string(59, 'a') + "...' is already held"},  // not cut inside a character
+    };
+    for (const auto& [text, message] : cases) {
+        Timeline t;
+        std::string error;
+        EXPECT_FALSE(parseTimeline(text, "in.txt", t, error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u);
+    }
+}
+
+TEST(InputTimeline, ALeadingByteOrderMarkIsSkipped) {
     Timeline t;
     std::string error;
-    EXPECT_FALSE(loadTimeline("/nonexistent/deadlane/in.txt", t, error));
-    EXPECT_NE(error.find("cannot read input file '/nonexistent/deadlane/in.txt'"), std::string::npos);
+    ASSERT_TRUE(
+        parseTimeline("\xEF\xBB\xBF"
+                      "0.5 key down A\n",
+                      "in.txt", t, error))
+        << error;
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].key, engine::Key::A);
+    EXPECT_FALSE(
+        parseTimeline("0 key down A\n\xEF\xBB\xBF"
+                      "1 key down A\n",
+                      "in.txt", t, error))
+        << "only at the start of the file";
+}
+
+TEST(InputTimeline, NamesOfControlsAreCheckedAgainstTheScene) {
+    Timeline t;
+    std::string error;
+    ASSERT_TRUE(
+        parseTimeline("1 press Start\n2 hold Flame\n3 release Flame\n4 slider Sensitivity 1\n5 key down A\n",
+                      "in.txt", t, error));
+    const ControlNames names{{"Start", "Flame", "Sensitivity"}, {"Sensitivity"}};
+    EXPECT_TRUE(checkControlNames(t, names, "in.txt", error)) << error;
+    const ControlNames noSlider{{"Start", "Flame", "Sensitivity"}, {}};
+    EXPECT_FALSE(checkControlNames(t, noSlider, "in.txt", error));
+    EXPECT_EQ(error, "in.txt:4: the scene has no slider named 'Sensitivity' (see --list-controls)");
+}
+
+TEST(InputTimeline, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("deadlane-in-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    {
+        std::ofstream(dir / "large.txt") << "0 key down A\n";
+        std::filesystem::resize_file(dir / "large.txt", kMaxTimelineBytes + 1);  // sparse: costs no disk
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {"/nonexistent/deadlane/in.txt", "cannot read input file '/nonexistent/deadlane/in.txt'"},
+        {(dir / "fifo").string(), "it is a FIFO, not a regular file"},  // at once, never waiting for a writer
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {dir.string(), "it is a directory, not a regular file"},
+        {(dir / "large.txt").string(), "it is larger than 64 MB"},
+    };
+    for (const auto& [path, message] : cases) {
+        Timeline t;
+        std::string error;
+        EXPECT_FALSE(loadTimeline(path, t, error)) << path;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

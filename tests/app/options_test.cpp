@@ -48,6 +48,14 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
          }},
         {{"--no-pause-on-focus-loss", "--bench"},
          [](const Options& o) { return !o.pauseOnFocusLoss && o.bench; }},
+        // A value after '=' reads as one after a space; the last of a repeated option counts.
+        {{"--seed=5", "--dt=0.0001", "--trace=t.jsonl", "--seconds", "2"},
+         [](const Options& o) { return o.seed == 5 && o.dt == 1e-4 && o.traceFile == "t.jsonl"; }},
+        {{"--seed", "3", "--seed", "4"}, [](const Options& o) { return o.seed == 4; }},
+        {{"-h"}, [](const Options& o) { return o.help; }},
+        {{"--frames", "1000000000000"}, [](const Options& o) { return o.frames == kMaxFrames; }},
+        {{"--screenshot", "s.png", "--at", "2", "--seconds", "2"},
+         [](const Options& o) { return o.screenshotAt == 2.0; }},
     };
     for (const auto& c : cases) {
         Options o;
@@ -64,7 +72,24 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         {{"--seed"}, "--seed needs a whole number"},
         {{"--seed", "-1"}, "--seed needs a whole number, not '-1'"},
         {{"--seed", "12x"}, "not '12x'"},
-        {{"--dt", "0"}, "--dt needs a positive number"},
+        {{"--dt", "0"}, "--dt needs a number of seconds from 0.0001"},
+        {{"--dt", "4.9e-324"}, "--dt needs a number of seconds from 0.0001"},
+        {{"--dt=0.00009"}, "--dt needs"},
+        {{"--seed="}, "--seed needs a whole number"},
+        {{"--input=", "--headless"}, "--input needs a file"},  // not --headless as its file
+        {{"--seed=5x"}, "--seed needs a whole number, not '5x'"},
+        {{"--seed", "\x1b[2J\x01"}, "not '\\u001b[2J\\u0001'"},  // escaped, never raw to the terminal
+        {{"--seed", std::string(5000, '7')}, "...'"},            // cut short
+        {{"--seconds", "1e19"}, "--seconds 1e+19 is more than 1000000000000 frames"},
+        {{"--seconds", "2e10", "--dt", "0.01"}, "is more than 1000000000000 frames"},
+        {{"--frames", "1000000000001"}, "--frames needs a whole number of frames"},
+        {{"--at", "1"}, "--at needs --screenshot"},
+        {{"--headless", "--screenshot", "s.png"}, "--screenshot needs a window"},
+        {{"--screenshot", "s.png", "--at", "5", "--seconds", "2"},
+         "--at 5 is past the end of the run, 2 seconds in"},
+        {{"--screenshot", "s.png", "--at", "5", "--frames", "120", "--dt", "0.02"},
+         "--at 5 is past the end of the run, 2.4 seconds in"},
+        {{"--", "--headless"}, "unknown option '--'"},
         {{"--dt", "nan"}, "--dt needs"},
         {{"--dt", "inf"}, "--dt needs"},
         {{"--dt", "0.5"}, "--dt needs"},
@@ -110,6 +135,8 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
         {"--headless", "--frames", "1", "--input", dir.path().string()},
         {"--headless", "--frames", "1", "--input", (dir.path() / "bad.txt").string()},
         {"--headless", "--frames", "1", "--trace", (dir.path() / "no" / "such" / "t.jsonl").string()},
+        {"--headless", "--frames", "1", "--input", "/dev/zero"},
+        {"--frames", "1", "--screenshot", (dir.path() / "no" / "shot.png").string()},
     };
     for (const auto& args : cases) {
         const ProgramRun r = run(args);
@@ -123,10 +150,95 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no")) << "nothing runs";
 }
 
+TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
+    test::TempDir dir;
+    const std::filesystem::path settings = dir.path() / "settings";
+    std::filesystem::create_directories(settings);
+    const std::string record = R"({"version":1,"ints":{"Time":500,"Zombie":40}})";
+    test::writeText(settings / "settings.json", record);
+    test::writeText(settings / "settings.json.bak", record);
+    std::filesystem::create_hard_link(settings / "settings.json", dir.path() / "linked.jsonl");
+    const std::string input = (dir.path() / "in.txt").string();
+    test::writeText(input, "0.2 press Start\n");
+    const std::string settingsArgs[] = {"--settings-dir", settings.string(), "--data-dir",
+                                        dir.path().string()};
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--headless", "--frames", "1", "--input", input, "--trace", input}, "is the input file"},
+        {{"--headless", "--frames", "1", "--trace", (settings / "settings.json").string()},
+         "is the settings file"},
+        {{"--headless", "--frames", "1", "--trace",
+          (settings / ".." / "settings" / "settings.json.bak").string()},
+         "is the settings file settings.json.bak"},
+        {{"--headless", "--frames", "1", "--trace", (dir.path() / "linked.jsonl").string()},
+         "is the settings file"},
+        {{"--frames", "1", "--screenshot", (settings / "settings.json").string()}, "is the settings file"},
+    };
+    for (auto [args, reason] : cases) {
+        args.insert(args.end(), std::begin(settingsArgs), std::end(settingsArgs));
+        const ProgramRun r = run(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(test::readText(settings / "settings.json"), record);
+        EXPECT_EQ(test::readText(settings / "settings.json.bak"), record);
+        EXPECT_EQ(test::readText(input), "0.2 press Start\n");
+    }
+}
+
+TEST(Program, ATimelineNamingAControlTheSceneLacksIsRefusedBeforeTheRun) {
+    test::TempDir dir;
+    const std::string trace = (dir.path() / "t.jsonl").string();
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.2 press Start\n0.4 press Strat\n", "in.txt:2: the scene has no on-screen control named 'Strat'"},
+        {"1 hold Flame\n2 release Flame\n3 hold Flam\n", "in.txt:3: the scene has no on-screen control"},
+        {"\xEF\xBB\xBF"
+         "1 slider Sensitivty 0.5\n",
+         "in.txt:1: the scene has no slider named 'Sensitivty'"},
+    };
+    for (auto [text, reason] : cases) {
+        test::writeText(dir.path() / "in.txt", text);
+        const ProgramRun r =
+            run({"--headless", "--seconds", "10", "--input", (dir.path() / "in.txt").string(), "--trace",
+                 trace, "--settings-dir", dir.path().string(), "--data-dir", dir.path().string()});
+        EXPECT_EQ(r.status, 2) << text;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(trace)) << "nothing runs";
+    }
+    // Every real name, a leading byte order mark and a slider value all load.
+    test::writeText(dir.path() / "in.txt",
+                    "\xEF\xBB\xBF"
+                    "0.2 press Start\n0.3 slider Sensitivity 0.5\n0.4 hold Flame\n"
+                    "0.5 release Flame\n");
+    const ProgramRun r = run({"--headless", "--frames", "40", "--input", (dir.path() / "in.txt").string(),
+                              "--settings-dir", dir.path().string(), "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(Program, HelpAndVersionGoToStdout) {
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    for (const char* option : {"--headless",
+                               "--seed N",
+                               "--dt S",
+                               "--width W",
+                               "--height H",
+                               "--seconds S",
+                               "--frames N",
+                               "--settings-dir DIR",
+                               "--data-dir DIR",
+                               "--input FILE",
+                               "--trace FILE",
+                               "--list-controls",
+                               "--log-level LEVEL",
+                               "--fullscreen",
+                               "--no-vsync",
+                               "--autoplay",
+                               "--no-pause-on-focus-loss",
+                               "--bench",
+                               "--screenshot FILE",
+                               "--at T",
+                               "--version",
+                               "--help"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_TRUE(help.err.empty());
 
     const ProgramRun version = run({"--version"});

@@ -148,7 +148,8 @@ void SdlFrontend::present(World& world) {
     window_.drawableSize(w, h);
     builder_.build(world, glm::vec2(float(w), float(h)), frame_);
     renderer_.render(frame_, w, h);
-    screenshot_.takeIfDue(world.time().realTime(), renderer_, w, h);
+    if (screenshot_.due(world.time().realTime()))
+        screenshotFailed_ = !screenshot_.takeIfDue(world.time().realTime(), renderer_, w, h);
     window_.swap();
     audioSync_.sync(world, world.time().unscaledDeltaTime());
 }

@@ -64,6 +64,8 @@ public:
     void drawPaused();
     void requestScreenshot(std::string path, double atSeconds) { screenshot_ = {std::move(path), atSeconds}; }
     bool screenshotPending() const { return screenshot_.pending(); }
+    /// The requested screenshot was due and could not be written (logged).
+    bool screenshotFailed() const { return screenshotFailed_; }
 
     gl::EnvironmentDesc& environment() { return frame_.environment; }
     gl::SceneFrameTuning& sceneTuning() { return builder_.tuning; }
@@ -98,6 +100,7 @@ private:
     bool pauseOnFocusLoss_ = true;
     bool escapePauses_ = true;
     bool quit_ = false;
+    bool screenshotFailed_ = false;
     bool open_ = false;
 };
 

@@ -221,12 +221,14 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsSetAsideAndTheBackupRestored) {
         writeText(file(), bad.bytes);
         log.lines.clear();
 
-        SettingsStore store(dir.path());
-        EXPECT_EQ(store.getInt("Zombie"), 7);
-        EXPECT_EQ(store.getFloat("CarSensitivity"), 0.5f);
-        EXPECT_EQ(readText(file(".bad")), bad.bytes);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(file().string()), std::string::npos) << log.lines[0];
+        {
+            SettingsStore store(dir.path());
+            EXPECT_EQ(store.getInt("Zombie"), 7);
+            EXPECT_EQ(store.getFloat("CarSensitivity"), 0.5f);
+            EXPECT_EQ(readText(file(".bad")), bad.bytes);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(file().string()), std::string::npos) << log.lines[0];
+        }
 
         // The restored record is back in place, so the next start needs no backup.
         log.lines.clear();
@@ -267,10 +269,14 @@ TEST_F(SettingsStoreTest, LeftoversOfAnInterruptedWriteLoseNothing) {
     writeText(file(".tmp"), R"({"version":1,"ints":{"Zom)");
     writeText(file(".bak.tmp"), "");
 
-    SettingsStore store(dir.path());
-    EXPECT_EQ(store.getInt("Zombie"), 7);
-    store.setInt("Time", 30);
-    store.flush();
+    {
+        SettingsStore store(dir.path());
+        EXPECT_EQ(store.getInt("Zombie"), 7);
+        store.setInt("Time", 30);
+        store.flush();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file(".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(file(".bak.tmp")));
     SettingsStore reopened(dir.path());
     EXPECT_EQ(reopened.getInt("Zombie"), 7);
     EXPECT_EQ(reopened.getInt("Time"), 30);

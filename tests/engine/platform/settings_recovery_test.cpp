@@ -1,0 +1,256 @@
+// The record kept in the settings store survives whatever is found on disk at a start, a second game on the
+// same folder, and links planted where the store writes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/settings_record.h"
+#include "engine/platform/settings_store.h"
+#include "tests/engine/platform/platform_test_support.h"
+
+namespace engine {
+namespace {
+
+using test::readText;
+using test::writeText;
+
+const SettingsStore::Record kRecord{"Time", {"Zombie"}};
+
+std::string recordFile(int time, int zombies) {
+    return R"({"version":1,"ints":{"FirstTime":1,"Time":)" + std::to_string(time) + R"(,"Zombie":)" +
+           std::to_string(zombies) + "}}";
+}
+
+class SettingsRecoveryTest : public ::testing::Test {
+protected:
+    std::filesystem::path file(const std::string& suffix = "") const {
+        std::filesystem::path p = dir.path() / "settings.json";
+        p += suffix;
+        return p;
+    }
+    /// A start that plays a run (not a record) and saves twice, as a game does.
+    void playAndSave() {
+        SettingsStore store(dir.path(), kRecord);
+        store.setInt("FirstTime", 1);
+        store.flush();
+        store.setFloat("CarSensitivity", 0.5f);
+        store.flush();
+    }
+
+    test::TempDir dir;
+    test::LogCapture log;
+};
+
+enum class Main { Missing, Truncated, Directory, LowerRecord };
+enum class Backup { Good, Corrupt, Missing, Directory };
+
+TEST_F(SettingsRecoveryTest, EveryStateOnDiskKeepsTheRecordThroughLaterStarts) {
+    const std::pair<Main, const char*> mains[] = {{Main::Missing, "main missing"},
+                                                  {Main::Truncated, "main truncated"},
+                                                  {Main::Directory, "main a directory"},
+                                                  {Main::LowerRecord, "main with a lower record"}};
+    const std::pair<Backup, const char*> backups[] = {{Backup::Good, "good backup"},
+                                                      {Backup::Corrupt, "corrupt backup"},
+                                                      {Backup::Missing, "no backup"},
+                                                      {Backup::Directory, "backup a directory"}};
+    const std::string truncated = recordFile(90, 4).substr(0, 30);
+    for (auto [main, mainName] : mains) {
+        for (auto [backup, backupName] : backups) {
+            for (bool oldBad : {false, true}) {
+                SCOPED_TRACE(std::string(mainName) + ", " + backupName + (oldBad ? ", an older .bad" : ""));
+                std::filesystem::remove_all(dir.path());
+                std::filesystem::create_directories(dir.path());
+                switch (main) {
+                    case Main::Missing:
+                        break;
+                    case Main::Truncated:
+                        writeText(file(), truncated);
+                        break;
+                    case Main::Directory:
+                        std::filesystem::create_directory(file());
+                        break;
+                    case Main::LowerRecord:
+                        writeText(file(), recordFile(90, 4));
+                        break;
+                }
+                switch (backup) {
+                    case Backup::Good:
+                        writeText(file(".bak"), recordFile(500, 40));
+                        break;
+                    case Backup::Corrupt:
+                        writeText(file(".bak"), "{\"version\":1,\"in");
+                        break;
+                    case Backup::Missing:
+                        break;
+                    case Backup::Directory:
+                        std::filesystem::create_directory(file(".bak"));
+                        break;
+                }
+                if (oldBad) writeText(file(".bad"), "an older unreadable file");
+
+                int expected = 0;
+                if (backup == Backup::Good)
+                    expected = 500;
+                else if (main == Main::LowerRecord)
+                    expected = 90;
+                {
+                    SettingsStore store(dir.path(), kRecord);
+                    EXPECT_EQ(store.getInt("Time"), expected);
+                    EXPECT_EQ(store.getInt("Zombie"), expected == 500 ? 40 : expected == 90 ? 4 : 0);
+                    EXPECT_EQ(store.persistent(), main != Main::Directory);
+                }
+                playAndSave();
+                playAndSave();
+                SettingsStore after(dir.path(), kRecord);
+                EXPECT_EQ(after.getInt("Time"), expected);
+                if (backup == Backup::Good) {
+                    settings_record::Map kept;
+                    std::string why;
+                    ASSERT_TRUE(settings_record::parse(readText(file(".bak")), kept, why)) << why;
+                    EXPECT_EQ(std::get<int>(kept["Time"]), 500);
+                }
+                if (oldBad) {
+                    EXPECT_EQ(readText(file(".bad")), "an older unreadable file");
+                }
+                if (main == Main::Truncated) {
+                    EXPECT_EQ(readText(file(oldBad ? ".bad.1" : ".bad")), truncated);
+                }
+                if (main != Main::Directory) {
+                    EXPECT_EQ(atomic_file::kindOf(file()), atomic_file::Kind::File);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SettingsRecoveryTest, ANewRecordIsSavedWhenTheBackupCannotBeReplaced) {
+    writeText(file(), recordFile(100, 5));
+    std::filesystem::create_directory(file(".bak"));
+    {
+        SettingsStore store(dir.path(), kRecord);
+        store.setInt("Time", 120);
+        store.setInt("Zombie", 6);
+        store.flush();
+        store.setInt("Time", 130);
+        store.flush();
+        EXPECT_TRUE(store.persistent());
+    }
+    ASSERT_EQ(log.lines.size(), 1u);  // said once, not at every save
+    EXPECT_NE(log.lines[0].find("backup"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 130);
+    // No temporary of a failed backup is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(SettingsRecoveryTest, ASecondGameOnTheFolderNeverLowersTheRecord) {
+    SettingsStore first(dir.path(), kRecord);
+    first.setInt("Time", 180);
+    first.flush();
+    {
+        SettingsStore second(dir.path(), kRecord);
+        EXPECT_FALSE(second.persistent());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("in use by another running game"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(second.getInt("Time"), 180);
+        second.setInt("Time", 90);
+        second.flush();
+    }
+    EXPECT_EQ(SettingsStore::open(dir.path()).getInt("Time"), 180);
+
+    // A writer that takes no lock (an older game) stores a higher record while this one runs: it is kept.
+    writeText(file(), recordFile(300, 30));
+    first.setInt("Time", 200);
+    first.setInt("Zombie", 2);
+    first.flush();
+    EXPECT_EQ(first.getInt("Time"), 300);
+    EXPECT_EQ(first.getInt("Zombie"), 30);
+    first.setInt("Time", 400);  // a real new record still goes in
+    first.flush();
+    EXPECT_NE(readText(file()).find("\"Time\": 400"), std::string::npos);
+}
+
+TEST_F(SettingsRecoveryTest, TheLockIsReleasedWithTheStore) {
+    { SettingsStore first(dir.path(), kRecord); }
+    SettingsStore moved = SettingsStore(dir.path(), kRecord);
+    EXPECT_TRUE(moved.persistent());
+    EXPECT_FALSE(SettingsStore(dir.path()).persistent());
+    EXPECT_TRUE(log.lines.size() == 1u);
+}
+
+TEST_F(SettingsRecoveryTest, LinksPlantedAtEveryNameTheStoreWritesAreNeverFollowed) {
+    const std::filesystem::path victim = dir.path() / "victim";
+    writeText(victim, "victim");
+    const std::string pid = std::to_string(getpid());
+    const auto plant = [&](bool lock) {
+        for (const char* suffix : {".tmp", ".bak.tmp", ".bad", ".bad.1"})
+            std::filesystem::create_symlink(victim, file(suffix));
+        if (lock) std::filesystem::create_symlink(victim, file(".lock"));
+        for (int i = 0; i < 4; ++i)
+            for (const char* base : {".tmp.", ".bak.tmp."})
+                std::filesystem::create_symlink(victim, file(base + pid + "." + std::to_string(i)));
+    };
+    const auto clear = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_symlink()) std::filesystem::remove(entry.path());
+    };
+    writeText(file(), recordFile(500, 40));
+    plant(true);
+    {
+        SettingsStore store(dir.path(), kRecord);
+        clear();
+        plant(false);  // while it runs, too: only a start clears them away
+        for (int i = 0; i < 3; ++i) {
+            store.setInt("FirstTime", i);
+            store.flush();
+        }
+        writeText(file(), "{spoiled");  // the next save sets it aside
+        store.setInt("FirstTime", 9);
+        store.flush();
+        EXPECT_EQ(store.getInt("Time"), 500);
+    }
+    EXPECT_EQ(readText(victim), "victim");
+    EXPECT_EQ(readText(file(".bad.2")), "{spoiled");
+    EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 500);
+    EXPECT_EQ(readText(victim), "victim");
+}
+
+TEST_F(SettingsRecoveryTest, AFifoADeviceOrAnOversizeFileIsRefusedAtOnce) {
+    writeText(file(".bak"), recordFile(500, 40));
+    std::string oversize;
+    {
+        ASSERT_EQ(mkfifo(file().c_str(), 0644), 0);
+        SettingsStore store(dir.path(), kRecord);  // would hang here if it waited for a writer
+        EXPECT_EQ(store.getInt("Time"), 500);
+        EXPECT_FALSE(store.persistent());
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(log.lines.back().find("a FIFO, not a regular file"), std::string::npos) << log.lines.back();
+        std::filesystem::remove(file());
+    }
+    {
+        std::filesystem::create_symlink("/dev/zero", file());
+        SettingsStore store(dir.path(), kRecord);  // would read without end
+        EXPECT_EQ(store.getInt("Time"), 500);
+        EXPECT_NE(log.lines.back().find("a character device"), std::string::npos) << log.lines.back();
+        std::filesystem::remove(file());
+    }
+    {
+        // a valid start and a megabyte of spaces: refused by its size, unread
+        oversize =
+            "{\"version\":1,\"ints\":{\"Time\":7}" + std::string(SettingsStore::kMaxFileBytes, ' ') + "}";
+        writeText(file(), oversize);
+        SettingsStore store(dir.path(), kRecord);
+        EXPECT_EQ(store.getInt("Time"), 500);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_NE(log.lines.back().find("larger than 1 MB"), std::string::npos) << log.lines.back();
+    }
+    EXPECT_EQ(readText(file(".bad")), oversize);
+    EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 500);
+}
+
+}  // namespace
+}  // namespace engine
