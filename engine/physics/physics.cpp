@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

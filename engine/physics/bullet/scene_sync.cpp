@@ -2,11 +2,11 @@
 // onto objects after it; and waking bodies where a static collider comes, goes or moves.
 
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/scene_frames.h"
 
 namespace engine::detail {
 

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 
 namespace engine::detail {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "engine/object/layers.h"
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/collision_groups.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collision_groups.h"
 
 namespace engine::detail {
 

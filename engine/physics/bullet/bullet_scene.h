@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/bindings.h"
-#include "engine/physics/capsule_box.h"
-#include "engine/physics/contact_tracker.h"
+#include "engine/physics/bullet/bindings.h"
+#include "engine/physics/bullet/capsule_box.h"
+#include "engine/physics/bullet/contact_tracker.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/raycast_hit.h"
 

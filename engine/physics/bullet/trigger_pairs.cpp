@@ -3,8 +3,8 @@
 // is dear exactly where triggers are common: a small shape deep inside a large volume. These pairs are
 // tested with the shapes' exact geometry instead, every step, asleep or not, as the test is cheap.
 
-#include "engine/physics/bullet_scene.h"
-#include "engine/physics/shape_overlap.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/shape_overlap.h"
 
 namespace engine::detail {
 namespace {

@@ -1,14 +1,14 @@
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 
 #include <algorithm>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
-#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/collision_groups.h"
+#include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collision_groups.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/scene_frames.h"
 
 namespace engine::detail {
 namespace {
