@@ -50,7 +50,7 @@ void BulletScene::rebuild(BodyBinding& b) {
         shape = b.solids[0]->shape.get();
         if (b.compound) b.spareCompound = std::move(b.compound);
     } else if (!b.solids.empty()) {
-        buildCompound(b);
+        BindingPool::buildCompound(b);
         shape = b.compound.get();
     } else if (b.compound) {
         b.spareCompound = std::move(b.compound);

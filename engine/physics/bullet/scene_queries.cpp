@@ -1,6 +1,4 @@
-// Ray casts, sphere casts and sphere overlaps. Bullet's broadphase finds the candidates; each collider the
-// query looks for is then met exactly (shape_geometry), collider by collider, since one Bullet body
-// carries colliders on several objects and layers.
+#include "engine/physics/bullet/scene_queries.h"
 
 #include <algorithm>
 
@@ -93,27 +91,27 @@ struct CastTest {
 
 }  // namespace
 
-bool BulletScene::raycast(const Vec3& origin, const Vec3& direction, float distance,
-                          const QueryFilter& filter, RaycastHit* hit) {
-    flush();
+bool SceneQueries::raycast(const Vec3& origin, const Vec3& direction, float distance,
+                           const QueryFilter& filter, RaycastHit* hit) {
+    scene_.flush();
     if (distance <= 0) return false;
     CastTest test(origin, direction, distance, 0, nullptr);
     const Candidates<CastTest> candidates{
         filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
-    forEachAlong(origin, direction, 0, test.limit, candidates);
+    walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
 }
 
-std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, float distance,
-                                    const QueryFilter& filter, std::vector<RaycastHit>& hits) {
-    flush();
+std::size_t SceneQueries::raycastAll(const Vec3& origin, const Vec3& direction, float distance,
+                                     const QueryFilter& filter, std::vector<RaycastHit>& hits) {
+    scene_.flush();
     hits.clear();
     if (distance <= 0) return 0;
     CastTest test(origin, direction, distance, 0, &hits);
     const Candidates<CastTest> candidates{
         filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
-    forEachAlong(origin, direction, 0, test.limit, candidates);
+    walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     // The broadphase visits in the order of its trees. A ray meets a few colliders: a stable insertion
     // sort then beats std::stable_sort, which takes a buffer from the heap every time.
     const auto nearer = [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; };
@@ -127,16 +125,16 @@ std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, f
     return hits.size();
 }
 
-bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float distance,
-                             const QueryFilter& filter, RaycastHit* hit) {
-    flush();
+bool SceneQueries::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float distance,
+                              const QueryFilter& filter, RaycastHit* hit) {
+    scene_.flush();
     // Bullet's sweep misses some shapes it starts in, so those are found first, at distance zero
-    gatherOverlaps(origin, radius, filter, bindingScratch_);
-    if (!bindingScratch_.empty()) {
+    gatherOverlaps(origin, radius, filter);
+    if (!found_.empty()) {
         ColliderBinding* nearest = nullptr;
         Vec3 nearestPoint(0.f);
         float best = 0;
-        for (ColliderBinding* c : bindingScratch_) {
+        for (ColliderBinding* c : found_) {
             const Vec3 p = closestPoint(c->placed(), origin);
             const float d = glm::length(p - origin);
             if (!nearest || d < best) {
@@ -157,27 +155,27 @@ bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direc
     CastTest test(origin, direction, distance, radius, nullptr);
     const Candidates<CastTest> candidates{
         filter, toBt(origin), toBt(origin + direction * distance), {radius, radius, radius}, test};
-    forEachAlong(origin, direction, radius, test.limit, candidates);
+    walk_.forEachAlong(origin, direction, radius, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
 }
 
-std::size_t BulletScene::overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
-                                       std::vector<Collider*>& out) {
-    flush();
-    gatherOverlaps(centre, radius, filter, bindingScratch_);
+std::size_t SceneQueries::overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
+                                        std::vector<Collider*>& out) {
+    scene_.flush();
+    gatherOverlaps(centre, radius, filter);
     out.clear();
-    for (ColliderBinding* c : bindingScratch_) out.push_back(c->collider);
+    for (ColliderBinding* c : found_) out.push_back(c->collider);
     return out.size();
 }
 
-void BulletScene::gatherOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
-                                 std::vector<ColliderBinding*>& out) {
+void SceneQueries::gatherOverlaps(const Vec3& centre, float radius, const QueryFilter& filter) {
+    std::vector<ColliderBinding*>& out = found_;
     out.clear();
     const btVector3 c = toBt(centre);
     const btVector3 r(radius, radius, radius);
     const int reach = filter.groups();
-    forEachInBox(c - r, c + r, [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
+    walk_.forEachInBox(c - r, c + r, [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
         if (!(proxy.m_collisionFilterGroup & reach)) return;
         const auto consider = [&](ColliderBinding* binding) {
             if (filter.accepts(binding) && withinDistance(binding->placed(), centre, radius))
