@@ -4,6 +4,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -51,25 +55,46 @@ inline void BroadphaseWalk::forEachInBox(const btVector3& min, const btVector3& 
 template <class Visit>
 inline void BroadphaseWalk::forEachAlong(const Vec3& origin, const Vec3& direction, float radius,
                                          const float& reach, Visit&& visit) {
-    float inverse[3], start[3];
+    float inverse[4] = {0, 0, 0, 0}, start[4] = {0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         inverse[i] = direction[i] != 0 ? 1 / direction[i] : BT_LARGE_FLOAT;
         start[i] = origin[i];
     }
-    // where the ray enters a node's box grown by radius, or a value beyond any reach when it misses
+    // Where the ray enters a node's box grown by radius, or a value beyond any reach when it misses. Per
+    // axis: the two slab distances, the nearer and the farther; the selections compile to min and max
+    // rather than to branches, and the vector form does the same arithmetic as the plain one, lane by lane.
+#if defined(__SSE2__)
+    const __m128 grow = _mm_set1_ps(radius), from = _mm_loadu_ps(start), scale = _mm_loadu_ps(inverse);
+    const auto entry = [&](const btDbvtNode* n) {
+        const __m128 a =
+            _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(&n->volume.Mins().x()), grow), from), scale);
+        const __m128 b =
+            _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_loadu_ps(&n->volume.Maxs().x()), grow), from), scale);
+        alignas(16) float near[4], far[4];
+        _mm_store_ps(near, _mm_min_ps(b, a));  // b < a ? b : a
+        _mm_store_ps(far, _mm_max_ps(a, b));   // a > b ? a : b
+        float enter = 0, exit = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            enter = near[i] > enter ? near[i] : enter;
+            exit = far[i] < exit ? far[i] : exit;
+        }
+        return enter <= exit ? enter : BT_LARGE_FLOAT;
+    };
+#else
     const auto entry = [&](const btDbvtNode* n) {
         const btVector3& lo = n->volume.Mins();
         const btVector3& hi = n->volume.Maxs();
         float enter = 0, exit = BT_LARGE_FLOAT;
         for (int i = 0; i < 3; ++i) {
-            float a = (lo[i] - radius - start[i]) * inverse[i];
-            float b = (hi[i] + radius - start[i]) * inverse[i];
-            if (a > b) std::swap(a, b);
-            enter = a > enter ? a : enter;
-            exit = b < exit ? b : exit;
+            const float a = (lo[i] - radius - start[i]) * inverse[i];
+            const float b = (hi[i] + radius - start[i]) * inverse[i];
+            const float near = b < a ? b : a, far = a > b ? a : b;
+            enter = near > enter ? near : enter;
+            exit = far < exit ? far : exit;
         }
         return enter <= exit ? enter : BT_LARGE_FLOAT;
     };
+#endif
     for (const btDbvt& tree : broadphase_.m_sets) {
         if (!tree.m_root) continue;
         rayStack_.clear();
@@ -83,14 +108,11 @@ inline void BroadphaseWalk::forEachAlong(const Vec3& origin, const Vec3& directi
                 continue;
             }
             const float t0 = entry(n->childs[0]), t1 = entry(n->childs[1]);
-            // the farther first, so the nearer is taken next
-            if (t0 <= t1) {
-                rayStack_.emplace_back(n->childs[1], t1);
-                rayStack_.emplace_back(n->childs[0], t0);
-            } else {
-                rayStack_.emplace_back(n->childs[0], t0);
-                rayStack_.emplace_back(n->childs[1], t1);
-            }
+            // the farther first, so the nearer is taken next; one beyond reach now stays beyond it
+            const bool firstNearer = t0 <= t1;
+            const float tFar = firstNearer ? t1 : t0, tNear = firstNearer ? t0 : t1;
+            if (tFar <= reach) rayStack_.emplace_back(n->childs[firstNearer ? 1 : 0], tFar);
+            if (tNear <= reach) rayStack_.emplace_back(n->childs[firstNearer ? 0 : 1], tNear);
         }
     }
 }

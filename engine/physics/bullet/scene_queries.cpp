@@ -24,9 +24,26 @@ bool QueryFilter::accepts(const ColliderBinding* c) const {
 
 namespace {
 
+/// metres: a part's bounding sphere is grown by this, and by kAlongSlack of the reach, against rounding
+constexpr float kBoundSlack = 1e-3f;
+constexpr float kAlongSlack = 1e-5f;
+
+/// The radius of a sphere about the shape's centre that holds it.
+float boundingRadius(const ShapeDims& d) {
+    switch (d.kind) {
+        case ShapeKind::Sphere:
+            return d.radius;
+        case ShapeKind::Capsule:
+            return d.halfSegment + d.radius;
+        case ShapeKind::Box:
+            return glm::length(d.halfExtents);
+    }
+    return 0;
+}
+
 /// Hands each collider on a Bullet object that the filter accepts to test(collider, frame); the colliders
-/// of one body are judged one by one, and those whose bounds the ray misses are skipped, so a body's
-/// parts on other layers or off the ray cost nothing.
+/// of one body are judged one by one, and those whose bounding sphere the ray passes by within the reach
+/// still wanted are skipped, so a body's parts on other layers or off the ray cost little.
 template <class Test>
 struct Candidates {
     void operator()(const btBroadphaseProxy& proxy) const {
@@ -39,21 +56,25 @@ struct Candidates {
         }
         if (o->getUserIndex() != kBodyObject) return;
         const auto* b = static_cast<const BodyBinding*>(o->getUserPointer());
+        const btTransform& body = o->getWorldTransform();
         for (ColliderBinding* c : b->solids) {
             if (!filter.accepts(c)) continue;
-            const btTransform frame = o->getWorldTransform() * c->local;
-            if (b->solids.size() > 1) {
-                btVector3 min, max, normal;
-                btScalar param = 1;
-                c->shape->getAabb(frame, min, max);
-                if (!btRayAabb(from, to, min - slack, max + slack, param, normal)) continue;
-            }
-            test(*c, frame);
+            if (b->solids.size() > 1 && passesBy(toVec3(body(c->local.getOrigin())), c->dims)) continue;
+            test(*c, body * c->local);
         }
     }
 
+    /// Whether the ray, as far as it is still wanted, keeps clear of a sphere about centre that holds
+    /// the shape grown by the query's radius.
+    bool passesBy(const Vec3& centre, const ShapeDims& dims) const {
+        const Vec3 m = centre - test.origin;
+        const float along = std::clamp(glm::dot(m, test.direction), 0.f, test.limit);
+        const Vec3 off = m - test.direction * along;
+        const float bound = boundingRadius(dims) + test.radius + kBoundSlack + kAlongSlack * test.limit;
+        return glm::dot(off, off) > bound * bound;
+    }
+
     const QueryFilter& filter;
-    btVector3 from, to, slack;
     Test& test;
 };
 
@@ -96,8 +117,7 @@ bool SceneQueries::raycast(const Vec3& origin, const Vec3& direction, float dist
     scene_.flush();
     if (distance <= 0) return false;
     CastTest test(origin, direction, distance, 0, nullptr);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
+    const Candidates<CastTest> candidates{filter, test};
     walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
@@ -109,8 +129,7 @@ std::size_t SceneQueries::raycastAll(const Vec3& origin, const Vec3& direction, 
     hits.clear();
     if (distance <= 0) return 0;
     CastTest test(origin, direction, distance, 0, &hits);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
+    const Candidates<CastTest> candidates{filter, test};
     walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     // The broadphase visits in the order of its trees. A ray meets a few colliders: a stable insertion
     // sort then beats std::stable_sort, which takes a buffer from the heap every time.
@@ -153,8 +172,7 @@ bool SceneQueries::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     }
     if (distance <= 0) return false;
     CastTest test(origin, direction, distance, radius, nullptr);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {radius, radius, radius}, test};
+    const Candidates<CastTest> candidates{filter, test};
     walk_.forEachAlong(origin, direction, radius, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
