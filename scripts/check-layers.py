@@ -17,6 +17,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 CHECKED = ("engine", "game", "content", "app", "fuzz")
+OURS = CHECKED + ("tests", "bench")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 # What each engine folder may include of the engine, besides itself.
@@ -49,18 +50,18 @@ def includes(rel):
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if m:
-                yield number, m.group(1) == "<", m.group(2)
+                yield number, m.group(2)
 
 
-def line_faults(rel, system, target):
+def line_faults(rel, target):
     """Why including target from rel crosses a line, or None."""
-    if system:
+    top = target.split("/", 1)[0]
+    if top not in OURS:  # a library's header, whichever quotes it is written with
         if BULLET.match(target) and not rel.startswith(PHYSICS_INSIDE):
             return "Bullet outside engine/physics/bullet"
         if DEVICES.match(target) and not rel.startswith("engine/backends/"):
             return "SDL, OpenGL or OpenAL outside engine/backends"
         return None
-    top = target.split("/", 1)[0]
     if target.startswith(PHYSICS_INSIDE):
         if not rel.startswith("engine/physics/"):
             return "the Bullet side of engine/physics, from outside it"
@@ -86,8 +87,8 @@ def line_faults(rel, system, target):
 def check_lines():
     faults = []
     for rel in sources():
-        for number, system, target in includes(rel):
-            why = line_faults(rel, system, target)
+        for number, target in includes(rel):
+            why = line_faults(rel, target)
             if why:
                 faults.append(f"{rel}:{number}: includes {target}: {why}")
     return faults
@@ -100,9 +101,9 @@ def game_graph():
             continue
         here = rel.split("/")[1]
         graph.setdefault(here, {})
-        for number, system, target in includes(rel):
+        for number, target in includes(rel):
             parts = target.split("/")
-            if system or parts[0] != "game" or len(parts) < 3 or parts[1] == here:
+            if parts[0] != "game" or len(parts) < 3 or parts[1] == here:
                 continue
             graph[here].setdefault(parts[1], f"{rel}:{number}")
     return graph
