@@ -27,22 +27,18 @@ function(deadlane_module name)
   endif()
 endfunction()
 
-# deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
-# One GoogleTest executable of every *_test.cpp in the calling folder. DRIVERS marks suites that load
-# the system's GL and sound drivers, whose own leaks the leak checker is told to ignore.
-function(deadlane_test_suite name)
-  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+# deadlane_test_program(<name> SOURCES <files...> DEPS <targets...> [DRIVERS])
+# A GoogleTest executable, its tests known to CTest. DRIVERS marks programs that load the system's GL and
+# sound drivers, whose own leaks the leak checker is told to ignore.
+function(deadlane_test_program name)
+  cmake_parse_arguments(ARG "DRIVERS" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   deadlane_warnings(${name})
   if(ARG_DRIVERS)
     # Mesa and OpenAL Soft keep allocations until exit and unload themselves, so their leaks cannot be
-    # told apart from ours by stack; every other sanitizer check still runs on this suite.
+    # told apart from ours by stack; every other sanitizer check still runs on this program.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
   else()
@@ -50,19 +46,23 @@ function(deadlane_test_suite name)
   endif()
 endfunction()
 
+# deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
+# One GoogleTest executable of every *_test.cpp in the calling folder.
+function(deadlane_test_suite name)
+  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(drivers "")
+  if(ARG_DRIVERS)
+    set(drivers DRIVERS)
+  endif()
+  deadlane_test_program(${name} SOURCES ${sources} DEPS ${ARG_DEPS} GTest::gmock ${drivers})
+endfunction()
+
 # deadlane_alloc_test(<name> <source> DEPS <targets...> [DRIVERS])
 # A test that counts heap allocations replaces the global operator new, so it is a program of its own.
-# DRIVERS as for deadlane_test_suite.
 function(deadlane_alloc_test name source)
-  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  deadlane_warnings(${name})
-  if(ARG_DRIVERS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
-  endif()
+  deadlane_test_program(${name} SOURCES ${source} ${ARGN})
 endfunction()
