@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bullet_baseline.h"
 #include "engine/core/math.h"
 #include "engine/object/world.h"
-#include "engine/physics/bullet_baseline.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"

@@ -4,16 +4,21 @@ function(deadlane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
 
-# deadlane_module(<name> DEPS <targets...>)
-# A static library made of every .cpp in the calling folder. Headers are included
-# by their path from the repository root ("engine/core/log.h").
+# deadlane_module(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [INSIDE <folders...>])
+# A static library made of every .cpp in the calling folder and in its INSIDE folders. Headers are
+# included by their path from the repository root ("engine/core/log.h"). DEPS are what its headers
+# show, so its users get them too; PRIVATE_DEPS only its own sources see.
 function(deadlane_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;INSIDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(inside ${ARG_INSIDE})
+    file(GLOB inside_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${inside}/*.cpp)
+    list(APPEND sources ${inside_sources})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     deadlane_warnings(${name})
   else()
     add_library(${name} INTERFACE)
@@ -22,25 +27,42 @@ function(deadlane_module name)
   endif()
 endfunction()
 
+# deadlane_test_program(<name> SOURCES <files...> DEPS <targets...> [DRIVERS])
+# A GoogleTest executable, its tests known to CTest. DRIVERS marks programs that load the system's GL and
+# sound drivers, whose own leaks the leak checker is told to ignore.
+function(deadlane_test_program name)
+  cmake_parse_arguments(ARG "DRIVERS" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  deadlane_warnings(${name})
+  if(ARG_DRIVERS)
+    # Mesa and OpenAL Soft keep allocations until exit and unload themselves, so their leaks cannot be
+    # told apart from ours by stack; every other sanitizer check still runs on this program.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()
+
 # deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
-# One GoogleTest executable of every *_test.cpp in the calling folder. DRIVERS marks suites that load
-# the system's GL and sound drivers, whose own leaks the leak checker is told to ignore.
+# One GoogleTest executable of every *_test.cpp in the calling folder.
 function(deadlane_test_suite name)
   cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  deadlane_warnings(${name})
+  set(drivers "")
   if(ARG_DRIVERS)
-    # Mesa and OpenAL Soft keep allocations until exit and unload themselves, so their leaks cannot be
-    # told apart from ours by stack; every other sanitizer check still runs on this suite.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    set(drivers DRIVERS)
   endif()
+  deadlane_test_program(${name} SOURCES ${sources} DEPS ${ARG_DEPS} GTest::gmock ${drivers})
+endfunction()
+
+# deadlane_alloc_test(<name> <source> DEPS <targets...> [DRIVERS])
+# A test that counts heap allocations replaces the global operator new, so it is a program of its own.
+function(deadlane_alloc_test name source)
+  deadlane_test_program(${name} SOURCES ${source} ${ARGN})
 endfunction()

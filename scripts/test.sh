@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+echo "== layer checks"
+scripts/check-layers.py lines
+
 for preset in default asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null

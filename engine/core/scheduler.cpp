@@ -1,7 +1,6 @@
 #include "engine/core/scheduler.h"
 
-#include <cassert>
-
+#include "engine/core/assert.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -75,7 +74,7 @@ void Scheduler::run(uint32_t index, const SchedulerClock& clock) {
 
 void Scheduler::destroy(uint32_t index) {
     Entry& e = entries_[index];
-    assert(e.live && "destroying a routine that has ended");
+    ENGINE_ASSERT(e.live, "destroying a routine that has ended");
     RoutineOwner& owner = *e.owner;
     if (e.prev != kNone) entries_[e.prev].next = e.next;
     else owner.head = e.next;

@@ -1,9 +1,9 @@
 #include "engine/object/world.h"
 
 #include <algorithm>
-#include <cassert>
 #include <unordered_map>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -73,7 +73,7 @@ World::~World() {
 World* World::current() { return g_current; }
 
 Time& gameTime() {
-    assert(g_current && "no world is current");
+    ENGINE_ASSERT(g_current, "game time read with no world current");
     return g_current->time();
 }
 

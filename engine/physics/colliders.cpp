@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/object/object.h"
-#include "engine/physics/shape_geometry.h"
+#include "engine/physics/bullet/shape_geometry.h"
 
 namespace engine {
 namespace {

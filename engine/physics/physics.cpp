@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -50,7 +50,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     Vec3 unit;
     float distance;
     if (!s || !checkRay("Raycast", origin, direction, maxDistance, *s, unit, distance)) return false;
-    return s->raycast(origin, unit, distance, filterOf(layerMask, triggers), &hit);
+    return s->queries().raycast(origin, unit, distance, filterOf(layerMask, triggers), &hit);
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
@@ -59,7 +59,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     Vec3 unit;
     float distance;
     if (!s || !checkRay("Raycast", origin, direction, maxDistance, *s, unit, distance)) return false;
-    return s->raycast(origin, unit, distance, filterOf(layerMask, triggers), nullptr);
+    return s->queries().raycast(origin, unit, distance, filterOf(layerMask, triggers), nullptr);
 }
 
 std::size_t Physics::raycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& hits,
@@ -69,7 +69,7 @@ std::size_t Physics::raycastAll(const Vec3& origin, const Vec3& direction, std::
     Vec3 unit;
     float distance;
     if (!s || !checkRay("RaycastAll", origin, direction, maxDistance, *s, unit, distance)) return 0;
-    return s->raycastAll(origin, unit, distance, filterOf(layerMask, triggers), hits);
+    return s->queries().raycastAll(origin, unit, distance, filterOf(layerMask, triggers), hits);
 }
 
 bool Physics::sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
@@ -80,7 +80,7 @@ bool Physics::sphereCast(const Vec3& origin, float radius, const Vec3& direction
     if (!s || !checkRadius("SphereCast", radius) ||
         !checkRay("SphereCast", origin, direction, maxDistance, *s, unit, distance))
         return false;
-    return s->sphereCast(origin, radius, unit, distance, filterOf(layerMask, triggers), &hit);
+    return s->queries().sphereCast(origin, radius, unit, distance, filterOf(layerMask, triggers), &hit);
 }
 
 std::size_t Physics::overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& colliders,
@@ -92,7 +92,7 @@ std::size_t Physics::overlapSphere(const Vec3& centre, float radius, std::vector
         log::error("OverlapSphere refused a non-finite centre");
         return 0;
     }
-    return s->overlapSphere(centre, radius, filterOf(layerMask, triggers), colliders);
+    return s->queries().overlapSphere(centre, radius, filterOf(layerMask, triggers), colliders);
 }
 
 Vec3 Physics::gravity() {

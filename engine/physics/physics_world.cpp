@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/object/world.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 

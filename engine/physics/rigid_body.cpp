@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
 
 namespace engine {
 

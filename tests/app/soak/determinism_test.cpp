@@ -1,11 +1,15 @@
 // Three minutes of autoplay, twice: the same seed, frame time and input give the same state line every game
-// second, whether the two runs share a process or each has its own deadlane program.
+// second, whether the two runs share a process or each has its own deadlane program. The run also matches
+// the fingerprint checked in beside this file (determinism.golden), so that a change of behaviour nobody
+// meant is caught; after a change that is meant, scripts/update-golden.sh writes the new one.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +45,14 @@ std::string firstDifference(const std::string& a, const std::string& b) {
         if (!moreA && !moreB) return "none";
         if (la != lb || moreA != moreB) return "line " + std::to_string(n) + ":\n  " + la + "\n  " + lb;
     }
+}
+
+/// The summary of the checked-in run, as its first line holds it; empty when there is none.
+std::string goldenSummary() {
+    std::ifstream in(DEADLANE_GOLDEN_FILE);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 class Determinism : public HeadlessGame {
@@ -87,6 +99,17 @@ TEST_F(Determinism, TwoRunsInOneProcessGiveTheSameStateLines) {
     ASSERT_GE(std::count(first.begin(), first.end(), '\n'), long(kSeconds) - 20) << "too few state lines";
     EXPECT_TRUE(first == second) << "first: " << summary(first) << "\nsecond: " << summary(second)
                                  << "\nfirst difference at " << firstDifference(first, second);
+
+    const char* update = std::getenv("DEADLANE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream(DEADLANE_GOLDEN_FILE) << summary(first) << "\n"
+                                            << "(seed " << kSeed << ", " << kSeconds
+                                            << " s of autoplay; written by scripts/update-golden.sh)\n";
+        GTEST_SKIP() << "wrote " << DEADLANE_GOLDEN_FILE << ": " << summary(first);
+    }
+    EXPECT_EQ(summary(first), goldenSummary())
+        << "the run no longer plays as the checked-in one: if the change of behaviour is meant, run "
+           "scripts/update-golden.sh and commit " DEADLANE_GOLDEN_FILE;
 }
 
 TEST_F(Determinism, TwoProgramsAndThisProcessGiveTheSameStateLines) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/physics/collision_groups.h"
+#include "engine/physics/bullet/collision_groups.h"
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace engine {

@@ -1,26 +1,27 @@
-// The two-way transform sync: objects moved by code into Bullet before a step, simulated poses back
-// onto objects after it; and waking bodies where a static collider comes, goes or moves.
+#include "engine/physics/bullet/transform_sync.h"
 
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/scene_frames.h"
 
 namespace engine::detail {
 
 // ---- transforms ----------------------------------------------------------------------------------
 
-void BulletScene::syncTransforms() {
-    flush();
-    for (BodyBinding* b : bodies_) syncBody(*b);
-    for (std::size_t i = 0; i < placed_.size();)
-        if (syncCollider(*placed_[i])) ++i;
-    flush();
+void TransformSync::sync(bool forStep) {
+    stepping_ = forStep;
+    scene_.flush();
+    for (BodyBinding* b : scene_.bodies()) syncBody(*b);
+    for (std::size_t i = 0; i < scene_.placed().size();)
+        if (syncCollider(*scene_.placed()[i])) ++i;
+    scene_.flush();
+    stepping_ = false;
 }
 
-void BulletScene::syncBody(BodyBinding& b) {
+void TransformSync::syncBody(BodyBinding& b) {
     Object& o = b.component->object();
     b.scaleChanged = false;
     const bool moved = b.hasMovePosition || b.hasMoveRotation;
@@ -44,7 +45,7 @@ void BulletScene::syncBody(BodyBinding& b) {
     if (b.inWorld) rebound(body);
 }
 
-bool BulletScene::syncCollider(ColliderBinding& c) {
+bool TransformSync::syncCollider(ColliderBinding& c) {
     const Collider& collider = *c.collider;
     const Object& o = *c.owner;
     const uint32_t version = o.transformVersion();
@@ -66,7 +67,7 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
     }
     c.see(o);
     if (parentChain(o) != c.seenParents || !sameScale(o.lossyScale(), c.seenScale)) {
-        unplace(c);  // it may belong to another body now, or need a new shape
+        scene_.unplace(c);  // it may belong to another body now, or need a new shape
         return false;
     }
     const btTransform frame = colliderFrame(o, collider.center());
@@ -82,7 +83,7 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
                     c.body->compound->updateChildTransform(c.childIndex, local);
                     if (c.body->inWorld) rebound(*c.body->body);
                 } else {
-                    markDirty(*c.body);  // no longer at the body's origin: it needs a compound
+                    scene_.markDirty(*c.body);  // no longer at the body's origin: it needs a compound
                 }
             }
         }
@@ -96,8 +97,8 @@ bool BulletScene::syncCollider(ColliderBinding& c) {
     return true;
 }
 
-void BulletScene::writeBack() {
-    for (BodyBinding* b : bodies_) {
+void TransformSync::writeBack() {
+    for (BodyBinding* b : scene_.bodies()) {
         if (b->kinematic || !b->inWorld) continue;
         const btRigidBody& body = *b->body;
         // a body that fell asleep in this step still moved in it
@@ -112,38 +113,28 @@ void BulletScene::writeBack() {
         for (ColliderBinding* c : b->triggers) {
             c->object->setWorldTransform(t * c->local);
             c->object->forceActivationState(active ? ACTIVE_TAG : ISLAND_SLEEPING);
-            dynamics_->updateSingleAabb(c->object.get());
+            scene_.dynamics().updateSingleAabb(c->object.get());
             c->seenVersion = c->collider->object().transformVersion();
         }
     }
 }
 
-void BulletScene::rebound(btCollisionObject& object) {
+void TransformSync::rebound(btCollisionObject& object) {
     // Within a step, Bullet bounds every awake object itself before it looks for pairs.
     if (stepping_ && object.isActive()) return;
-    dynamics_->updateSingleAabb(&object);
+    scene_.dynamics().updateSingleAabb(&object);
 }
 
-void BulletScene::step(float seconds) {
-    stepping_ = true;
-    syncTransforms();
-    stepping_ = false;
-    triggerTouches_.clear();
-    // exactly one step of the given length: the frame loop owns fixed stepping and the time scale
-    dynamics_->stepSimulation(seconds, 0, seconds);
-    writeBack();
-    contacts_.update(world_, *dispatcher_, triggerTouches_, settings_.contactOffset);
-}
-
-void BulletScene::wakeAround(const btCollisionObject& object) {
+void TransformSync::wakeAround(const btCollisionObject& object) {
     btVector3 min, max;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
     wakeAround(min, max);
 }
 
-void BulletScene::wakeAround(const btVector3& min, const btVector3& max) {
-    const btVector3 slack(settings_.contactOffset, settings_.contactOffset, settings_.contactOffset);
-    forEachInBox(min - slack, max + slack, [](btCollisionObject& o, const btBroadphaseProxy&) {
+void TransformSync::wakeAround(const btVector3& min, const btVector3& max) {
+    const float offset = scene_.settings().contactOffset;
+    const btVector3 slack(offset, offset, offset);
+    walk_.forEachInBox(min - slack, max + slack, [](btCollisionObject& o, const btBroadphaseProxy&) {
         if (o.getUserIndex() == kBodyObject && !static_cast<BodyBinding*>(o.getUserPointer())->kinematic)
             o.activate(true);
     });

@@ -1,11 +1,8 @@
-// Bindings and their Bullet objects outlive their colliders and bodies: given back when one leaves the
-// simulation and handed out to the next that joins, they let pooled objects (shots, blockers, debris)
-// come and go in play without a heap allocation. Bullet's own objects are made anew in place, so one
-// handed out again starts exactly as a new one would.
+// Bullet's own objects are made anew in place, so one handed out again starts exactly as a new one would.
+
+#include "engine/physics/bullet/binding_pool.h"
 
 #include <new>
-
-#include "engine/physics/bullet_scene.h"
 
 namespace engine::detail {
 namespace {
@@ -18,7 +15,12 @@ constexpr std::size_t kBodyTriggers = 4;
 
 }  // namespace
 
-ColliderBinding* BulletScene::takeColliderBinding(const Collider& collider) {
+BindingPool::~BindingPool() {
+    for (ColliderBinding* c : spareColliders_) delete c;
+    for (BodyBinding* b : spareBodies_) delete b;
+}
+
+ColliderBinding* BindingPool::take(const Collider& collider) {
     if (spareColliders_.empty()) return new ColliderBinding;
     // the one this collider had keeps the shape it needs
     const std::size_t size = spareColliders_.size();
@@ -32,7 +34,7 @@ ColliderBinding* BulletScene::takeColliderBinding(const Collider& collider) {
     return c;
 }
 
-void BulletScene::giveBack(ColliderBinding* c) {
+void BindingPool::giveBack(ColliderBinding* c) {
     // everything but what costs an allocation to make again
     const Collider* served = c->collider;
     std::unique_ptr<btCollisionShape> shape = std::move(c->shape);
@@ -47,35 +49,31 @@ void BulletScene::giveBack(ColliderBinding* c) {
     spareColliders_.push_back(c);
 }
 
-void BulletScene::reserveFor(std::size_t colliders, std::size_t bodies) {
-    const std::size_t haveColliders = placed_.size() + pending_.size() + spareColliders_.size();
+void BindingPool::reserve(std::size_t colliders, std::size_t bodies, std::size_t collidersInUse,
+                          std::size_t bodiesInUse) {
+    const std::size_t haveColliders = collidersInUse + spareColliders_.size();
     spareColliders_.reserve(colliders);
     for (std::size_t i = haveColliders; i < colliders; ++i) spareColliders_.push_back(new ColliderBinding);
-    placed_.reserve(colliders);
-    pending_.reserve(colliders);
-    const std::size_t haveBodies = bodies_.size() + spareBodies_.size();
+    const std::size_t haveBodies = bodiesInUse + spareBodies_.size();
     spareBodies_.reserve(bodies);
     for (std::size_t i = haveBodies; i < bodies; ++i) spareBodies_.push_back(newBodyBinding());
-    bodies_.reserve(bodies);
-    dirtyBodies_.reserve(bodies);
-    bindingScratch_.reserve(colliders);
 }
 
-BodyBinding* BulletScene::newBodyBinding() {
+BodyBinding* BindingPool::newBodyBinding() {
     auto* b = new BodyBinding;
     b->solids.reserve(kBodySolids);
     b->triggers.reserve(kBodyTriggers);
     return b;
 }
 
-BodyBinding* BulletScene::takeBodyBinding() {
+BodyBinding* BindingPool::takeBody() {
     if (spareBodies_.empty()) return newBodyBinding();
     BodyBinding* b = spareBodies_.back();
     spareBodies_.pop_back();
     return b;
 }
 
-void BulletScene::giveBack(BodyBinding* b) {
+void BindingPool::giveBack(BodyBinding* b) {
     std::unique_ptr<btRigidBody> body = std::move(b->body);
     std::unique_ptr<btCompoundShape> compound = std::move(b->compound);
     if (!compound) compound = std::move(b->spareCompound);
@@ -92,7 +90,7 @@ void BulletScene::giveBack(BodyBinding* b) {
     spareBodies_.push_back(b);
 }
 
-std::unique_ptr<btCollisionObject> BulletScene::freshObject(ColliderBinding& c) {
+std::unique_ptr<btCollisionObject> BindingPool::freshObject(ColliderBinding& c) {
     if (!c.spareObject) return std::make_unique<btCollisionObject>();
     std::unique_ptr<btCollisionObject> object = std::move(c.spareObject);
     object->~btCollisionObject();
@@ -100,7 +98,7 @@ std::unique_ptr<btCollisionObject> BulletScene::freshObject(ColliderBinding& c) 
     return object;
 }
 
-void BulletScene::makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstructionInfo& info) {
+void BindingPool::makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstructionInfo& info) {
     if (!b.body) {
         b.body = std::make_unique<btRigidBody>(info);
         return;
@@ -109,7 +107,7 @@ void BulletScene::makeBody(BodyBinding& b, const btRigidBody::btRigidBodyConstru
     new (b.body.get()) btRigidBody(info);
 }
 
-void BulletScene::buildCompound(BodyBinding& b) {
+void BindingPool::buildCompound(BodyBinding& b) {
     std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
     if (!compound) compound = std::move(b.spareCompound);
     if (compound) {

@@ -2,7 +2,7 @@
 // Whether two placed shapes touch: the yes-or-no test a trigger contact needs, exact on the shapes'
 // geometry and much cheaper than a contact manifold. Private to engine/physics.
 
-#include "engine/physics/shape_geometry.h"
+#include "engine/physics/bullet/shape_geometry.h"
 
 namespace engine::detail {
 

@@ -1,10 +1,7 @@
-// The narrow phase of pairs with a trigger side. Such a contact pushes nothing and reports no point, so
-// Bullet's manifold (penetration depth, contact points kept from step to step) is wasted on it, and it
-// is dear exactly where triggers are common: a small shape deep inside a large volume. These pairs are
-// tested with the shapes' exact geometry instead, every step, asleep or not, as the test is cheap.
+#include "engine/physics/bullet/trigger_pairs.h"
 
-#include "engine/physics/bullet_scene.h"
-#include "engine/physics/shape_overlap.h"
+#include "engine/physics/bullet/bindings.h"
+#include "engine/physics/bullet/shape_overlap.h"
 
 namespace engine::detail {
 namespace {
@@ -29,8 +26,8 @@ void forEachPart(const btCollisionObject& object, Visit&& visit) {
 
 }  // namespace
 
-void BulletScene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                               const btDispatcherInfo& info) {
+void TriggerPairs::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (a->hasContactResponse() && b->hasContactResponse()) {
@@ -43,14 +40,14 @@ void BulletScene::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& di
         dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
         pair.m_algorithm = nullptr;
     }
-    static_cast<SceneDispatcher&>(dispatcher).scene.touchTriggers(*a, *b);
+    static_cast<SceneDispatcher&>(dispatcher).triggerPairs.touch(*a, *b);
 }
 
-void BulletScene::touchTriggers(const btCollisionObject& a, const btCollisionObject& b) {
+void TriggerPairs::touch(const btCollisionObject& a, const btCollisionObject& b) {
     const float reach = settings_.contactOffset;
     forEachPart(a, [&](const ColliderBinding& ca, const PlacedShape& sa) {
         forEachPart(b, [&](const ColliderBinding& cb, const PlacedShape& sb) {
-            if (withinDistance(sa, sb, reach)) triggerTouches_.push_back({&ca, &cb});
+            if (withinDistance(sa, sb, reach)) touches_.push_back({&ca, &cb});
         });
     });
 }

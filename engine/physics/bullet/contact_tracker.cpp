@@ -1,11 +1,11 @@
-#include "engine/physics/contact_tracker.h"
+#include "engine/physics/bullet/contact_tracker.h"
 
 #include <algorithm>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/object/ref.h"
-#include "engine/physics/shape_geometry.h"
+#include "engine/physics/bullet/shape_geometry.h"
 
 namespace engine {
 class Collider;

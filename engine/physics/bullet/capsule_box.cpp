@@ -1,4 +1,4 @@
-#include "engine/physics/capsule_box.h"
+#include "engine/physics/bullet/capsule_box.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,13 @@
-// Ray casts, sphere casts and sphere overlaps. Bullet's broadphase finds the candidates; each collider the
-// query looks for is then met exactly (shape_geometry), collider by collider, since one Bullet body
-// carries colliders on several objects and layers.
+#include "engine/physics/bullet/scene_queries.h"
 
 #include <algorithm>
 
 #include "engine/object/layers.h"
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/collision_groups.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collision_groups.h"
 
 namespace engine::detail {
 
@@ -26,9 +24,26 @@ bool QueryFilter::accepts(const ColliderBinding* c) const {
 
 namespace {
 
+/// metres: a part's bounding sphere is grown by this, and by kAlongSlack of the reach, against rounding
+constexpr float kBoundSlack = 1e-3f;
+constexpr float kAlongSlack = 1e-5f;
+
+/// The radius of a sphere about the shape's centre that holds it.
+float boundingRadius(const ShapeDims& d) {
+    switch (d.kind) {
+        case ShapeKind::Sphere:
+            return d.radius;
+        case ShapeKind::Capsule:
+            return d.halfSegment + d.radius;
+        case ShapeKind::Box:
+            return glm::length(d.halfExtents);
+    }
+    return 0;
+}
+
 /// Hands each collider on a Bullet object that the filter accepts to test(collider, frame); the colliders
-/// of one body are judged one by one, and those whose bounds the ray misses are skipped, so a body's
-/// parts on other layers or off the ray cost nothing.
+/// of one body are judged one by one, and those whose bounding sphere the ray passes by within the reach
+/// still wanted are skipped, so a body's parts on other layers or off the ray cost little.
 template <class Test>
 struct Candidates {
     void operator()(const btBroadphaseProxy& proxy) const {
@@ -41,21 +56,25 @@ struct Candidates {
         }
         if (o->getUserIndex() != kBodyObject) return;
         const auto* b = static_cast<const BodyBinding*>(o->getUserPointer());
+        const btTransform& body = o->getWorldTransform();
         for (ColliderBinding* c : b->solids) {
             if (!filter.accepts(c)) continue;
-            const btTransform frame = o->getWorldTransform() * c->local;
-            if (b->solids.size() > 1) {
-                btVector3 min, max, normal;
-                btScalar param = 1;
-                c->shape->getAabb(frame, min, max);
-                if (!btRayAabb(from, to, min - slack, max + slack, param, normal)) continue;
-            }
-            test(*c, frame);
+            if (b->solids.size() > 1 && passesBy(toVec3(body(c->local.getOrigin())), c->dims)) continue;
+            test(*c, body * c->local);
         }
     }
 
+    /// Whether the ray, as far as it is still wanted, keeps clear of a sphere about centre that holds
+    /// the shape grown by the query's radius.
+    bool passesBy(const Vec3& centre, const ShapeDims& dims) const {
+        const Vec3 m = centre - test.origin;
+        const float along = std::clamp(glm::dot(m, test.direction), 0.f, test.limit);
+        const Vec3 off = m - test.direction * along;
+        const float bound = boundingRadius(dims) + test.radius + kBoundSlack + kAlongSlack * test.limit;
+        return glm::dot(off, off) > bound * bound;
+    }
+
     const QueryFilter& filter;
-    btVector3 from, to, slack;
     Test& test;
 };
 
@@ -93,27 +112,25 @@ struct CastTest {
 
 }  // namespace
 
-bool BulletScene::raycast(const Vec3& origin, const Vec3& direction, float distance,
-                          const QueryFilter& filter, RaycastHit* hit) {
-    flush();
+bool SceneQueries::raycast(const Vec3& origin, const Vec3& direction, float distance,
+                           const QueryFilter& filter, RaycastHit* hit) {
+    scene_.flush();
     if (distance <= 0) return false;
     CastTest test(origin, direction, distance, 0, nullptr);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
-    forEachAlong(origin, direction, 0, test.limit, candidates);
+    const Candidates<CastTest> candidates{filter, test};
+    walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
 }
 
-std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, float distance,
-                                    const QueryFilter& filter, std::vector<RaycastHit>& hits) {
-    flush();
+std::size_t SceneQueries::raycastAll(const Vec3& origin, const Vec3& direction, float distance,
+                                     const QueryFilter& filter, std::vector<RaycastHit>& hits) {
+    scene_.flush();
     hits.clear();
     if (distance <= 0) return 0;
     CastTest test(origin, direction, distance, 0, &hits);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {0, 0, 0}, test};
-    forEachAlong(origin, direction, 0, test.limit, candidates);
+    const Candidates<CastTest> candidates{filter, test};
+    walk_.forEachAlong(origin, direction, 0, test.limit, candidates);
     // The broadphase visits in the order of its trees. A ray meets a few colliders: a stable insertion
     // sort then beats std::stable_sort, which takes a buffer from the heap every time.
     const auto nearer = [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; };
@@ -127,16 +144,16 @@ std::size_t BulletScene::raycastAll(const Vec3& origin, const Vec3& direction, f
     return hits.size();
 }
 
-bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float distance,
-                             const QueryFilter& filter, RaycastHit* hit) {
-    flush();
+bool SceneQueries::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float distance,
+                              const QueryFilter& filter, RaycastHit* hit) {
+    scene_.flush();
     // Bullet's sweep misses some shapes it starts in, so those are found first, at distance zero
-    gatherOverlaps(origin, radius, filter, bindingScratch_);
-    if (!bindingScratch_.empty()) {
+    gatherOverlaps(origin, radius, filter);
+    if (!found_.empty()) {
         ColliderBinding* nearest = nullptr;
         Vec3 nearestPoint(0.f);
         float best = 0;
-        for (ColliderBinding* c : bindingScratch_) {
+        for (ColliderBinding* c : found_) {
             const Vec3 p = closestPoint(c->placed(), origin);
             const float d = glm::length(p - origin);
             if (!nearest || d < best) {
@@ -155,29 +172,28 @@ bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direc
     }
     if (distance <= 0) return false;
     CastTest test(origin, direction, distance, radius, nullptr);
-    const Candidates<CastTest> candidates{
-        filter, toBt(origin), toBt(origin + direction * distance), {radius, radius, radius}, test};
-    forEachAlong(origin, direction, radius, test.limit, candidates);
+    const Candidates<CastTest> candidates{filter, test};
+    walk_.forEachAlong(origin, direction, radius, test.limit, candidates);
     if (test.found && hit) *hit = test.nearest;
     return test.found;
 }
 
-std::size_t BulletScene::overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
-                                       std::vector<Collider*>& out) {
-    flush();
-    gatherOverlaps(centre, radius, filter, bindingScratch_);
+std::size_t SceneQueries::overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
+                                        std::vector<Collider*>& out) {
+    scene_.flush();
+    gatherOverlaps(centre, radius, filter);
     out.clear();
-    for (ColliderBinding* c : bindingScratch_) out.push_back(c->collider);
+    for (ColliderBinding* c : found_) out.push_back(c->collider);
     return out.size();
 }
 
-void BulletScene::gatherOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
-                                 std::vector<ColliderBinding*>& out) {
+void SceneQueries::gatherOverlaps(const Vec3& centre, float radius, const QueryFilter& filter) {
+    std::vector<ColliderBinding*>& out = found_;
     out.clear();
     const btVector3 c = toBt(centre);
     const btVector3 r(radius, radius, radius);
     const int reach = filter.groups();
-    forEachInBox(c - r, c + r, [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
+    walk_.forEachInBox(c - r, c + r, [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
         if (!(proxy.m_collisionFilterGroup & reach)) return;
         const auto consider = [&](ColliderBinding* binding) {
             if (filter.accepts(binding) && withinDistance(binding->placed(), centre, radius))

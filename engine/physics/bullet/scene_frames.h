@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
-#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet/bullet_convert.h"
 
 namespace engine::detail {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/bullet_scene.h"
-#include "engine/physics/collision_groups.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/bullet/collision_groups.h"
+#include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/scene_frames.h"
 
 namespace engine::detail {
 namespace {
@@ -50,7 +50,7 @@ void BulletScene::rebuild(BodyBinding& b) {
         shape = b.solids[0]->shape.get();
         if (b.compound) b.spareCompound = std::move(b.compound);
     } else if (!b.solids.empty()) {
-        buildCompound(b);
+        BindingPool::buildCompound(b);
         shape = b.compound.get();
     } else if (b.compound) {
         b.spareCompound = std::move(b.compound);

@@ -1,14 +1,14 @@
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/bullet/bullet_scene.h"
 
 #include <algorithm>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
-#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/collision_groups.h"
+#include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collision_groups.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/scene_frames.h"
 
 namespace engine::detail {
 namespace {
@@ -72,14 +72,13 @@ BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
     : world_(world),
       settings_(settings),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<SceneDispatcher>(configuration_.get(), *this)),
+      dispatcher_(std::make_unique<SceneDispatcher>(configuration_.get(), triggerPairs_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pairFilter_(std::make_unique<PairFilter>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
-    dispatcher_->setNearCallback(&BulletScene::nearCallback);
     useCapsuleBoxContacts(*dispatcher_, capsuleBox_);
     dynamics_->setGravity(toBt(settings_.gravity));
     dynamics_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
@@ -104,8 +103,6 @@ BulletScene::~BulletScene() {
         b->component->binding_ = nullptr;
         delete b;
     }
-    for (ColliderBinding* c : spareColliders_) delete c;
-    for (BodyBinding* b : spareBodies_) delete b;
 }
 
 void BulletScene::setGravity(const Vec3& gravity) {
@@ -119,7 +116,7 @@ void BulletScene::setGravity(const Vec3& gravity) {
 
 void BulletScene::attach(Collider& collider) {
     if (collider.binding_) return;
-    ColliderBinding* c = takeColliderBinding(collider);
+    ColliderBinding* c = pool_.take(collider);
     c->scene = this;
     c->collider = &collider;
     c->owner = &collider.object();
@@ -138,7 +135,7 @@ void BulletScene::detach(Collider& collider) {
     else
         removeFromBullet(*c);
     collider.binding_ = nullptr;
-    giveBack(c);
+    pool_.giveBack(c);
 }
 
 void BulletScene::reseat(Collider& collider) {
@@ -147,14 +144,14 @@ void BulletScene::reseat(Collider& collider) {
 
 void BulletScene::attach(RigidBody& rb) {
     if (rb.binding_) return;
-    BodyBinding* b = takeBodyBinding();
+    BodyBinding* b = pool_.takeBody();
     b->scene = this;
     b->component = &rb;
     b->kinematic = rb.kinematic_;
     Object& o = rb.object();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &emptyShape_);
     info.m_startWorldTransform = bodyFrame(o);
-    makeBody(*b, info);
+    BindingPool::makeBody(*b, info);
     b->body->setUserPointer(b);
     b->body->setUserIndex(kBodyObject);
     if (!rb.kinematic_) {
@@ -204,7 +201,7 @@ void BulletScene::detach(RigidBody& rb) {
     last->slot = b->slot;
     bodies_.pop_back();
     rb.binding_ = nullptr;
-    giveBack(b);
+    pool_.giveBack(b);
 }
 
 void BulletScene::markDirty(BodyBinding& b) {
@@ -262,7 +259,7 @@ void BulletScene::place(ColliderBinding& c) {
         markDirty(*body);
         return;
     }
-    c.object = freshObject(c);
+    c.object = BindingPool::freshObject(c);
     c.object->setCollisionShape(c.shape.get());
     c.object->setWorldTransform(frame);
     c.object->setUserPointer(&c);
@@ -278,7 +275,7 @@ void BulletScene::place(ColliderBinding& c) {
     c.object->forceActivationState(ISLAND_SLEEPING);
     const int group = groups::groupFor(false, false, trigger);
     dynamics_->addCollisionObject(c.object.get(), group, groups::maskFor(group));
-    wakeAround(*c.object);
+    sync_.wakeAround(*c.object);
 }
 
 void BulletScene::dropPlaced(ColliderBinding& c) {
@@ -290,7 +287,7 @@ void BulletScene::dropPlaced(ColliderBinding& c) {
 
 void BulletScene::removeFromBullet(ColliderBinding& c) {
     if (c.object) {
-        if (!c.body) wakeAround(*c.object);
+        if (!c.body) sync_.wakeAround(*c.object);
         dynamics_->removeCollisionObject(c.object.get());
         c.spareObject = std::move(c.object);
         if (c.body) std::erase(c.body->triggers, &c);
@@ -308,6 +305,27 @@ void BulletScene::unplace(ColliderBinding& c) {
     removeFromBullet(c);
     c.pending = true;
     pending_.push_back(&c);
+}
+
+// ---- stepping ------------------------------------------------------------------------------------
+
+void BulletScene::step(float seconds) {
+    sync_.sync(true);
+    triggerPairs_.clear();
+    // exactly one step of the given length: the frame loop owns fixed stepping and the time scale
+    dynamics_->stepSimulation(seconds, 0, seconds);
+    sync_.writeBack();
+    contacts_.update(world_, *dispatcher_, triggerPairs_.touches(), settings_.contactOffset);
+}
+
+void BulletScene::reserveFor(std::size_t colliders, std::size_t bodies) {
+    pool_.reserve(colliders, bodies, placed_.size() + pending_.size(), bodies_.size());
+    placed_.reserve(colliders);
+    pending_.reserve(colliders);
+    bodies_.reserve(bodies);
+    dirtyBodies_.reserve(bodies);
+    bindingScratch_.reserve(colliders);
+    queries_.reserve(colliders);
 }
 
 }  // namespace engine::detail

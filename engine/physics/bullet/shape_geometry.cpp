@@ -1,9 +1,9 @@
-#include "engine/physics/shape_geometry.h"
+#include "engine/physics/bullet/shape_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet/bullet_convert.h"
 
 namespace engine::detail {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/physics/shape_overlap.h"
+#include "engine/physics/bullet/shape_overlap.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet/bullet_convert.h"
 
 namespace engine::detail {
 namespace {

@@ -1,6 +1,4 @@
-#include "engine/physics/bullet_baseline.h"
-
-#include "engine/physics/capsule_box.h"
+#include "bench/bullet_baseline.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -8,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_convert.h"
-#include "engine/physics/collision_groups.h"
+#include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/capsule_box.h"
+#include "engine/physics/bullet/collision_groups.h"
 #include "engine/physics/physics_settings.h"
 
 namespace engine {
