@@ -255,8 +255,9 @@ void CarController::WallBreakingEffectMethod() {
 void CarController::removeWallEffect() {
     WallBreakingEffect = false;
     setGunPitch(1.f);
-    // After a crash or the game over the crash camera (or the next run's set-up) owns the view.
-    if (cameraSettings && !runEnded()) cameraSettings->object().setActive(true);
+    // Shown again whatever became of the run: after the game over it is the only camera left; after a
+    // crash the crash camera, drawn above it, keeps the view.
+    if (cameraSettings) cameraSettings->object().setActive(true);
 }
 
 void CarController::GameOver() {
