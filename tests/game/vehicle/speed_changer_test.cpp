@@ -70,6 +70,14 @@ TEST_F(SpeedChangerTest, EachGearHasOneFactorAndRequestsBeyondTheEndsAreIgnored)
     expectGear(5, 1.96f);
 }
 
+TEST_F(SpeedChangerTest, TheSharedInstanceGoesWithItsComponent) {
+    build();
+    ASSERT_EQ(game::SpeedChanger::ins, speed);
+    world.destroy(*speed);
+    step();
+    EXPECT_EQ(game::SpeedChanger::ins, nullptr);
+}
+
 TEST_F(SpeedChangerTest, AtMostOneShiftPerFrameAndUpWins) {
     buildAndStartRun();
     step([](engine::Input& in) {
