@@ -8,11 +8,13 @@
 namespace engine {
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
+/// routines due in one frame before the list grows
+constexpr std::size_t kDueRoom = 1024;
 }  // namespace
 
 Scheduler::Scheduler() {
     entries_.reserve(256);
-    due_.reserve(256);
+    due_.reserve(kDueRoom);
 }
 
 Scheduler::~Scheduler() {
@@ -147,7 +149,11 @@ void Scheduler::resumeDue(const SchedulerClock& clock) {
     const auto within = [](double wakeAt, double from, double to) {
         return to > from ? (wakeAt - from) / (to - from) : 0.0;
     };
+    constexpr auto before = [](const Due& a, const Due& b) {
+        return a.at != b.at ? a.at < b.at : a.waitOrder < b.waitOrder;
+    };
     due_.clear();
+    bool inOrder = true;
     const std::size_t n = entries_.size();
     for (uint32_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
@@ -160,12 +166,13 @@ void Scheduler::resumeDue(const SchedulerClock& clock) {
             if (clock.realTime < e.wakeAt) continue;
             at = within(e.wakeAt, lastClock_.realTime, clock.realTime);
         }
-        due_.push_back({at, e.waitOrder, i, e.generation});
+        const Due d{at, e.waitOrder, i, e.generation};
+        inOrder = inOrder && (due_.empty() || !before(d, due_.back()));
+        due_.push_back(d);
     }
     lastClock_ = clock;
-    std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
-        return a.at != b.at ? a.at < b.at : a.waitOrder < b.waitOrder;
-    });
+    // routines that wait a frame at a time come in the order they resumed last frame: mostly no sort
+    if (!inOrder) std::sort(due_.begin(), due_.end(), before);
     for (const Due& d : due_) {
         // an earlier routine of this frame may have stopped this one, or its slot may hold a new one
         const Entry& e = entries_[d.index];
