@@ -27,6 +27,15 @@ constexpr double kFrame = 0.02;
 constexpr float kSpeed = 90.f;  /// units per second, faster than any gear
 constexpr int kCycles = 4;
 
+/// A body of the car's size and tag, with nothing else of the car.
+engine::Object& carShape(engine::World& world) {
+    engine::Object& car = world.createObject("Car");
+    car.setTag("Player");
+    car.addComponent<engine::RigidBody>().setKinematic(true);
+    car.addComponent<engine::BoxCollider>(engine::Vec3(2.2f, 1.6f, 4.9f), engine::Vec3(0.f, 0.9f, 0.f));
+    return car;
+}
+
 TEST(RoadDrive, TheRoadNeverEndsAndMakesNothingNewOnTheWay) {
     engine::World world;
     engine::PhysicsWorld physics(world);
@@ -36,10 +45,7 @@ TEST(RoadDrive, TheRoadNeverEndsAndMakesNothingNewOnTheWay) {
     PathMaper& road = *refs.road;
     ASSERT_GE(road.units.size(), 3u);
 
-    engine::Object& car = world.createObject("Car");
-    car.setTag("Player");
-    car.addComponent<engine::RigidBody>().setKinematic(true);
-    car.addComponent<engine::BoxCollider>(engine::Vec3(2.2f, 1.6f, 4.9f), engine::Vec3(0.f, 0.9f, 0.f));
+    engine::Object& car = carShape(world);
     road.IntialSetup();  // the manager's call at the start of a run
     world.step(kFrame);
 
@@ -134,10 +140,7 @@ TEST_P(RoadAtAnyFrameTime, EveryPieceIsEnteredOnceAndTheRoadStaysAhead) {
     content::buildWorld(world, refs);
     PathMaper& road = *refs.road;
 
-    engine::Object& car = world.createObject("Car");
-    car.setTag("Player");
-    car.addComponent<engine::RigidBody>().setKinematic(true);
-    car.addComponent<engine::BoxCollider>(engine::Vec3(2.2f, 1.6f, 4.9f), engine::Vec3(0.f, 0.9f, 0.f));
+    engine::Object& car = carShape(world);
     auto& driver = car.addComponent<Driver>();
     road.player = car;
     road.IntialSetup();
