@@ -68,6 +68,11 @@ bool finished(const Options& o, const engine::World& world) {
 }  // namespace
 
 int runHeadless(const Options& options, std::ostream& err, std::ostream* report, engine::System* watch) {
+    return runHeadless(options, err, report, watch, {});
+}
+
+int runHeadless(const Options& options, std::ostream& err, std::ostream* report, engine::System* watch,
+                const FrameTimes& frameTimes) {
     Timeline timeline;
     if (std::string error;
         !options.inputFile.empty() && !loadTimelineForScene(options.inputFile, timeline, error)) {
@@ -127,7 +132,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     {
         StopSignals signals;
         while (!finished(options, world)) {
-            world.step(options.dt);
+            world.step(frameTimes ? frameTimes(world.time().frameCount()) : options.dt);
             if (options.bench) meter.frameDone(world.time().frameCount());
         }
     }

@@ -5,6 +5,7 @@
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
+#include "game/world/path_maper.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ void addState(const engine::World& world, const content::SceneRefs& refs, TraceW
         line["bullets"] = gun->bulletInGameCount;
         line["rockets"] = gun->bajukaInGameCount;
     }
+    if (auto* road = refs.road.get())
+        line["roadAhead"] = road->roadAhead();  // units of road ahead of the car
 }
 
 }  // namespace app

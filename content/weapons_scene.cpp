@@ -48,9 +48,9 @@ using engine::World;
 // ---- tuning ----------------------------------------------------------------------------------------
 constexpr int kBulletsPerRun = 50;
 constexpr int kRocketsPerRun = 5;
-/// a straight bullet covers forward x frame time x this per second: 150 units a second at 60 frames
+/// a straight bullet covers this / 60 units a second: 150, at every frame rate
 constexpr float kBulletSpeed = 9000.f;
-/// degrees of turn per screen point of drag, per second of frame time
+/// degrees of turn per screen point of drag, times 60: 10 degrees per 100 points, at every frame rate
 constexpr float kAimSpeed = 6.f;
 /// where the turret sits on the car, over the cabin roof
 constexpr Vec3 kGunPlace{0.f, 2.15f, 0.35f};
@@ -85,8 +85,6 @@ constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
 constexpr Color kGaugeMask{0.f, 0.f, 0.f, 0.62f};
 constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr Color kDarkText{0.08f, 0.08f, 0.1f, 1.f};
-
-
 
 // ---- sounds ----------------------------------------------------------------------------------------
 
@@ -298,7 +296,6 @@ Object* findBelow(Object& root, std::string_view name) {
     }
     return nullptr;
 }
-
 
 engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color,
                      engine::Image::Shape shape = engine::Image::Shape::RoundedRect) {

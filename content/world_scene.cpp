@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "game/vehicle/car_controller.h"
 #include "game/world/building_handler.h"
 #include "game/world/building_shake_down.h"
 #include "game/world/path_maper.h"
@@ -45,8 +46,9 @@ constexpr float kRoadWidth = 24.f;
 constexpr float kTriggerLead = 20.f;
 /// units deep: a gate across the road, which the car reaches in the step it would have reached a trigger
 /// filling the whole piece, and which the zombies standing on the piece stay clear of (each of them
-/// inside a deep trigger was a contact to work out every step). At the car's top speed it moves well
-/// under its own length plus this in one step, so it cannot pass the gate unseen.
+/// inside a deep trigger was a contact to work out every step). A long frame can carry the car past it
+/// between two physics steps (20 units in a 1/3 s frame at the top gear): the road also counts the car's
+/// front passing the gate between two frames.
 constexpr float kGateDepth = 2.f;
 /// at most 5 blockers, 1 barrel and 1 fuel barrel on every piece at once: no copy is made during play
 constexpr int kBlockerCopies = 5 * kPieceCount;
@@ -92,8 +94,6 @@ constexpr Color kShadow{0.f, 0.f, 0.f, 0.55f};
 constexpr Color kBrick{0.56f, 0.23f, 0.14f};
 constexpr Color kRain{0.8f, 0.86f, 1.f, 0.8f};
 constexpr Color kStormFog{0.12f, 0.11f, 0.16f, 0.6f};
-
-
 
 /// A flat marking lying on the road, long along z.
 void marking(engine::World& world, Object& parent, Vec3 position, float width, float length) {
@@ -463,6 +463,7 @@ void buildWorld(engine::World& world, SceneRefs& refs) {
     auto& maper = road.addComponent<game::PathMaper>();
     for (int i = 0; i < kPieceCount; ++i) piece(world, road, i, rng);
     refs.road = maper;
+    if (game::CarController* car = refs.car.get()) maper.player = car->object();
     // the start screen shows the road as a run will find it
     maper.IntialSetup();
 }

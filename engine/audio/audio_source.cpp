@@ -23,13 +23,15 @@ AudioSource::AudioSource(const AudioSource& other)
 }
 
 void AudioSource::play() {
+    // an inactive source plays nothing, now or when it comes back
+    if (!isActiveAndEnabled()) return;
     std::erase_if(voices_, [](const Voice& v) { return v.main; });
     if (!clip) return;
     voices_.push_back({nextVoiceId_++, clip, 0.f, 1.f, true});
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot, float volumeScale) {
-    if (!shot) return;
+    if (!shot || !isActiveAndEnabled()) return;
     if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // a burst of shots keeps the newest
     voices_.push_back({nextVoiceId_++, std::move(shot), 0.f, volumeScale, false});
 }

@@ -46,6 +46,7 @@ public:
         bool main;
     };
 
+    /// Neither play nor playOneShot does anything on a source that is disabled or on an inactive object.
     void play();
     void playOneShot(std::shared_ptr<const AudioClip> shot, float volumeScale = 1.f);
     /// Stops the main voice and every one-shot.

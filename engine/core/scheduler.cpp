@@ -1,14 +1,21 @@
 #include "engine/core/scheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/assert.h"
 #include "engine/core/time.h"
 
 namespace engine {
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
+/// routines due in one frame before the list grows
+constexpr std::size_t kDueRoom = 1024;
 }  // namespace
 
-Scheduler::Scheduler() { entries_.reserve(256); }
+Scheduler::Scheduler() {
+    entries_.reserve(256);
+    due_.reserve(kDueRoom);
+}
 
 Scheduler::~Scheduler() {
     for (uint32_t i = 0; i < entries_.size(); ++i) {
@@ -67,6 +74,7 @@ void Scheduler::run(uint32_t index, const SchedulerClock& clock) {
     const float seconds = h.promise().wait.seconds;
     e.kind = kind;
     e.minFrame = clock.frame + 1;
+    e.waitOrder = waits_++;
     // 144 frames of 1/60 s make 2.4 s, whatever the float 2.4f rounds to
     const double from = kind == WaitKind::Real ? clock.realTime : clock.scaledTime;
     e.wakeAt = from + seconds - dueSlack(seconds);
@@ -76,8 +84,10 @@ void Scheduler::destroy(uint32_t index) {
     Entry& e = entries_[index];
     ENGINE_ASSERT(e.live, "destroying a routine that has ended");
     RoutineOwner& owner = *e.owner;
-    if (e.prev != kNone) entries_[e.prev].next = e.next;
-    else owner.head = e.next;
+    if (e.prev != kNone)
+        entries_[e.prev].next = e.next;
+    else
+        owner.head = e.next;
     if (e.next != kNone) entries_[e.next].prev = e.prev;
     --owner.count;
     Routine::Handle h = e.handle;
@@ -93,8 +103,10 @@ void Scheduler::destroy(uint32_t index) {
 
 void Scheduler::requestStop(uint32_t index) {
     Entry& e = entries_[index];
-    if (e.running) e.stopRequested = true;
-    else destroy(index);
+    if (e.running)
+        e.stopRequested = true;
+    else
+        destroy(index);
 }
 
 void Scheduler::stop(RoutineOwner& owner, RoutineId id) {
@@ -132,14 +144,40 @@ bool Scheduler::isRunning(const RoutineOwner& owner, std::string_view name) cons
 }
 
 void Scheduler::resumeDue(const SchedulerClock& clock) {
+    // Where in this frame a wait ran out, on its own clock: the scaled and the real clock each moved from
+    // the last call's reading to this one's.
+    const auto within = [](double wakeAt, double from, double to) {
+        return to > from ? (wakeAt - from) / (to - from) : 0.0;
+    };
+    constexpr auto before = [](const Due& a, const Due& b) {
+        return a.at != b.at ? a.at < b.at : a.waitOrder < b.waitOrder;
+    };
+    due_.clear();
+    bool inOrder = true;
     const std::size_t n = entries_.size();
     for (uint32_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
         if (!e.live || e.running || e.stopRequested || e.minFrame > clock.frame) continue;
-        bool due = true;
-        if (e.kind == WaitKind::Scaled) due = clock.scaledTime >= e.wakeAt;
-        else if (e.kind == WaitKind::Real) due = clock.realTime >= e.wakeAt;
-        if (due) run(i, clock);
+        double at = 0;
+        if (e.kind == WaitKind::Scaled) {
+            if (clock.scaledTime < e.wakeAt) continue;
+            at = within(e.wakeAt, lastClock_.scaledTime, clock.scaledTime);
+        } else if (e.kind == WaitKind::Real) {
+            if (clock.realTime < e.wakeAt) continue;
+            at = within(e.wakeAt, lastClock_.realTime, clock.realTime);
+        }
+        const Due d{at, e.waitOrder, i, e.generation};
+        inOrder = inOrder && (due_.empty() || !before(d, due_.back()));
+        due_.push_back(d);
+    }
+    lastClock_ = clock;
+    // routines that wait a frame at a time come in the order they resumed last frame: mostly no sort
+    if (!inOrder) std::sort(due_.begin(), due_.end(), before);
+    for (const Due& d : due_) {
+        // an earlier routine of this frame may have stopped this one, or its slot may hold a new one
+        const Entry& e = entries_[d.index];
+        if (!e.live || e.generation != d.generation || e.running || e.stopRequested) continue;
+        run(d.index, clock);
     }
 }
 

@@ -49,7 +49,9 @@ public:
     bool isRunning(RoutineId id) const;
     bool isRunning(const RoutineOwner& owner, std::string_view name) const;
 
-    /// Resumes every routine whose wait is over. Routines started during this call wait for a later frame.
+    /// Resumes every routine whose wait is over, in the order the waits ended (routines that waited
+    /// one frame first, then by the moment in the frame each timed wait ran out; equals in the order they
+    /// began waiting). Routines started during this call wait for a later frame.
     void resumeDue(const SchedulerClock& clock);
 
     std::size_t liveCount() const { return live_; }
@@ -64,6 +66,8 @@ private:
         uint32_t next = UINT32_MAX;
         double wakeAt = 0;
         uint64_t minFrame = 0;
+        /// when the routine began its wait, counted over all routines
+        uint64_t waitOrder = 0;
         WaitKind kind = WaitKind::Frame;
         bool live = false;
         bool running = false;
@@ -75,7 +79,19 @@ private:
     void destroy(uint32_t index);
     void requestStop(uint32_t index);
 
+    struct Due {
+        /// where in the frame the wait ran out: 0 at its start, 1 at its end; below 0 in an earlier frame
+        double at;
+        uint64_t waitOrder;
+        uint32_t index;
+        uint32_t generation;
+    };
+
     std::vector<Entry> entries_;
+    /// the routines due in this frame, kept from frame to frame for its room
+    std::vector<Due> due_;
+    SchedulerClock lastClock_;
+    uint64_t waits_ = 0;
     uint32_t freeHead_ = UINT32_MAX;
     std::size_t live_ = 0;
 };

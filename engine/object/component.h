@@ -50,6 +50,8 @@ public:
     void setEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return live_; }
+    /// Its first-frame step has run.
+    bool hasStarted() const { return started_; }
     SlotId id() const { return id_; }
 
     // Lifecycle hooks.

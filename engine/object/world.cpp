@@ -44,10 +44,18 @@ void* World::SlotTable::get(SlotId id) const {
 }
 
 namespace detail {
-Object* resolveObject(SlotId id) { return g_current ? g_current->object(id) : nullptr; }
-Component* resolveComponent(SlotId id) { return g_current ? g_current->component(id) : nullptr; }
-SlotId idOf(const Object* object) { return object ? object->id() : SlotId{}; }
-SlotId idOf(const Component* component) { return component ? component->id() : SlotId{}; }
+Object* resolveObject(SlotId id) {
+    return g_current ? g_current->object(id) : nullptr;
+}
+Component* resolveComponent(SlotId id) {
+    return g_current ? g_current->component(id) : nullptr;
+}
+SlotId idOf(const Object* object) {
+    return object ? object->id() : SlotId{};
+}
+SlotId idOf(const Component* component) {
+    return component ? component->id() : SlotId{};
+}
 std::vector<RefBase*>*& refCollector() {
     static std::vector<RefBase*>* collector = nullptr;
     return collector;
@@ -70,7 +78,9 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 Time& gameTime() {
     ENGINE_ASSERT(g_current, "game time read with no world current");
@@ -91,8 +101,12 @@ Object& World::createObject(std::string name, Object* parent) {
     return o;
 }
 
-Object* World::object(SlotId id) const { return static_cast<Object*>(objectSlots_.get(id)); }
-Component* World::component(SlotId id) const { return static_cast<Component*>(componentSlots_.get(id)); }
+Object* World::object(SlotId id) const {
+    return static_cast<Object*>(objectSlots_.get(id));
+}
+Component* World::component(SlotId id) const {
+    return static_cast<Component*>(componentSlots_.get(id));
+}
 
 Object* World::find(std::string_view path) const {
     const auto slash = path.find('/');
@@ -105,8 +119,12 @@ Object* World::find(std::string_view path) const {
     return nullptr;
 }
 
-void World::addSystem(System& system) { systems_.push_back(&system); }
-void World::removeSystem(System& system) { std::erase(systems_, &system); }
+void World::addSystem(System& system) {
+    systems_.push_back(&system);
+}
+void World::removeSystem(System& system) {
+    std::erase(systems_, &system);
+}
 
 void World::registerComponent(Component& c) {
     c.id_ = componentSlots_.add(&c);
@@ -142,7 +160,9 @@ std::vector<Object*>& World::scratch() {
     return list;
 }
 
-void World::releaseScratch() { --scratchDepth_; }
+void World::releaseScratch() {
+    --scratchDepth_;
+}
 
 void World::collectTree(Object& root, std::vector<Object*>& out) {
     out.push_back(&root);
@@ -205,14 +225,22 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || removing_) return;
-    if (enabled && object_->activeInHierarchy_ && created_ && !live_) object_->world_->enableComponent(*this);
-    else if (!enabled && live_) object_->world_->disableComponent(*this);
+    if (enabled && object_->activeInHierarchy_ && created_ && !live_)
+        object_->world_->enableComponent(*this);
+    else if (!enabled && live_)
+        object_->world_->disableComponent(*this);
 }
 
-World& Component::world() const { return *object_->world_; }
-Time& Component::time() const { return object_->world_->time_; }
+World& Component::world() const {
+    return *object_->world_;
+}
+Time& Component::time() const {
+    return object_->world_->time_;
+}
 
-RoutineId Component::startRoutine(Routine routine) { return startRoutine({}, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+    return startRoutine({}, std::move(routine));
+}
 
 RoutineId Component::startRoutine(std::string_view name, Routine routine) {
     if (!object_ || !object_->activeInHierarchy_) {
@@ -241,6 +269,12 @@ bool Component::isRoutineRunning(RoutineId id) const {
 }
 
 // ---- the frame -----------------------------------------------------------------------------------
+
+void World::startNow(Component& c) {
+    if (c.started_ || c.removing_ || !c.live_) return;
+    c.started_ = true;  // its entry in the pending starts is skipped when they run
+    c.onStart();
+}
 
 void World::runStarts() {
     // starts may add components that start in this same pass
@@ -323,7 +357,9 @@ void World::destroy(Component& component, float delay) {
     pendingDestroys_.push_back({component.id_, true, dueAt(delay)});
 }
 
-void World::destroyImmediate(Object& object) { destroyNow(object); }
+void World::destroyImmediate(Object& object) {
+    destroyNow(object);
+}
 
 void World::removeComponentNow(Component& c) {
     if (c.removing_) return;

@@ -59,6 +59,10 @@ public:
 
     /// Runs one frame. realDeltaSeconds is clamped to the maximum frame time before scaling.
     void step(double realDeltaSeconds);
+    /// Runs a live component's first-frame step now when it has not run yet, as before a contact that
+    /// reaches it in the physics steps of its first frame: no hook but its creation and enable steps
+    /// comes before its start.
+    void startNow(Component& c);
     /// Runs the quit hooks of every live component, once.
     void quit();
 

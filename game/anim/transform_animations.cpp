@@ -254,10 +254,10 @@ void TransformAnimations::changeColor(engine::RawImage& mat, Color newColor, flo
                  _changeColor<engine::RawImage>(mat, false, newColor, effectTime, curveFor(curve), delay));
 }
 
-void TransformAnimations::changeColor(engine::SpriteRenderer& mat, Color newColor, float effectTime,
-                                      std::string_view curve, float delay) {
-    startRoutine("_changeColor", _changeColor<engine::SpriteRenderer>(mat, false, newColor, effectTime,
-                                                                      curveFor(curve), delay));
+engine::RoutineId TransformAnimations::changeColor(engine::SpriteRenderer& mat, Color newColor,
+                                                   float effectTime, std::string_view curve, float delay) {
+    return startRoutine("_changeColor", _changeColor<engine::SpriteRenderer>(mat, false, newColor, effectTime,
+                                                                             curveFor(curve), delay));
 }
 
 void TransformAnimations::changeColor(engine::MeshRenderer& mat, Color newColor, float effectTime,

@@ -50,8 +50,9 @@ public:
                      std::string_view curve, float delay);
     void changeColor(engine::RawImage& mat, engine::Color newColor, float effectTime, std::string_view curve,
                      float delay);
-    void changeColor(engine::SpriteRenderer& mat, engine::Color newColor, float effectTime,
-                     std::string_view curve, float delay);
+    /// Returns the tween's routine, so that a caller can drop a fade it no longer wants.
+    engine::RoutineId changeColor(engine::SpriteRenderer& mat, engine::Color newColor, float effectTime,
+                                  std::string_view curve, float delay);
     /// The material's main colour.
     void changeColor(engine::MeshRenderer& mat, engine::Color newColor, float effectTime,
                      std::string_view curve, float delay);

@@ -26,8 +26,9 @@ using engine::Key;
 using engine::Vec3;
 
 constexpr const char* kSensitivityKey = "CarSensitivity";
-/// units per second added every frame (not every second)
-constexpr float kSpeedIncreasePerFrame = 0.003f;
+/// units per second added per second of real time: 0.003 a frame at 60 frames a second, as it was tuned,
+/// at every frame rate
+constexpr float kSpeedIncrease = 0.18f;
 /// world units ahead of the car of the point it heads for
 constexpr float kLookAhead = 10.f;
 /// world units either side of the road's centre line
@@ -102,7 +103,8 @@ void CarController::update() {
     engine::Object& car = object();
     const float t = time().deltaTime();
     // min then max: a limit pair set the wrong way round holds the car at its start speed
-    speed = std::max(speedLimit.x, std::min(speed + kSpeedIncreasePerFrame, speedLimit.y));
+    const float ramp = kSpeedIncrease * time().unscaledDeltaTime();
+    speed = std::max(speedLimit.x, std::min(speed + ramp, speedLimit.y));
 
     const Vec3 p = car.position();
     const Vec3 target(p.x + xOffset, p.y, p.z + kLookAhead);
@@ -264,8 +266,9 @@ void CarController::WallBreakingEffectMethod() {
 void CarController::removeWallEffect() {
     WallBreakingEffect = false;
     setGunPitch(1.f);
-    // After a crash or the game over the crash camera (or the next run's set-up) owns the view.
-    if (cameraSettings && !runEnded()) cameraSettings->object().setActive(true);
+    // Shown again whatever became of the run: after the game over it is the only camera left; after a
+    // crash the crash camera, drawn above it, keeps the view.
+    if (cameraSettings) cameraSettings->object().setActive(true);
 }
 
 void CarController::GameOver() {

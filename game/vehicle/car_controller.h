@@ -1,5 +1,5 @@
 #pragma once
-// The player's car. It drives itself along +z a little faster every frame, up to a limit, times the gear
+// The player's car. It drives itself along +z a little faster every second, up to a limit, times the gear
 // factor and an on/off motion factor; the player only shifts it sideways, by tilt on phones or by keys
 // elsewhere, between x = -7 and 7, with a slight yaw towards the side it moves to. A road blocker or a
 // barrel ends the run with the crash camera thrown into the air; a brick wall plays the wall-breaking

@@ -20,7 +20,18 @@ constexpr float kShakeDecay = 0.006f;
 void RotateCamera::onStart() {
     if (fpCam) fpsPos = fpCam->localPosition();
     if (tpCam) tpsPos = tpCam->localPosition();
+    restTaken_ = true;
     ToggleCamPos();
+}
+
+void RotateCamera::onDisable() {
+    // hiding the rig ends the shake routine before it could put the cameras back
+    if (restTaken_) restPositions();
+}
+
+void RotateCamera::restPositions() {
+    if (fpCam) fpCam->setLocalPosition(fpsPos);
+    if (tpCam) tpCam->setLocalPosition(tpsPos);
 }
 
 void RotateCamera::update() {
@@ -59,8 +70,7 @@ engine::Routine RotateCamera::CamShakeIe() {
         intensity -= kShakeDecay;
         co_await engine::nextFrame();
     }
-    if (fpCam) fpCam->setLocalPosition(fpsPos);
-    if (tpCam) tpCam->setLocalPosition(tpsPos);
+    restPositions();
 }
 
 }  // namespace game

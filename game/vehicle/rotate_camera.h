@@ -1,7 +1,7 @@
 #pragma once
 // The player's camera rig: a first-person and a third-person camera, one of them active; the rig spins
 // slowly while R is held (or in spin mode) and eases back to straight ahead otherwise; explosions shake
-// both cameras for 15 frames.
+// both cameras for 15 frames, and a rig hidden in mid-shake puts them back at rest.
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -25,6 +25,8 @@ public:
 
     void onStart() override;
     void update() override;
+    /// Puts both cameras back on their rest positions: a shake cut off here leaves no offset.
+    void onDisable() override;
 
     /// Swaps first and third person.
     void ToggleCamPos();
@@ -32,6 +34,12 @@ public:
     void CamShake();
 
     engine::Routine CamShakeIe();
+
+private:
+    void restPositions();
+
+    /// the rest positions have been taken
+    bool restTaken_ = false;
 };
 
 }  // namespace game

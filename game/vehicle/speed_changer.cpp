@@ -9,13 +9,16 @@
 namespace game {
 namespace {
 
-// Gear factor at the start of each run and the steps of a shift: up and down are not the same step, so
-// the factor depends on the path taken, not on the gear alone.
+// Gear factor at the start of each run, and its step per gear: each gear has one factor, the one a
+// straight run of gear ups from gear 1 gives (1.36, 1.51, 1.66, 1.81, 1.96), however it was reached.
 constexpr float kStartFactor = 1.66f;
 constexpr int kStartGear = 3;
 constexpr int kTopGear = 5;
-constexpr float kGearUpStep = 0.15f;
-constexpr float kGearDownStep = 0.1f;
+constexpr float kGearStep = 0.15f;
+
+float factorOf(int gear) {
+    return kStartFactor + kGearStep * static_cast<float>(gear - kStartGear);
+}
 /// seconds the exhaust fire burns after the last gear up
 constexpr float kFireTime = 1.f;
 /// seconds a gear-down flash stays lit before it fades
@@ -30,6 +33,10 @@ constexpr float kFadeWait = 0.01f;
 void SpeedChanger::onCreate() {
     startRoutine("disableFlare", disableFlare());
     ins = this;
+}
+
+void SpeedChanger::onDestroy() {
+    if (ins == this) ins = nullptr;
 }
 
 void SpeedChanger::update() {
@@ -56,7 +63,7 @@ void SpeedChanger::increasseSpeed() {
     if (speedChangerUi > kTopGear - 1) return;
     ++speedChangerUi;
     if (currentGear) currentGear->setText(std::to_string(speedChangerUi));
-    speedChanger += kGearUpStep;
+    speedChanger = factorOf(speedChangerUi);
     showMessage(" Speed change by +33% ", engine::Color(0, 1, 0, 1));
     copyFactorToWheels();
     for (auto& fire : fireBlast) {
@@ -76,7 +83,7 @@ void SpeedChanger::decreaseSpeed() {
     startRoutine("disableFlareLonger", disableFlareLonger());
     --speedChangerUi;
     if (currentGear) currentGear->setText(std::to_string(speedChangerUi));
-    speedChanger -= kGearDownStep;
+    speedChanger = factorOf(speedChangerUi);
     copyFactorToWheels();
 }
 

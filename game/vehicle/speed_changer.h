@@ -39,6 +39,7 @@ public:
 
     void onCreate() override;
     void update() override;
+    void onDestroy() override;
 
     /// Gear 3 with its factor, every wheel spinning: the start of each run.
     void resetThings();

@@ -11,6 +11,9 @@ namespace {
 
 /// seconds of game time from a road contact to the end of the flight
 constexpr float kRoadContactLife = 0.33f;
+/// seconds: a straight flight covers forward x this x the speed factor per second, as it was tuned at
+/// 60 frames a second, at every frame rate
+constexpr float kTunedFrame = 1.f / 60.f;
 
 }  // namespace
 
@@ -24,8 +27,7 @@ void Bullet::ShootSelf(float bulletSpeed, float traveltime) {
 engine::Routine Bullet::resetSelf(float traveltime) {
     float t = 0.f;
     while (t < traveltime) {
-        // from the unscaled frame time, as the flight has always been tuned
-        if (rgbd) rgbd->setVelocity(object().forward() * time().unscaledDeltaTime() * speed);
+        if (rgbd) rgbd->setVelocity(object().forward() * kTunedFrame * speed);
         t += time().deltaTime();
         co_await engine::nextFrame();
     }

@@ -60,13 +60,23 @@ engine::SpriteRenderer* spriteOf(engine::Object& o) {
 void EffectGun::update() {
     // A hole riding on a blocker or a brick dies with it: hiding it or giving it back to the pool ends
     // the hole's own give-back, so the hole goes back here.
-    std::erase_if(ridingHoles_, [](const engine::Ref<poolItem>& ref) {
+    std::erase_if(ridingHoles_, [this](const engine::Ref<poolItem>& ref) {
         poolItem* hole = ref.get();
         if (!hole || hole->inPool) return true;
         if (hole->isRoutineRunning("_resetSelf")) return false;
+        dropFade(*hole);
         if (Pool::ins) Pool::ins->returnObj(hole);
         return true;
     });
+}
+
+void EffectGun::dropFade(const poolItem& hole) {
+    for (HoleFade& f : fades_) {
+        if (f.hole.get() != &hole) continue;
+        if (TransformAnimations::ins) TransformAnimations::ins->stopRoutine(f.fade);
+        f.fade = {};
+        return;
+    }
 }
 
 void EffectGun::bulletEffect() {
@@ -115,17 +125,22 @@ engine::Routine EffectGun::_BackToNormal() {
 
     if ((s = shoot.get()) == nullptr) co_return;
     if (s->camBullet) s->camBullet->object().setActive(false);
-    // After a crash or the game over the car stays where it is and the crash camera keeps the view.
+    // The player's view comes back whatever became of the run (after a crash the crash camera, drawn
+    // above it, keeps the view); only a run still under way drives on.
+    if (s->camController) s->camController->object().setActive(true);
     car = s->car.get();
-    if (!car || !car->runEnded()) {
-        if (s->camController) s->camController->object().setActive(true);
-        if (car) car->internalHandler = 1;
-    }
+    if (car && !car->runEnded()) car->internalHandler = 1;
     firstHitReset();
 }
 
 void EffectGun::firstHitReset() {
+    // one reset pending at a time: the cool-down counts from the last call
+    stopRoutine("firstHitResetIe");
     startRoutine("firstHitResetIe", firstHitResetIe());
+}
+
+void EffectGun::cancelFirstHitReset() {
+    stopRoutine("firstHitResetIe");
 }
 
 engine::Routine EffectGun::firstHitResetIe() {
@@ -164,13 +179,22 @@ void EffectGun::HoleEffect(const engine::RaycastHit& objectHit, float rot, engin
     if (!item) return;
     engine::Object& hole = item->object();
     hole.setActive(true);
+    // a hole given back before its fade began must not fade out early in its new place
+    dropFade(*item);
     if (engine::SpriteRenderer* decal = spriteOf(hole)) {
         // untinted and opaque: the decal keeps its own dark colour and fades out
         const engine::Color c = decal->color;
         decal->color = engine::Color(c.r, c.g, c.b, 1.f);
-        if (TransformAnimations::ins)
-            TransformAnimations::ins->changeColor(*decal, engine::Color(c.r, c.g, c.b, 0.f), kHoleFade, "l",
-                                                  kHoleShown);
+        if (TransformAnimations::ins) {
+            const engine::RoutineId fade = TransformAnimations::ins->changeColor(
+                *decal, engine::Color(c.r, c.g, c.b, 0.f), kHoleFade, "l", kHoleShown);
+            auto known = std::find_if(fades_.begin(), fades_.end(),
+                                      [item](const HoleFade& f) { return f.hole.get() == item; });
+            if (known != fades_.end())
+                known->fade = fade;
+            else
+                fades_.push_back({engine::Ref<poolItem>(item), fade});
+        }
     }
     hole.setEulerAngles(Vec3(rot, 0.f, 0.f));
     hole.setPosition(objectHit.point);

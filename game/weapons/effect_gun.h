@@ -19,7 +19,10 @@ class poolItem;
 
 class EffectGun : public engine::ComponentOf<EffectGun> {
 public:
-    EffectGun() { ridingHoles_.reserve(kRidingRoom); }
+    EffectGun() {
+        ridingHoles_.reserve(kRidingRoom);
+        fades_.reserve(kRidingRoom);
+    }
 
     engine::Ref<Shootter> shoot;
     /// the flame's visual object
@@ -31,8 +34,10 @@ public:
 
     /// Starts the first-hit shot.
     void bulletEffect();
-    /// Clears the shooter's first-hit flag 50 to 79 s of real time later.
+    /// Clears the shooter's first-hit flag 50 to 79 s of real time later, in place of a reset pending.
     void firstHitReset();
+    /// Drops a pending reset of the first-hit flag.
+    void cancelFirstHitReset();
     void callShell(engine::Object& shellPos, float bulletTravelTime);
     void fireMuzzle();
     /// A hole at the hit point facing (rot, 0, 0); it rides on changeParent when one is given.
@@ -46,9 +51,19 @@ public:
     engine::Routine disableObject();
 
 private:
+    struct HoleFade {
+        engine::Ref<poolItem> hole;
+        /// the fade tween of the hole's last placing (a routine of the tweens' component)
+        engine::RoutineId fade;
+    };
+    /// Drops the pending fade of the hole's last placing, if any.
+    void dropFade(const poolItem& hole);
+
     /// Holes riding on something else: their give-back dies with them when what they ride on is hidden.
     std::vector<engine::Ref<poolItem>> ridingHoles_;
-    /// holes riding at once before the list grows: more than the pool's 36 holes
+    /// one entry for every hole ever placed
+    std::vector<HoleFade> fades_;
+    /// holes riding at once, and holes placed, before the lists grow: more than the pool's 36 holes
     static constexpr std::size_t kRidingRoom = 64;
 };
 

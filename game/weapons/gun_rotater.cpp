@@ -1,6 +1,7 @@
 #include "game/weapons/gun_rotater.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -27,6 +28,8 @@ constexpr float kModeTurnTime = 0.33f;
 constexpr engine::Color kModeOnColor{1.f, 0.f, 0.f, 1.f};
 constexpr engine::Color kModeOffColor{1.f, 1.f, 1.f, 1.f};
 constexpr float kModeOnScale = 0.8f;
+/// seconds: the turn's step is the one a frame of this length gives, at every frame rate
+constexpr float kTunedFrame = 1.f / 60.f;
 
 /// An angle read back in 0..360 as -180..180, so that a turn never goes the long way round.
 float signedDegrees(float degrees) {
@@ -87,8 +90,14 @@ void GunRotater::update() {
     y = engine::wrapDegrees(yaw);
     x = engine::wrapDegrees(pitch);
     const Vec3 target(pitch, yaw, 0.f);
-    const float t = engine::clamp01(time().deltaTime() * speed);
-    const Vec3 next = e + (target - e) * t;
+    // A point of drag turns the gun as far as it did at 60 frames a second (time scale included), however
+    // many frames the drag is spread over. The roll eases to 0 at that step per 1/60 s.
+    const engine::Time& clock = time();
+    const float t = engine::clamp01(kTunedFrame * clock.timeScale() * speed);
+    const float frames = clock.unscaledDeltaTime() / kTunedFrame;
+    const float roll = t >= 1.f ? 1.f : 1.f - std::pow(1.f - t, frames);
+    Vec3 next = e + (target - e) * t;
+    next.z = e.z + (target.z - e.z) * roll;
     if (_rotateCam && camrot && camrot->currentActive) camrot->currentActive->setEulerAngles(next);
     gun->setEulerAngles(next);
     mousePosFirst = latest;

@@ -93,7 +93,9 @@ void Shootter::onStart() {
 }
 
 void Shootter::_startThings() {
-    if (firstHit && effect) effect->firstHitReset();
+    // a new run's first hit plays its shot: no flag and no reset carried over from the last run
+    firstHit = false;
+    if (effect) effect->cancelFirstHitReset();
     effectInprogress = false;
     if (bulletText) bulletText->color = intialColor;
     // a run starts with both labels in their own colour, whatever the last run left

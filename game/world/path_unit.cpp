@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/colliders.h"
 #include "game/world/building_handler.h"
 #include "game/world/path_maper.h"
 #include "game/world/pool.h"
@@ -45,6 +46,13 @@ void PathUnit::onCreate() {
     blocker = object().findChild("Blocker");
     ruins = object().findChild("Runis");
     if (engine::Object* parent = object().parent()) pathmapper = parent->getComponent<PathMaper>();
+    std::vector<engine::BoxCollider*> boxes;
+    object().getComponents(boxes);
+    for (auto* box : boxes)
+        if (box->isTrigger()) {
+            gate_ = box;
+            break;
+        }
     std::vector<ZombiesBehaviour*> found;
     object().getComponentsInChildren(found);
     for (auto* z : found) zombie.emplace_back(z);
@@ -59,6 +67,13 @@ void PathUnit::onTriggerEnter(engine::Collider& other) {
 
 engine::Vec3 PathUnit::postionEnd() const {
     return endPoint ? endPoint->position() : object().position();
+}
+
+bool PathUnit::gateStart(float& z) const {
+    const engine::BoxCollider* box = gate_.get();
+    if (!box) return false;
+    z = object().transformPoint(box->center() - engine::Vec3(0.f, 0.f, box->size().z * 0.5f)).z;
+    return true;
 }
 
 void PathUnit::getRidOfBlockers() {

@@ -10,6 +10,10 @@
 #include "engine/object/object.h"
 #include "engine/object/ref.h"
 
+namespace engine {
+class BoxCollider;
+}
+
 namespace game {
 
 class PathMaper;
@@ -52,12 +56,17 @@ public:
 
     /// World position of "End".
     engine::Vec3 postionEnd() const;
+    /// The world z of the near face of the piece's gate (its trigger), or false without one.
+    bool gateStart(float& z) const;
     /// Lays the piece out anew; firstTime only for the first piece at the start of a run.
     void pathReset(bool firstTime);
     /// Gives every pooled copy on the piece back to the pool.
     void getRidOfBlockers();
 
 private:
+    /// the trigger across the road on this object, found at creation
+    engine::Ref<engine::BoxCollider> gate_;
+
     /// Takes n copies of `id` onto the piece; false when the pool has none.
     bool placeFromPool(const char* id, int n, bool reset);
     engine::Vec3 drawBlockerPosition();

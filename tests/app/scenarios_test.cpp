@@ -372,5 +372,22 @@ TEST_F(Scenario, TheFirstZombieHitPlaysThreeRealSecondsOfSlowMotionOncePerCoolDo
     }
 }
 
+TEST_F(Scenario, TheTraceShowsTheRoadKeepingAheadOfTheCarInFramesOfAThirdOfASecond) {
+    Options o = options("road", 7, 200);
+    o.autoplay = true;
+    o.dt = 1.0 / 3;  // the longest frame: at speed the car moves up to 20 units, ten times a gate's depth
+    const Trace t = play(o);
+    int driving = 0;
+    for (const json* s : t.all("state")) {
+        ASSERT_TRUE(s->contains("roadAhead")) << s->dump();
+        if ((*s)["speed"].get<double>() <= 0) continue;
+        ++driving;
+        // three of the four 500-unit pieces at least, less the gate's lead into a piece
+        EXPECT_GT((*s)["roadAhead"].get<double>(), 1400.0) << s->dump();
+        EXPECT_LE((*s)["roadAhead"].get<double>(), 2000.0) << s->dump();
+    }
+    EXPECT_GT(driving, 60);
+}
+
 }  // namespace
 }  // namespace app::test

@@ -120,6 +120,14 @@ void ContactTracker::deliver(World& world, const Contact& contact, bool began) {
             for (std::size_t k = 0; k < receiver->components().size(); ++k) {
                 Component* c = receiver->components()[k].get();
                 if (!c->isActiveAndEnabled()) continue;
+                if (!c->hasStarted()) {
+                    // a component first active in this frame starts before it hears of a contact
+                    world.startNow(*c);
+                    if (!world.object(receiverId) || !live(world, contact.a, contact.serialA) ||
+                        !live(world, contact.b, contact.serialB))
+                        return;
+                    if (!c->isActiveAndEnabled()) continue;
+                }
                 if (contact.trigger) {
                     if (began)
                         c->onTriggerEnter(*other);

@@ -269,6 +269,41 @@ TEST_F(SchedulerTest, RoutineStartsOthersThatWaitForALaterFrame) {
     EXPECT_EQ(scheduler.liveCount(), 0u);
 }
 
+Routine note(Notes* notes, const char* tag, WaitAwaiter w) {
+    co_await w;
+    notes->push_back(tag);
+}
+
+Routine stopsAnother(Scheduler* s, RoutineOwner* owner, RoutineId* victim, Notes* notes, WaitAwaiter w) {
+    co_await w;
+    notes->push_back("stopper");
+    s->stop(*owner, *victim);
+}
+
+TEST_F(SchedulerTest, RoutinesDueInOneFrameResumeInTheOrderTheirWaitsRanOut) {
+    // a long frame (a hitch) with several waits running out in it, started in the wrong order for their
+    // slots; at time scale 0.5 a scaled 0.02 s runs out 0.04 s of real time into the frame
+    clock.scale = 0.5;
+    start(note(&notes, "real 0.09", waitReal(0.09f)));
+    start(note(&notes, "real 0.03", waitReal(0.03f)));
+    start(note(&notes, "scaled 0.02", wait(0.02f)));
+    start(note(&notes, "frame", nextFrame()));
+    start(note(&notes, "real 0.03 again", waitReal(0.03f)));
+    start(note(&notes, "real 0.5", waitReal(0.5f)));
+    frame(0.1);
+    EXPECT_EQ(notes, (Notes{"frame", "real 0.03", "real 0.03 again", "scaled 0.02", "real 0.09"}));
+    frame(0.5);
+    EXPECT_EQ(notes.back(), "real 0.5");
+}
+
+TEST_F(SchedulerTest, ARoutineStoppedByOneDueEarlierInTheSameFrameDoesNotRun) {
+    RoutineId victim = start(note(&notes, "victim", waitReal(0.05f)), "victim");
+    start(stopsAnother(&scheduler, &owner, &victim, &notes, waitReal(0.01f)), "stopper");
+    frame(0.1);
+    EXPECT_EQ(notes, Notes{"stopper"});
+    EXPECT_EQ(scheduler.liveCount(), 0u);
+}
+
 struct Guard {
     int* destroyed;
     explicit Guard(int* d) : destroyed(d) {}

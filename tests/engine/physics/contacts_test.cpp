@@ -180,6 +180,34 @@ TEST_F(ContactsTest, AHookThatDeactivatesItsObjectEndsItsOtherContacts) {
     EXPECT_EQ(told, 0);
 }
 
+/// Notes whether its first-frame step had run when a contact reached it.
+class StartsFirst : public ComponentOf<StartsFirst> {
+public:
+    void onStart() override { started = true; }
+    void onTriggerEnter(Collider&) override {
+        ++contacts;
+        startedAtContact = started;
+    }
+    bool started = false, startedAtContact = false;
+    int contacts = 0;
+};
+
+TEST_F(ContactsTest, AComponentFirstActiveInAFrameStartsBeforeItsFirstContact) {
+    Object& gate = make("Gate", {0, 0, 0});
+    gate.getComponent<Collider>()->setTrigger(true);
+    frames(1);
+    // made and shown between two frames, inside the gate: the next frame's physics steps come before its
+    // first-frame step
+    Object& rocket = make("Rocket", {0, 0, 0});
+    addBody(rocket, true);
+    auto& probe = rocket.addComponent<StartsFirst>();
+    frames(1);
+    EXPECT_EQ(probe.contacts, 1);
+    EXPECT_TRUE(probe.startedAtContact);
+    frames(2);
+    EXPECT_EQ(probe.contacts, 1);  // and it started once
+}
+
 TEST_F(ContactsTest, ChildCollidersOfABodyNeverTouchEachOther) {
     Object& zombie = make("Zombie", {0, 0, 0}, Shape::Capsule);
     addBody(zombie, true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/object/object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/scenes.h"
 #include "game/vehicle/cam360.h"
@@ -53,6 +54,19 @@ TEST_F(CamerasTest, ShakeRunsFifteenFramesAndRestartsFromFullIntensity) {
     steps(2);
     rig->CamShake();
     EXPECT_EQ(shakenFrames(), 15);
+}
+
+TEST_F(CamerasTest, HidingTheRigInMidShakePutsBothCamerasBackAtRest) {
+    build();
+    rig->CamShake();
+    steps(5);
+    ASSERT_NE(rig->tpCam->localPosition(), rig->tpsPos);
+    rig->object().setActive(false);  // a crash in mid-shake
+    EXPECT_EQ(rig->fpCam->localPosition(), rig->fpsPos);
+    EXPECT_EQ(rig->tpCam->localPosition(), rig->tpsPos);
+    rig->object().setActive(true);  // the next run
+    steps(20);
+    EXPECT_EQ(rig->tpCam->localPosition(), rig->tpsPos);
 }
 
 TEST_F(CamerasTest, RigEasesBackToStraightAheadAndSpinsWhileRIsHeld) {
@@ -215,7 +229,7 @@ TEST_F(WallEffectTest, ASecondStartWhileTheTurnRunsIsIgnored) {
     EXPECT_FLOAT_EQ(world.time().timeScale(), 1.f);  // no second routine left to slow time again
 }
 
-TEST_F(WallEffectTest, AnEffectEndingAfterTheRunEndedLeavesTheCarStoppedAndTheRigHidden) {
+TEST_F(WallEffectTest, AnEffectEndingAfterTheFuelRanOutLeavesTheCarStoppedAndThePlayersViewShown) {
     startEffect();
     runUntil(3.0);
     car->internalHandler = 0;  // the game over, as the manager stops the car
@@ -224,8 +238,12 @@ TEST_F(WallEffectTest, AnEffectEndingAfterTheRunEndedLeavesTheCarStoppedAndTheRi
     EXPECT_FLOAT_EQ(world.time().timeScale(), 1.f);
     EXPECT_FALSE(car->WallBreakingEffect);
     EXPECT_EQ(car->internalHandler, 0.f);
-    EXPECT_FALSE(rig->object().activeSelf());
     EXPECT_FALSE(cam->activeSelf());
+    EXPECT_TRUE(rig->object().activeSelf());
+    // something draws the start screen that follows
+    const engine::Camera* view = engine::Camera::active(world);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(&view->object(), rig->currentActive.get());
 }
 
 }  // namespace

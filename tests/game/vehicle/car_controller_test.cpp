@@ -18,8 +18,8 @@ using vehicle_test::VehicleWorld;
 
 class CarControllerTest : public VehicleWorld {};
 
-// The increase is per frame: at 60 frames a second, 0.18 a second, up to the limit.
-TEST_F(CarControllerTest, SpeedRampsEveryFrameUpToTheLimitAndDrivesForward) {
+// 0.18 a second (0.003 a frame at 60 frames a second), up to the limit.
+TEST_F(CarControllerTest, SpeedRampsUpToTheLimitAndDrivesForward) {
     buildAndStartRun();
     car->speedLimit = {10.f, 10.5f};
     car->intialSetup();
@@ -38,6 +38,20 @@ TEST_F(CarControllerTest, SpeedRampsEveryFrameUpToTheLimitAndDrivesForward) {
     const engine::Vec3 held = car->object().position();
     steps(10);
     EXPECT_EQ(car->object().position(), held);
+}
+
+TEST_F(CarControllerTest, SpeedRampsAsFastAtEveryFrameRate) {
+    buildAndStartRun();
+    for (double hz : {30.0, 60.0, 90.0, 120.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        frameTime = 1.0 / hz;
+        car->intialSetup();
+        const float z0 = car->object().position().z;
+        steps(static_cast<int>(hz * 10));
+        EXPECT_NEAR(car->speed, 11.8f, 1e-3f);
+        // about 10.9 units a second on average, times the gear factor
+        EXPECT_NEAR(car->object().position().z - z0, 10.9f * 10.f * 1.66f, 0.5f);
+    }
 }
 
 TEST_F(CarControllerTest, LaneKeysShiftTheOffsetWithAYawTurn) {

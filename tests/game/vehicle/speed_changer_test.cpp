@@ -40,8 +40,8 @@ TEST_F(SpeedChangerTest, RunStartsInThirdGearWithEveryWheelSpinning) {
     for (auto& wheel : speed->tyre) EXPECT_TRUE(wheel->move);
 }
 
-// The factor depends on the path, not on the gear: up adds 0.15, down takes 0.1; the ends are ignored.
-TEST_F(SpeedChangerTest, GearTableFollowsThePathAndIgnoresRequestsBeyondTheEnds) {
+// Each gear has one factor, 0.15 apart, however it was reached; the ends are ignored.
+TEST_F(SpeedChangerTest, EachGearHasOneFactorAndRequestsBeyondTheEndsAreIgnored) {
     buildAndStartRun();
     struct Shift {
         Key key;
@@ -50,8 +50,9 @@ TEST_F(SpeedChangerTest, GearTableFollowsThePathAndIgnoresRequestsBeyondTheEnds)
     };
     const std::vector<Shift> shifts = {
         {Key::W, 4, 1.81f},    {Key::Up, 5, 1.96f},   {Key::W, 5, 1.96f},  // top gear: ignored
-        {Key::S, 4, 1.86f},    {Key::Down, 3, 1.76f}, {Key::S, 2, 1.66f},
-        {Key::Down, 1, 1.56f}, {Key::S, 1, 1.56f},  // bottom gear: ignored
+        {Key::S, 4, 1.81f},    {Key::Down, 3, 1.66f}, {Key::S, 2, 1.51f},
+        {Key::Down, 1, 1.36f}, {Key::S, 1, 1.36f},  // bottom gear: ignored
+        {Key::W, 2, 1.51f},    {Key::Up, 3, 1.66f},
     };
     for (const Shift& s : shifts) {
         SCOPED_TRACE(testing::Message() << "to gear " << s.gear);
@@ -59,6 +60,22 @@ TEST_F(SpeedChangerTest, GearTableFollowsThePathAndIgnoresRequestsBeyondTheEnds)
         release(s.key);
         expectGear(s.gear, s.factor);
     }
+    // ten cycles of shifting up and down between the ends change nothing
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        for (int i = 0; i < 4; ++i) speed->increasseSpeed();
+        for (int i = 0; i < 4; ++i) speed->decreaseSpeed();
+    }
+    expectGear(1, 1.36f);
+    for (int i = 0; i < 4; ++i) speed->increasseSpeed();
+    expectGear(5, 1.96f);
+}
+
+TEST_F(SpeedChangerTest, TheSharedInstanceGoesWithItsComponent) {
+    build();
+    ASSERT_EQ(game::SpeedChanger::ins, speed);
+    world.destroy(*speed);
+    step();
+    EXPECT_EQ(game::SpeedChanger::ins, nullptr);
 }
 
 TEST_F(SpeedChangerTest, AtMostOneShiftPerFrameAndUpWins) {

@@ -56,7 +56,7 @@ protected:
     void step(const std::function<void(engine::Input&)>& feed = {}) {
         engine::input().beginFrame();
         if (feed) feed(engine::input());
-        world.step(kDt);
+        world.step(frameTime);
     }
     void steps(int frames) {
         for (int i = 0; i < frames; ++i) step();
@@ -74,6 +74,8 @@ protected:
         return y > 180.f ? y - 360.f : y;
     }
 
+    /// seconds of each step: kDt unless a test of frame rates sets another
+    double frameTime = kDt;
     engine::World world;
     engine::PhysicsWorld physics{world};
     content::SceneRefs refs;

@@ -48,13 +48,29 @@ TEST_F(BulletTest, AStraightFlightEndsByItsOwnTimeOrARoadContactsWhicheverIsFirs
     }
 }
 
-TEST_F(BulletTest, AStraightFlightMovesByTheUnscaledFrameTime) {
-    flight->ShootSelf(600.f, 1.f);
-    step();
-    EXPECT_NEAR(flight->rgbd->velocity().z, 600.f * kDt, 1e-3f);
-    world.time().setTimeScale(0.05f);
-    step();
-    EXPECT_NEAR(flight->rgbd->velocity().z, 600.f * kDt, 1e-3f) << "slow motion does not slow the push";
+// The speed factor gives units a second / 60: the flight as it was tuned at 60 frames a second.
+TEST_F(BulletTest, AStraightFlightHasOneSpeedAtEveryFrameRate) {
+    for (double hz : {30.0, 60.0, 90.0, 120.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        frameTime = 1.0 / hz;
+        if (item->inPool) item = refs.pool->getObjPool("_b");
+        ASSERT_NE(item, nullptr);
+        item->object().setPosition(Vec3(0.f, 5.f, 0.f));
+        item->object().setActive(true);
+        flight = item->object().getComponent<game::Bullet>();
+        flight->ShootSelf(9000.f, 1.f);  // the game's factor: 150 units a second
+        step();
+        const float from = item->object().position().z;
+        start = world.time().time();
+        while (sinceStart() < 0.5 - 1e-9) step();
+        EXPECT_NEAR(item->object().position().z - from, 150.f * float(sinceStart()), 0.5f);
+        EXPECT_NEAR(flight->rgbd->velocity().z, 150.f, 1e-3f);
+        world.time().setTimeScale(0.05f);
+        step();
+        EXPECT_NEAR(flight->rgbd->velocity().z, 150.f, 1e-3f) << "slow motion does not slow the push";
+        world.time().setTimeScale(1.f);
+        flight->ResetThings();
+    }
 }
 
 TEST_F(BulletTest, AnAimedFlightArrivesInRealTimeAndRestsInGameTime) {

@@ -76,14 +76,32 @@ TEST_F(EffectGunTest, TheFirstHitShotSlowsTimeFollowsTheBulletAndFliesBack) {
     EXPECT_FALSE(gun->firstHit);
 }
 
-TEST_F(EffectGunTest, AShotEndingAfterTheRunLeavesTheCarAndTheCrashView) {
+TEST_F(EffectGunTest, AShotEndingAfterTheRunShowsThePlayersViewAgainButLeavesTheCarStopped) {
     until(1.0);
-    car->dead = true;  // crashed meanwhile: the crash camera has the view
+    car->dead = true;  // crashed meanwhile
     until(4.1);
     EXPECT_FALSE(bulletCam().activeSelf());
-    EXPECT_FALSE(rig().activeSelf());
+    EXPECT_TRUE(rig().activeSelf()) << "no camera would be left to draw the start screen";
     EXPECT_FLOAT_EQ(car->internalHandler, 0.f);
     EXPECT_FLOAT_EQ(world.time().timeScale(), 1.f);
+}
+
+TEST_F(EffectGunTest, EachShotsCoolDownCountsFromItsOwnEndAndANewRunClearsTheFlag) {
+    until(4.1);  // the shot is over: its reset is pending
+    ASSERT_TRUE(gun->firstHit);
+    // a second reset asked for 40 s later replaces the first: no clearing 50 to 79 s after the shot
+    until(44.1);
+    gun->effect->firstHitReset();
+    until(4.1 + 80.0);
+    EXPECT_TRUE(gun->firstHit) << "the earlier reset was still pending";
+    until(44.1 + 80.0);
+    EXPECT_FALSE(gun->firstHit);
+
+    gun->firstHit = true;  // the last run's first hit
+    gun->effect->firstHitReset();
+    gun->_startThings();  // a new run: its first hit plays the shot, and no reset is left over
+    EXPECT_FALSE(gun->firstHit);
+    EXPECT_FALSE(gun->effect->isRoutineRunning("firstHitResetIe"));
 }
 
 TEST_F(EffectGunTest, TheNextZombieHitFliesStraightWithoutAnotherShot) {
@@ -187,6 +205,31 @@ TEST_F(BulletHoleTest, AHoleGoesBackWhenWhatItRidesOnIsHidden) {
         EXPECT_TRUE(hole->inPool) << showAgain;
         EXPECT_NE(hole->object().parent(), target) << showAgain;
     }
+}
+
+TEST_F(BulletHoleTest, AHoleGivenBackEarlyStaysFullyShownForItsWholeTimeInItsNextPlace) {
+    // every hole of the pool given back early, so that the next shot reuses one of them
+    std::vector<game::poolItem*> early;
+    for (int i = 0; i < 40; ++i) {
+        game::poolItem* hole = shootAt("Bricks");
+        if (!hole) break;
+        early.push_back(hole);
+        target->setActive(false);
+        step();
+        ASSERT_TRUE(hole->inPool);
+    }
+    ASSERT_FALSE(early.empty());
+    steps(framesFor(5.0));
+    game::poolItem* again = shootAt("Road");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(std::find(early.begin(), early.end(), again), early.end()) << "a hole given back early";
+    auto* decal = again->object().getComponentInChildren<engine::SpriteRenderer>();
+    ASSERT_NE(decal, nullptr);
+    // the old fade would have begun 9 s after the first placing, 4 s into this one
+    steps(framesFor(8.9));
+    EXPECT_FLOAT_EQ(decal->color.a, 1.f);
+    steps(framesFor(1.0));
+    EXPECT_FLOAT_EQ(decal->color.a, 0.f);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ protected:
     static float signedAngle(float a) { return a > 180.f ? a - 360.f : a; }
 };
 
-TEST_F(GunRotaterTest, ADragTurnsTheGunByFrameTimesSpeedPerPoint) {
+TEST_F(GunRotaterTest, ADragTurnsTheGunBySpeedOverSixtyPerPoint) {
     build();
     touch(0, TouchPhase::Began, kOnAim);
     EXPECT_FLOAT_EQ(yaw(), 0.f) << "a new finger only anchors";
     touch(0, TouchPhase::Moved, kOnAim + Vec2(30.f, 5.f));  // right and up, within the arc
-    const float t = static_cast<float>(kDt) * aim->speed;
+    const float t = aim->speed / 60.f;
     EXPECT_NEAR(yaw(), 30.f * t, 1e-3f);
     EXPECT_NEAR(pitch(), -5.f * t, 1e-3f) << "a drag upward tilts the gun up";
     touch(0, TouchPhase::Stationary, kOnAim + Vec2(30.f, 5.f));
@@ -40,6 +40,23 @@ TEST_F(GunRotaterTest, ADragTurnsTheGunByFrameTimesSpeedPerPoint) {
     touch(0, TouchPhase::Ended, kOnAim);
     touch(1, TouchPhase::Moved, kOnControls + Vec2(-200.f, 0.f));
     EXPECT_NEAR(yaw(), 30.f * t, 1e-3f);
+}
+
+// The game's aim: 10 degrees per 100 points of drag, however many frames the drag is spread over.
+TEST_F(GunRotaterTest, ADragTurnsTheGunAsFarAtEveryFrameRate) {
+    build();
+    for (double hz : {30.0, 60.0, 90.0, 120.0, 144.0}) {
+        SCOPED_TRACE(hz);
+        frameTime = 1.0 / hz;
+        aim->object().setEulerAngles(engine::Vec3(0.f));
+        touch(0, TouchPhase::Began, kOnAim);
+        const int frames = static_cast<int>(hz / 2);  // half a second
+        for (int i = 1; i <= frames; ++i)
+            touch(0, TouchPhase::Moved, kOnAim + Vec2(100.f * float(i) / float(frames), 0.f));
+        EXPECT_NEAR(yaw(), 10.f, 1e-3f);
+        touch(0, TouchPhase::Ended, kOnAim + Vec2(100.f, 0.f));
+        step();
+    }
 }
 
 TEST_F(GunRotaterTest, OnlyTheLowerIndexedFingerAims) {

@@ -101,13 +101,15 @@ protected:
     void step(const std::function<void(engine::Input&)>& feed = {}) {
         engine::input().beginFrame();
         if (feed) feed(engine::input());
-        world.step(kDt);
+        world.step(frameTime);
     }
     void steps(int frames) {
         for (int i = 0; i < frames; ++i) step();
     }
-    /// Frames of real time.
+    /// Frames of real time, at kDt.
     static int framesFor(double seconds) { return static_cast<int>(seconds / kDt + 0.5); }
+    /// seconds of each step: kDt unless a test of frame rates sets another
+    double frameTime = kDt;
 
     /// A static box; it is in the casts' world after the next physics step.
     engine::Object& box(const char* name, const char* tag, int layer, engine::Vec3 position,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "content/builders.h"
@@ -26,6 +27,15 @@ constexpr double kFrame = 0.02;
 constexpr float kSpeed = 90.f;  /// units per second, faster than any gear
 constexpr int kCycles = 4;
 
+/// A body of the car's size and tag, with nothing else of the car.
+engine::Object& carShape(engine::World& world) {
+    engine::Object& car = world.createObject("Car");
+    car.setTag("Player");
+    car.addComponent<engine::RigidBody>().setKinematic(true);
+    car.addComponent<engine::BoxCollider>(engine::Vec3(2.2f, 1.6f, 4.9f), engine::Vec3(0.f, 0.9f, 0.f));
+    return car;
+}
+
 TEST(RoadDrive, TheRoadNeverEndsAndMakesNothingNewOnTheWay) {
     engine::World world;
     engine::PhysicsWorld physics(world);
@@ -35,10 +45,7 @@ TEST(RoadDrive, TheRoadNeverEndsAndMakesNothingNewOnTheWay) {
     PathMaper& road = *refs.road;
     ASSERT_GE(road.units.size(), 3u);
 
-    engine::Object& car = world.createObject("Car");
-    car.setTag("Player");
-    car.addComponent<engine::RigidBody>().setKinematic(true);
-    car.addComponent<engine::BoxCollider>(engine::Vec3(2.2f, 1.6f, 4.9f), engine::Vec3(0.f, 0.9f, 0.f));
+    engine::Object& car = carShape(world);
     road.IntialSetup();  // the manager's call at the start of a run
     world.step(kFrame);
 
@@ -96,6 +103,81 @@ TEST(RoadDrive, TheRoadNeverEndsAndMakesNothingNewOnTheWay) {
     // the car's passing set the buildings sinking
     EXPECT_GT(deepest, 5.f);
 }
+
+/// Drives its object along +z in its per-frame step, as the game's car does: after the frame's physics
+/// steps, so that a long frame's whole move falls between two of them.
+class Driver : public engine::ComponentOf<Driver> {
+public:
+    void update() override {
+        engine::Object& car = object();
+        car.setPosition(car.position() + engine::Vec3(0.f, 0.f, speed * time().deltaTime()));
+    }
+    /// units per second
+    float speed = 0;
+};
+
+struct FrameTimes {
+    const char* name;
+    double frame;  /// seconds
+    /// seconds of a hitch once a second, or 0
+    double hitch;
+};
+
+std::ostream& operator<<(std::ostream& out, const FrameTimes& p) {
+    return out << p.name;
+}
+
+class RoadAtAnyFrameTime : public ::testing::TestWithParam<FrameTimes> {};
+
+// The top gear's speed (30 units a second times 1.96): a 1/3 s frame carries the car 20 units, ten times
+// its gate's depth.
+TEST_P(RoadAtAnyFrameTime, EveryPieceIsEnteredOnceAndTheRoadStaysAhead) {
+    const FrameTimes& p = GetParam();
+    engine::World world;
+    engine::PhysicsWorld physics(world);
+    engine::random().setSeed(7);
+    content::SceneRefs refs;
+    content::buildWorld(world, refs);
+    PathMaper& road = *refs.road;
+
+    engine::Object& car = carShape(world);
+    auto& driver = car.addComponent<Driver>();
+    road.player = car;
+    road.IntialSetup();
+    world.step(p.frame);
+    const float pieceLength = road.units[1]->object().position().z;
+    const float ahead = pieceLength * float(road.units.size());
+    driver.speed = 30.f * 1.96f;
+
+    float lowest = ahead;
+    int moved = 0;
+    PathUnit* last = road.units.back().get();
+    double sinceHitch = 0;
+    while (car.position().z < 3.f * ahead) {
+        const bool hitch = p.hitch > 0 && sinceHitch >= 1.0;
+        sinceHitch = hitch ? 0 : sinceHitch + p.frame;
+        world.step(hitch ? p.hitch : p.frame);
+        const float roadAhead = road.units.back()->postionEnd().z - car.position().z;
+        ASSERT_FLOAT_EQ(road.roadAhead(), roadAhead);
+        lowest = std::min(lowest, roadAhead);
+        if (road.units.back().get() != last) {
+            ++moved;
+            last = road.units.back().get();
+        }
+        ASSERT_GT(roadAhead, ahead - 2.f * pieceLength) << "z " << car.position().z;
+    }
+    // one piece sent ahead per piece entered: from the second entry on
+    const int entered = int(car.position().z / pieceLength);
+    EXPECT_GE(moved, entered - 2);
+    EXPECT_LE(moved, entered);
+    EXPECT_GT(lowest, ahead - pieceLength - 30.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, RoadAtAnyFrameTime,
+                         ::testing::Values(FrameTimes{"30Hz", 1.0 / 30, 0}, FrameTimes{"144Hz", 1.0 / 144, 0},
+                                           FrameTimes{"ThirdOfASecond", 1.0 / 3, 0},
+                                           FrameTimes{"60HzWithHitches", 1.0 / 60, 1.0 / 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game

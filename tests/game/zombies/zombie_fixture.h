@@ -92,11 +92,13 @@ protected:
     }
     void seconds(double s) { steps(static_cast<int>(s / kDt + 0.5)); }
 
-    /// Drives the car along +z at `speed` units a second for `frames` frames.
+    /// Drives the car along +z at `speed` units a second for `frames` frames, as the game's car moves: its
+    /// position set once a frame, after the frame's physics steps (its kinematic body only reports
+    /// contacts).
     void drive(float speed, int frames) {
         for (int i = 0; i < frames; ++i) {
-            carBody->movePosition(car->position() + engine::Vec3(0.f, 0.f, speed * float(kDt)));
             step();
+            car->setPosition(car->position() + engine::Vec3(0.f, 0.f, speed * float(kDt)));
         }
     }
 
