@@ -197,7 +197,9 @@ void ZombiesBehaviour::onCollisionEnter(const engine::Collision& collision) {
     if (!canWalk) return;
     bleed("_blood4", object().position() + engine::Vec3(0.f, kCarBloodHeight, 0.f));
     if (s) s->play();
-    fall("fallToFace");
+    // thrown free of constraints, the body tumbles as a whole and lies where it lands: its capsule is not
+    // laid out along the road as for a fall on the spot (it would sit inside the car and be pinned there)
+    crossFade("fallToFace");
     countKill();
     if (rgbd) {
         rgbd->setConstraints(engine::RigidBodyConstraints::None);
