@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 
+#include <cmath>
 #include <thread>
 
 #include <SDL.h>
@@ -55,6 +56,10 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     if (config.sound) audio_.open();
     if (config.pointerPath) pointer_ = std::make_unique<UiEvents>(input());
     if (!config.screenshotPath.empty()) requestScreenshot(config.screenshotPath, config.screenshotAt);
+    autoScale_ = !(config.renderScale > 0.0f);
+    scaleGovernor_ = gl::RenderScaleGovernor(config.renderScaleTuning);
+    renderer_.setRenderScale(autoScale_ ? scaleGovernor_.scale() : config.renderScale);
+    lastPresent_.reset();
     padTuning_ = config.pad;
     padState_ = {};
     padHoldControl_ = config.padHoldControl;
@@ -151,10 +156,23 @@ void SdlFrontend::present(World& world) {
     screenshot_.takeIfDue(world.time().realTime(), renderer_, w, h);
     window_.swap();
     audioSync_.sync(world, world.time().unscaledDeltaTime());
+    // The real time from one shown frame to the next, whatever time the world steps.
+    const auto now = std::chrono::steady_clock::now();
+    if (autoScale_ && lastPresent_) {
+        const float before = renderer_.renderScale();
+        const float scale = scaleGovernor_.frame(std::chrono::duration<double>(now - *lastPresent_).count());
+        if (scale != before) {
+            renderer_.setRenderScale(scale);
+            log::info("render scale " + std::to_string(int(std::lround(scale * 100.0f))) + "% (was " +
+                      std::to_string(int(std::lround(before * 100.0f))) + "%)");
+        }
+    }
+    lastPresent_ = now;
 }
 
 void SdlFrontend::pausedFrame() {
     if (!open_) return;
+    lastPresent_.reset();  // the paused time is no frame of the game's
     SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
     pump_.pump(window_, raw_, PumpMode::Paused);
     windowRequests();

@@ -6,10 +6,13 @@
 // Pausing is the runner's to honour: while paused() it stops stepping the world and calls pausedFrame()
 // instead, which keeps the window alive and shows the last frame under "PAUSED".
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backends/gl/gl_renderer.h"
+#include "engine/backends/gl/render_scale.h"
 #include "engine/backends/gl/scene_frame.h"
 #include "engine/backends/gl/screenshot.h"
 #include "engine/backends/openal/al_output.h"
@@ -33,6 +36,9 @@ struct FrontendConfig {
     bool escapePauses = true;      // Escape (or a gamepad's Start) pauses and resumes
     PadTuning pad;
     std::string padHoldControl;  // the on-screen control a shoulder button holds down; empty: none
+    /// share of the screen's resolution the 3D view draws at; 0 chooses it from the frame rate
+    float renderScale = 0.0f;
+    gl::RenderScaleTuning renderScaleTuning;
 };
 
 class SdlFrontend : public System {
@@ -70,6 +76,8 @@ public:
     const gl::FrameDesc& lastFrame() const { return frame_; }
     const gl::RenderStats& stats() const { return renderer_.statsLastFrame(); }
     gl::GlRenderer& renderer() { return renderer_; }
+    /// The render scale the next frame draws at (see FrontendConfig::renderScale).
+    float renderScale() const { return renderer_.renderScale(); }
     SdlWindow& window() { return window_; }
     openal::AlOutput& audio() { return audio_; }
 
@@ -93,6 +101,9 @@ private:
     PadState padState_;
     std::string padHoldControl_;
     World* world_ = nullptr;  // during beginFrame, for the hold locator
+    gl::RenderScaleGovernor scaleGovernor_;
+    bool autoScale_ = true;
+    std::optional<std::chrono::steady_clock::time_point> lastPresent_;
     Pause paused_ = Pause::No;
     bool releasePending_ = false;
     bool pauseOnFocusLoss_ = true;
