@@ -22,11 +22,11 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
-#include "engine/render/screen.h"
-#include "engine/ui/ui_events.h"
 #include "engine/object/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 
@@ -203,8 +203,8 @@ void BM_RenderGameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The same frame with one part left out (0 sky, 1 meshes, 2 world effects and flares, 3 overlay, 4 all of them, 5 none): the
-// difference from the whole frame is that part's cost, queries and their flushes aside.
+// The same frame with one part left out (0 sky, 1 meshes, 2 world effects and flares, 3 overlay, 4 all of
+// them, 5 none): the difference from the whole frame is that part's cost, queries and their flushes aside.
 void BM_RenderGameFrameWithout(benchmark::State& state) {
     static Gl gl;
     if (!gl.ok) {
@@ -213,17 +213,26 @@ void BM_RenderGameFrameWithout(benchmark::State& state) {
     }
     FrameDesc frame = gameLikeFrame();
     switch (state.range(0)) {
-        case 0: frame.drawSky = false; break;
-        case 1: frame.meshes.clear(); break;
+        case 0:
+            frame.drawSky = false;
+            break;
+        case 1:
+            frame.meshes.clear();
+            break;
         case 2:
             frame.sprites.clear();
             frame.lines.clear();
             frame.particles.clear();
             frame.flares.clear();
             break;
-        case 3: frame.ui.clear(); break;
-        case 4: frame = FrameDesc{}; break;
-        default: break;
+        case 3:
+            frame.ui.clear();
+            break;
+        case 4:
+            frame = FrameDesc{};
+            break;
+        default:
+            break;
     }
     const int div = state.range(1);
     for (auto _ : state) {
@@ -232,7 +241,11 @@ void BM_RenderGameFrameWithout(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_RenderGameFrameWithout)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RenderGameFrameWithout)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The game's own frame: the built-in scene after `seconds` of autoplay (a run on the road, zombies,
 // barrels, the HUD), read by the scene adapter as the window reads it, then drawn again and again.

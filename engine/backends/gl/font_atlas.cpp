@@ -1,9 +1,11 @@
 #include "engine/backends/gl/font_atlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include <stb/stb_truetype.h>
@@ -94,7 +96,8 @@ void FontAtlas::bake() {
         Face& face = faces_[f];
         face.glyphs.clear();
         face.glyphIndex.clear();
-        face.kernCache.clear();
+        face.kernTable.assign(size_t(kKernTableSide) * kKernTableSide,
+                              std::numeric_limits<float>::quiet_NaN());
         const float toEm = face.scale / kBakeSize;
         for (uint32_t cp : bakedCodepoints()) {
             const int index = stbtt_FindGlyphIndex(fontInfo(face.info), int(cp));
@@ -183,15 +186,16 @@ const Glyph& FontAtlas::glyph(FontFace face, uint32_t codepoint) const {
 float FontAtlas::kerning(FontFace face, uint32_t left, uint32_t right) const {
     const Face& f = faces_[index(face)];
     if (!loaded_) return 0.0f;
-    const uint64_t key = (uint64_t(left) << 32) | right;
-    auto cached = f.kernCache.find(key);
-    if (cached != f.kernCache.end()) return cached->second;
+    float* cached = left < kKernTableSide && right < kKernTableSide && !f.kernTable.empty()
+                        ? &f.kernTable[size_t(left) * kKernTableSide + right]
+                        : nullptr;
+    if (cached && !std::isnan(*cached)) return *cached;
     float kern = 0.0f;
     auto a = f.glyphIndex.find(left);
     auto b = f.glyphIndex.find(right);
     if (a != f.glyphIndex.end() && b != f.glyphIndex.end())
         kern = float(stbtt_GetGlyphKernAdvance(fontInfo(f.info), a->second, b->second)) * f.scale / kBakeSize;
-    f.kernCache.emplace(key, kern);
+    if (cached) *cached = kern;
     return kern;
 }
 

@@ -70,10 +70,12 @@ private:
         FaceMetrics metrics;
         std::unordered_map<uint32_t, Glyph> glyphs;
         std::unordered_map<uint32_t, int> glyphIndex;
-        mutable std::unordered_map<uint64_t, float> kernCache;
+        // kerning of pairs of code points below kKernTableSide, filled as they are met (NaN: not yet)
+        mutable std::vector<float> kernTable;
         Glyph fallback;
     };
 
+    static constexpr uint32_t kKernTableSide = 128;
     static int index(FontFace face) { return face == FontFace::Bold ? 1 : 0; }
     bool loadFace(Face& face, const std::string& path);
     void bake();

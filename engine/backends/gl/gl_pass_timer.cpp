@@ -4,14 +4,22 @@ namespace engine::gl {
 
 const char* renderPassName(RenderPass pass) {
     switch (pass) {
-        case RenderPass::Opaque: return "opaque";
-        case RenderPass::Sky: return "sky";
-        case RenderPass::Blended: return "blended meshes";
-        case RenderPass::Flares: return "flare tests";
-        case RenderPass::Effects: return "effects";
-        case RenderPass::Upscale: return "upscale";
-        case RenderPass::Overlay: return "overlay";
-        case RenderPass::Count: break;
+        case RenderPass::Opaque:
+            return "opaque";
+        case RenderPass::Sky:
+            return "sky";
+        case RenderPass::Blended:
+            return "blended meshes";
+        case RenderPass::Flares:
+            return "flare tests";
+        case RenderPass::Effects:
+            return "effects";
+        case RenderPass::Upscale:
+            return "upscale";
+        case RenderPass::Overlay:
+            return "overlay";
+        case RenderPass::Count:
+            break;
     }
     return "?";
 }

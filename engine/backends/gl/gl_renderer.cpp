@@ -28,6 +28,8 @@ constexpr GLint kAtlasUnit = 0;
 constexpr GLint kImageUnit = 1;
 constexpr int kSkyColumns = 8;  // the sky's grid, per-vertex colour
 constexpr int kSkyRows = 24;
+/// effect vertices the upload buffer has room for from the start (a busy frame has about 2000)
+constexpr size_t kFxUploadRoom = 8192;
 
 void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -129,6 +131,7 @@ bool GlRenderer::init() {
     }
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
+    d.fxUpload.reserve(kFxUploadRoom);
     if (!d.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
         !d.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !d.fx.build("effects", shaders::kFxVertex, shaders::kFxFragment) ||
@@ -188,7 +191,8 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
     const int viewWidth = std::max(1, int(std::lround(float(width) * renderScale_)));
     const int viewHeight = std::max(1, int(std::lround(float(height) * renderScale_)));
-    const bool scaled = (viewWidth < width || viewHeight < height) && d.sceneTarget.bind(viewWidth, viewHeight);
+    const bool scaled =
+        (viewWidth < width || viewHeight < height) && d.sceneTarget.bind(viewWidth, viewHeight);
     if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(output));
     stats_.viewWidth = scaled ? viewWidth : width;
     stats_.viewHeight = scaled ? viewHeight : height;

@@ -93,6 +93,8 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
     out.trails.clear();
     out.flares.clear();
     out.particles.clear();
+    for (UiElement& e : out.ui)
+        if (e.kind == UiElement::Kind::Text) spareTexts_.push_back(std::move(e.text));
     out.ui.clear();
     canvases_.clear();
     out.deltaSeconds = world.time().unscaledDeltaTime();
@@ -118,7 +120,7 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
         out.flares.clear();
         out.particles.clear();
     }
-    buildInterface(canvases_, screen, tuning, out.ui);
+    buildInterface(canvases_, screen, tuning, out.ui, &spareTexts_);
 }
 
 void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
