@@ -71,6 +71,10 @@ void BenchMeter::frameDrawn(int drawCalls) {
     ++drawnFrames_;
 }
 
+void BenchMeter::startupPart(const char* name, double milliseconds) {
+    if (startupParts_ < startup_.size()) startup_[startupParts_++] = {name, milliseconds};
+}
+
 void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
     // read before the report allocates its own text
     const uint64_t allocations = g_counter ? g_counter() : 0;
@@ -104,6 +108,12 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
     if (firstFrameSinceExec_)
         s << ", " << std::setprecision(0) << *firstFrameSinceExec_ * 1e3 << " ms after the process started";
     s << '\n';
+    if (startupParts_ > 0) {
+        s << "bench: start-up:" << std::setprecision(1);
+        for (size_t i = 0; i < startupParts_; ++i)
+            s << (i ? ", " : " ") << startup_[i].first << ' ' << startup_[i].second << " ms";
+        s << '\n';
+    }
     out << s.str();
 }
 

@@ -3,9 +3,12 @@
 // window), how much it allocates once it has settled, how much memory it took and how soon it showed its
 // first frame.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace app {
 
@@ -29,6 +32,9 @@ public:
     void frameDone(uint64_t frames);
     /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it.
     void frameDrawn(int drawCalls);
+    /// A part of the start and the milliseconds it took, in the order they ran (parts run at once with
+    /// another say so in their name); reported on one line.
+    void startupPart(const char* name, double milliseconds);
     /// Prints the summary; simulatedSeconds is the run's game clock without time scale.
     void report(std::ostream& out, uint64_t frames, double simulatedSeconds) const;
 
@@ -44,6 +50,8 @@ private:
     uint64_t drawCalls_ = 0;
     int fewestDrawCalls_ = 0;
     int mostDrawCalls_ = 0;
+    std::array<std::pair<const char*, double>, 8> startup_{};
+    size_t startupParts_ = 0;
 };
 
 }  // namespace app

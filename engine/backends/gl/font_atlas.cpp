@@ -16,8 +16,6 @@ namespace engine::gl {
 
 namespace {
 
-constexpr int kAtlasWidth = 1024;  /// texels
-
 stbtt_fontinfo* fontInfo(const std::shared_ptr<stbtt_fontinfo>& info) {
     return info.get();
 }
@@ -85,15 +83,22 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
         faces_[1].scale = faces_[0].scale;
         faces_[1].metrics = faces_[0].metrics;
     }
-    bake();
+    indexGlyphs();
+    fromCache_ = false;
+    const uint64_t key = cacheDir_.empty() ? 0 : cacheKey(regularPath, boldPath);
+    if (!cacheDir_.empty() && readCache(key)) {
+        fromCache_ = true;
+    } else {
+        bake();
+        if (!cacheDir_.empty()) writeCache(key);
+    }
+    setFallbacks();
     loaded_ = true;
     return true;
 }
 
-void FontAtlas::bake() {
-    std::vector<Bitmap> bitmaps;
-    for (int f = 0; f < 2; ++f) {
-        Face& face = faces_[f];
+void FontAtlas::indexGlyphs() {
+    for (Face& face : faces_) {
         face.glyphs.clear();
         face.glyphIndex.clear();
         face.kernTable.assign(size_t(kKernTableSide) * kKernTableSide,
@@ -108,13 +113,29 @@ void FontAtlas::bake() {
             Glyph g;
             g.advance = float(advance) * toEm;
             face.glyphs[cp] = g;
+        }
+    }
+}
+
+void FontAtlas::setFallbacks() {
+    for (Face& face : faces_) {
+        auto q = face.glyphs.find('?');
+        face.fallback = q != face.glyphs.end() ? q->second : Glyph{};
+    }
+}
+
+void FontAtlas::bake() {
+    std::vector<Bitmap> bitmaps;
+    for (int f = 0; f < 2; ++f)
+        for (uint32_t cp : bakedCodepoints()) {
+            auto index = faces_[f].glyphIndex.find(cp);
+            if (index == faces_[f].glyphIndex.end()) continue;
             Bitmap b;
             b.face = f;
             b.codepoint = cp;
-            b.glyph = index;
+            b.glyph = index->second;
             bitmaps.push_back(b);
         }
-    }
     // The distance fields are the slow part (hundreds of milliseconds on one core): share them out.
     // stb_truetype keeps no state of its own, so threads may read the same font at once.
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -170,10 +191,6 @@ void FontAtlas::bake() {
         g.v1 = float(py) / float(height_);
         g.v0 = float(py + b.h) / float(height_);
         stbtt_FreeSDF(b.data, nullptr);
-    }
-    for (Face& face : faces_) {
-        auto q = face.glyphs.find('?');
-        if (q != face.glyphs.end()) face.fallback = q->second;
     }
 }
 

@@ -28,6 +28,8 @@ public:
     /// Bakes the font atlas, which needs no GL context: it may run on another thread while the context is
     /// made, finished before init(). init() bakes it when this was not called.
     void prepareFonts();
+    /// Where the baked font atlas is kept between runs (see FontAtlas::setCacheDir); before prepareFonts.
+    void setFontCacheDir(std::filesystem::path dir) { fonts_.setCacheDir(std::move(dir)); }
     void shutdown();
     bool ready() const { return ready_; }
 

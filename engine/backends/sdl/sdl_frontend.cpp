@@ -42,18 +42,34 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::open(const FrontendConfig& config) {
     close();
-    // the font atlas is the slowest part of the start and needs no GL: baked while the window opens
-    std::thread fonts([this] { renderer_.prepareFonts(); });
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    openTimes_ = {};
+    // the font atlas needs no GL: made (or read from its cache) while the window opens
+    renderer_.setFontCacheDir(config.fontCacheDir);
+    const auto start = Clock::now();
+    std::thread fonts([this, &ms, start] {
+        renderer_.prepareFonts();
+        openTimes_.fonts = ms(start);
+    });
     const bool opened = window_.open(config.window);
+    openTimes_.window = ms(start);
     fonts.join();
+    openTimes_.fontsCached = renderer_.fonts().fromCache();
     if (!opened) return false;
+    const auto rendererStart = Clock::now();
     if (!renderer_.init()) {
         window_.close();
         return false;
     }
+    openTimes_.renderer = ms(rendererStart);
     SdlWindow::setScreensaverAllowed(!config.keepScreenAwake);
     pump_.open();
+    const auto soundStart = Clock::now();
     if (config.sound) audio_.open();
+    openTimes_.sound = ms(soundStart);
     if (config.pointerPath) pointer_ = std::make_unique<UiEvents>(input());
     if (!config.screenshotPath.empty()) requestScreenshot(config.screenshotPath, config.screenshotAt);
     autoScale_ = !(config.renderScale > 0.0f);

@@ -7,6 +7,7 @@
 // instead, which keeps the window alive and shows the last frame under "PAUSED".
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +36,20 @@ struct FrontendConfig {
     bool pauseOnFocusLoss = true;  // and resume when the focus comes back
     bool escapePauses = true;      // Escape (or a gamepad's Start) pauses and resumes
     PadTuning pad;
-    std::string padHoldControl;  // the on-screen control a shoulder button holds down; empty: none
+    std::string padHoldControl;          // the on-screen control a shoulder button holds down; empty: none
+    std::filesystem::path fontCacheDir;  // where the baked font atlas is kept; empty: bake every start
     /// share of the screen's resolution the 3D view draws at; 0 chooses it from the frame rate
     float renderScale = 0.0f;
     gl::RenderScaleTuning renderScaleTuning;
+};
+
+/// Milliseconds each part of opening took; the font atlas is made while the window opens.
+struct OpenTimes {
+    double window = 0.0;
+    double fonts = 0.0;
+    bool fontsCached = false;
+    double renderer = 0.0;  // programs, meshes, textures
+    double sound = 0.0;
 };
 
 class SdlFrontend : public System {
@@ -59,6 +70,7 @@ public:
     void present(World& world) override;
 
     bool quitRequested() const { return quit_; }
+    const OpenTimes& openTimes() const { return openTimes_; }
 
     bool paused() const { return paused_ != Pause::No; }
     /// Pausing lets go of every key, button and finger, in the frame that pauses.
@@ -101,6 +113,7 @@ private:
     PadState padState_;
     std::string padHoldControl_;
     World* world_ = nullptr;  // during beginFrame, for the hold locator
+    OpenTimes openTimes_;
     gl::RenderScaleGovernor scaleGovernor_;
     bool autoScale_ = true;
     std::optional<std::chrono::steady_clock::time_point> lastPresent_;
