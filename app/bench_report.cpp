@@ -108,6 +108,21 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
     if (firstFrameSinceExec_)
         s << ", " << std::setprecision(0) << *firstFrameSinceExec_ * 1e3 << " ms after the process started";
     s << '\n';
+    if (profile_ && profile_->frames() > 0) {
+        const double perFrame = 1e6 / double(profile_->frames());
+        s << "bench: frame split over " << profile_->frames()
+          << " frames, microseconds a frame:" << std::setprecision(1);
+        for (int p = 0; p < engine::kFramePhaseCount; ++p) {
+            const auto phase = engine::FramePhase(p);
+            s << (p ? ", " : " ") << engine::framePhaseName(phase) << ' '
+              << profile_->seconds(phase) * perFrame;
+        }
+        const double physics = profile_->seconds(engine::FramePhase::Physics);
+        s << "; whole frame " << profile_->totalSeconds() * perFrame << '\n';
+        if (physics > 0)
+            s << "bench: a frame costs " << std::setprecision(2) << profile_->totalSeconds() / physics
+              << " times its physics steps\n";
+    }
     if (startupParts_ > 0) {
         s << "bench: start-up:" << std::setprecision(1);
         for (size_t i = 0; i < startupParts_; ++i)

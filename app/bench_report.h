@@ -10,6 +10,8 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/object/frame_profile.h"
+
 namespace app {
 
 /// Heap allocations the process has made so far. Only the deadlane program itself counts them (it replaces
@@ -35,6 +37,10 @@ public:
     /// A part of the start and the milliseconds it took, in the order they ran (parts run at once with
     /// another say so in their name); reported on one line.
     void startupPart(const char* name, double milliseconds);
+    /// Whether the warm-up frames are over.
+    bool warmedUp() const { return warmedUp_; }
+    /// A profile of the steady frames, reported phase by phase beside the physics step's share.
+    void setProfile(const engine::FrameProfile* profile) { profile_ = profile; }
     /// Prints the summary; simulatedSeconds is the run's game clock without time scale.
     void report(std::ostream& out, uint64_t frames, double simulatedSeconds) const;
 
@@ -52,6 +58,7 @@ private:
     int mostDrawCalls_ = 0;
     std::array<std::pair<const char*, double>, 8> startup_{};
     size_t startupParts_ = 0;
+    const engine::FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace app

@@ -44,10 +44,18 @@ void* World::SlotTable::get(SlotId id) const {
 }
 
 namespace detail {
-Object* resolveObject(SlotId id) { return g_current ? g_current->object(id) : nullptr; }
-Component* resolveComponent(SlotId id) { return g_current ? g_current->component(id) : nullptr; }
-SlotId idOf(const Object* object) { return object ? object->id() : SlotId{}; }
-SlotId idOf(const Component* component) { return component ? component->id() : SlotId{}; }
+Object* resolveObject(SlotId id) {
+    return g_current ? g_current->object(id) : nullptr;
+}
+Component* resolveComponent(SlotId id) {
+    return g_current ? g_current->component(id) : nullptr;
+}
+SlotId idOf(const Object* object) {
+    return object ? object->id() : SlotId{};
+}
+SlotId idOf(const Component* component) {
+    return component ? component->id() : SlotId{};
+}
 std::vector<RefBase*>*& refCollector() {
     static std::vector<RefBase*>* collector = nullptr;
     return collector;
@@ -70,7 +78,9 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 Time& gameTime() {
     assert(g_current && "no world is current");
@@ -91,8 +101,12 @@ Object& World::createObject(std::string name, Object* parent) {
     return o;
 }
 
-Object* World::object(SlotId id) const { return static_cast<Object*>(objectSlots_.get(id)); }
-Component* World::component(SlotId id) const { return static_cast<Component*>(componentSlots_.get(id)); }
+Object* World::object(SlotId id) const {
+    return static_cast<Object*>(objectSlots_.get(id));
+}
+Component* World::component(SlotId id) const {
+    return static_cast<Component*>(componentSlots_.get(id));
+}
 
 Object* World::find(std::string_view path) const {
     const auto slash = path.find('/');
@@ -105,8 +119,12 @@ Object* World::find(std::string_view path) const {
     return nullptr;
 }
 
-void World::addSystem(System& system) { systems_.push_back(&system); }
-void World::removeSystem(System& system) { std::erase(systems_, &system); }
+void World::addSystem(System& system) {
+    systems_.push_back(&system);
+}
+void World::removeSystem(System& system) {
+    std::erase(systems_, &system);
+}
 
 void World::registerComponent(Component& c) {
     c.id_ = componentSlots_.add(&c);
@@ -142,7 +160,9 @@ std::vector<Object*>& World::scratch() {
     return list;
 }
 
-void World::releaseScratch() { --scratchDepth_; }
+void World::releaseScratch() {
+    --scratchDepth_;
+}
 
 void World::collectTree(Object& root, std::vector<Object*>& out) {
     out.push_back(&root);
@@ -205,14 +225,22 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || removing_) return;
-    if (enabled && object_->activeInHierarchy_ && created_ && !live_) object_->world_->enableComponent(*this);
-    else if (!enabled && live_) object_->world_->disableComponent(*this);
+    if (enabled && object_->activeInHierarchy_ && created_ && !live_)
+        object_->world_->enableComponent(*this);
+    else if (!enabled && live_)
+        object_->world_->disableComponent(*this);
 }
 
-World& Component::world() const { return *object_->world_; }
-Time& Component::time() const { return object_->world_->time_; }
+World& Component::world() const {
+    return *object_->world_;
+}
+Time& Component::time() const {
+    return object_->world_->time_;
+}
 
-RoutineId Component::startRoutine(Routine routine) { return startRoutine({}, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+    return startRoutine({}, std::move(routine));
+}
 
 RoutineId Component::startRoutine(std::string_view name, Routine routine) {
     if (!object_ || !object_->activeInHierarchy_) {
@@ -267,8 +295,11 @@ void World::runHook(const std::vector<Component*>& list) {
 }
 
 void World::step(double realDeltaSeconds) {
+    FrameProfile* const profile = profile_;
+    if (profile) profile->beginFrame();
     time_.beginFrame(realDeltaSeconds, settings_.maximumDeltaTime);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+    if (profile) profile->mark(FramePhase::FrameStart);
 
     accumulator_ += time_.scaledDeltaExact();
     int steps = 0;
@@ -282,19 +313,31 @@ void World::step(double realDeltaSeconds) {
         time_.setInFixedStep(true);
         // like update, only once started: onStart comes before any physics step
         runHook<&Component::fixedUpdate>(fixedUpdaters_);
+        if (profile) profile->mark(FramePhase::FixedUpdate);
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(*this, static_cast<float>(stepLength));
+        if (profile) profile->mark(FramePhase::Physics);
         time_.setInFixedStep(false);
         ++steps;
     }
 
     runStarts();
+    if (profile) profile->mark(FramePhase::Starts);
     runHook<&Component::update>(updaters_);
+    if (profile) profile->mark(FramePhase::Update);
     scheduler_.resumeDue(clock());
+    if (profile) profile->mark(FramePhase::Routines);
     runHook<&Component::lateUpdate>(lateUpdaters_);
+    if (profile) profile->mark(FramePhase::LateUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->present(*this);
+    if (profile) profile->mark(FramePhase::Present);
     endOfFrame();
+    if (profile) profile->mark(FramePhase::EndOfFrame);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
+    if (profile) {
+        profile->mark(FramePhase::FrameEnd);
+        profile->endFrame();
+    }
 }
 
 void World::quit() {
@@ -323,7 +366,9 @@ void World::destroy(Component& component, float delay) {
     pendingDestroys_.push_back({component.id_, true, dueAt(delay)});
 }
 
-void World::destroyImmediate(Object& object) { destroyNow(object); }
+void World::destroyImmediate(Object& object) {
+    destroyNow(object);
+}
 
 void World::removeComponentNow(Component& c) {
     if (c.removing_) return;
