@@ -63,8 +63,12 @@ void BenchMeter::frameDone(uint64_t frames) {
     }
 }
 
-void BenchMeter::frameDrawn(int drawCalls) {
+void BenchMeter::frameDrawn(int drawCalls, float renderScale) {
     if (!warmedUp_) return;
+    if (renderScale < 1.0f) {
+        ++scaledFrames_;
+        lowestScale_ = std::min(lowestScale_, renderScale);
+    }
     fewestDrawCalls_ = drawnFrames_ == 0 ? drawCalls : std::min(fewestDrawCalls_, drawCalls);
     mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
     drawCalls_ += uint64_t(std::max(drawCalls, 0));
@@ -102,7 +106,9 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
     if (drawnFrames_ > 0)
         s << "bench: " << std::setprecision(1) << double(drawCalls_) / double(drawnFrames_)
           << " draw calls per frame (" << fewestDrawCalls_ << ".." << mostDrawCalls_ << ") over the last "
-          << drawnFrames_ << " frames\n";
+          << drawnFrames_ << " frames\n"
+          << "bench: 3D view below full resolution in " << scaledFrames_ << " of them (lowest render scale "
+          << std::setprecision(0) << lowestScale_ * 100.0f << "%)\n";
     s << "bench: peak resident memory " << std::setprecision(1) << double(peakResident()) / 1024.0 << " MB\n";
     s << "bench: first frame " << firstFrame_ * 1e3 << " ms after the program was loaded";
     if (firstFrameSinceExec_)

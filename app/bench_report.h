@@ -32,8 +32,9 @@ public:
 
     /// Call after every frame with the frame count so far.
     void frameDone(uint64_t frames);
-    /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it.
-    void frameDrawn(int drawCalls);
+    /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it and the render
+    /// scale its 3D view was drawn at.
+    void frameDrawn(int drawCalls, float renderScale = 1.0f);
     /// A part of the start and the milliseconds it took, in the order they ran (parts run at once with
     /// another say so in their name); reported on one line.
     void startupPart(const char* name, double milliseconds);
@@ -56,6 +57,8 @@ private:
     uint64_t drawCalls_ = 0;
     int fewestDrawCalls_ = 0;
     int mostDrawCalls_ = 0;
+    uint64_t scaledFrames_ = 0;  // drawn below full resolution
+    float lowestScale_ = 1.0f;
     std::array<std::pair<const char*, double>, 8> startup_{};
     size_t startupParts_ = 0;
     const engine::FrameProfile* profile_ = nullptr;

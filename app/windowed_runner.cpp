@@ -157,7 +157,7 @@ int runWindowed(const Options& options) {
                               std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
         if (options.bench) {
             meter.frameDone(world.time().frameCount());
-            meter.frameDrawn(frontend.stats().drawCalls);
+            meter.frameDrawn(frontend.stats().drawCalls, frontend.stats().viewScale);
         }
         if (world.time().frameCount() == 1)
             engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +

@@ -196,6 +196,7 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(output));
     stats_.viewWidth = scaled ? viewWidth : width;
     stats_.viewHeight = scaled ? viewHeight : height;
+    stats_.viewScale = scaled ? renderScale_ : 1.0f;
 
     d.passTimer.beginFrame();
     d.passTimer.begin(RenderPass::Opaque);  // with the clear
