@@ -184,15 +184,16 @@ void BM_RenderGameFrame(benchmark::State& state) {
         return;
     }
     const FrameDesc frame = gameLikeFrame();
-    gl.renderer.setPassTiming(true);
+    const bool timed = state.range(0) != 0;
+    gl.renderer.setPassTiming(timed);
     gl.renderer.resetPassTimes();
     for (auto _ : state) {
         gl.renderer.render(frame, kWidth, kHeight);
         gl.window.swap();
         glFinish();
     }
+    if (timed) reportPasses(state, gl.renderer.passTimes());
     gl.renderer.setPassTiming(false);
-    reportPasses(state, gl.renderer.passTimes());
     const RenderStats& s = gl.renderer.statsLastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -201,7 +202,13 @@ void BM_RenderGameFrame(benchmark::State& state) {
     state.counters["culled"] = s.culledInstances;
     state.counters["flare_tests"] = s.flareTests;
 }
-BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// Argument 1 turns the pass timer on: its figures are pass by pass, its frame time is longer.
+BENCHMARK(BM_RenderGameFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The same frame with one part left out (0 sky, 1 meshes, 2 world effects and flares, 3 overlay, 4 all of
 // them, 5 none): the difference from the whole frame is that part's cost, queries and their flushes aside.
