@@ -30,13 +30,20 @@ double PassTimes::total() const {
     return sum;
 }
 
+// Timer queries are desktop OpenGL's (3.3); a GL ES build has no GL_TIME_ELAPSED and measures nothing.
+#if defined(GL_TIME_ELAPSED)
+constexpr bool kHaveTimerQueries = true;
+#else
+constexpr bool kHaveTimerQueries = false;
+#endif
+
 void GlPassTimer::setEnabled(bool on) {
     if (on == enabled_) return;
     if (!on) {
         destroy();
         return;
     }
-    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return;
+    if (!kHaveTimerQueries || !epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return;
     for (FrameQueries& f : frames_) glGenQueries(kRenderPassCount, f.queries.data());
     enabled_ = true;
 }
@@ -64,11 +71,13 @@ void GlPassTimer::collect() {
         const double n = double(times_.frames);
         for (int p = 0; p < kRenderPassCount; ++p) {
             double ms = 0.0;
+#if defined(GL_TIME_ELAPSED)
             if (f.used[p]) {
                 GLuint64 ns = 0;
                 glGetQueryObjectui64v(f.queries[p], GL_QUERY_RESULT, &ns);
                 ms = double(ns) * 1e-6;
             }
+#endif
             times_.milliseconds[p] = (times_.milliseconds[p] * n + ms) / (n + 1.0);
         }
         times_.frames++;
@@ -99,14 +108,18 @@ void GlPassTimer::begin(RenderPass pass) {
     const int p = int(pass);
     FrameQueries& f = frames_[current_];
     if (f.used[p]) return;  // a pass measured once a frame
+#if defined(GL_TIME_ELAPSED)
     glBeginQuery(GL_TIME_ELAPSED, f.queries[p]);
+#endif
     f.used[p] = true;
     open_ = p;
 }
 
 void GlPassTimer::end() {
     if (open_ < 0) return;
+#if defined(GL_TIME_ELAPSED)
     glEndQuery(GL_TIME_ELAPSED);
+#endif
     open_ = -1;
 }
 

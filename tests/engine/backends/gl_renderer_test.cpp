@@ -375,6 +375,22 @@ TEST_F(GlRendererTest, TheSameFrameDrawsTheSamePixelsAgain) {
     EXPECT_EQ(gl.draw(f).rgba, first.rgba);
 }
 
+TEST_F(GlRendererTest, PassTimesComeInFramesLaterWithoutWaiting) {
+    DEADLANE_REQUIRE_GL(gl);
+    FrameDesc f = plainFrame();
+    f.meshes.push_back(mesh(MeshKind::Box, {0, 0, 6}, glm::vec3(1.0f), kRed));
+    f.ui.push_back(gl::UiElement::makeShape({10, 10, 20, 20}, {0, 1, 0, 1}));
+    gl.renderer().setPassTiming(true);
+    const Pixels timed = gl.draw(f);
+    for (int i = 0; i < 5; ++i) gl.draw(f);  // each read-back finishes the frame: answers are in by now
+    const gl::PassTimes t = gl.renderer().passTimes();
+    EXPECT_GE(t.frames, 1u);
+    for (double ms : t.milliseconds) EXPECT_GE(ms, 0.0);
+    EXPECT_EQ(t.milliseconds[size_t(gl::RenderPass::Upscale)], 0.0) << "nothing was stretched";
+    gl.renderer().setPassTiming(false);
+    EXPECT_EQ(gl.draw(f).rgba, timed.rgba) << "measuring changes no pixel";
+}
+
 TEST_F(GlRendererTest, ALowerRenderScaleStretchesTheViewButKeepsTheOverlaySharp) {
     DEADLANE_REQUIRE_GL(gl);
     FrameDesc f = plainFrame();
