@@ -82,6 +82,10 @@ void FxBuilder::ribbon(std::span<const glm::vec3> points, float headWidth, float
     }
 }
 
+namespace {
+constexpr size_t kGroupVertexRoom = 1024;  // 256 quads
+}  // namespace
+
 void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown) {
     view_ = ViewBasis::fromCamera(frame.camera);
     pending_.clear();
@@ -150,6 +154,8 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
             g.vertices = std::move(spareVertices_.back());
             spareVertices_.pop_back();
         }
+        // the lists change hands between groups: each gets a busy group's room once
+        g.vertices.reserve(kGroupVertexRoom);
     };
     int current = -1;
     size_t firstOfBlend = 0;
