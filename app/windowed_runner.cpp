@@ -91,20 +91,28 @@ int runWindowed(const Options& options) {
     }
     connectGameHooks();
     // The scene is built on a thread of its own while this one opens the window and the renderer: until
-    // it is joined only that thread touches the world (the log takes a lock).
+    // it is joined only that thread touches the world (the log takes a lock). A trace is written by one
+    // thread in its own order, so a traced run builds after opening, as before.
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
     double sceneMs = 0.0;
     const auto openStart = Clock::now();
-    std::thread builder([&session, &sceneMs, &ms] {
+    const auto build = [&session, &sceneMs, &ms] {
         const auto start = Clock::now();
         session.build();
         sceneMs = ms(start);
-    });
-    const bool opened = frontend.open(config);
-    builder.join();
+    };
+    bool opened = false;
+    if (trace) {
+        opened = frontend.open(config);
+        if (opened) build();
+    } else {
+        std::thread builder(build);
+        opened = frontend.open(config);
+        builder.join();
+    }
     const double bothMs = ms(openStart);
     if (!opened) {
         std::cerr << "deadlane: no window could be opened (see the log above)\n";
@@ -136,7 +144,7 @@ int runWindowed(const Options& options) {
                       times.fonts);
     meter.startupPart("renderer", times.renderer);
     meter.startupPart("sound", times.sound);
-    meter.startupPart("scene built (meanwhile)", sceneMs);
+    meter.startupPart(trace ? "scene built" : "scene built (meanwhile)", sceneMs);
     meter.startupPart("all of them", bothMs);
 
     auto last = Clock::now();
