@@ -28,8 +28,8 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vFog;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -40,19 +40,17 @@ void main() {
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = iColor.rgb * (ambient + uLightColor * diffuse);
-    vColor = vec4(mix(lit, iColor.rgb, iEmissive), iColor.a);
-    vFog = fogFactor(world.xyz);
+    // Fogged here too: across a flat face the colour is constant and the fog linear, so this is exact.
+    vColor = vec4(mix(mix(lit, iColor.rgb, iEmissive), uFogColor, fogFactor(world.xyz)), iColor.a);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(#version 330 core
-uniform vec3 uFogColor;
 in vec4 vColor;
-in float vFog;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    fragColor = vColor;
 }
 )";
 
