@@ -2,6 +2,9 @@
 
 namespace engine::gl::shaders {
 
+// The one version line of every stage.
+#define DEADLANE_GLSL_VERSION "#version 330 core\n"
+
 // Fog grows with view depth (not radial distance), which interpolates exactly across a triangle, so the
 // fragment stages only blend. The software rasteriser is fill-bound: fragment work is kept to a minimum.
 #define DEADLANE_FOG                                                                          \
@@ -14,7 +17,7 @@ namespace engine::gl::shaders {
     "}\n"
 
 // Lighting per vertex: the models are low-poly and mostly flat-faced, so per pixel would look the same.
-const char* const kLitVertex = "#version 330 core\n" DEADLANE_FOG R"(
+const char* const kLitVertex = DEADLANE_GLSL_VERSION DEADLANE_FOG R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -46,7 +49,7 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = DEADLANE_GLSL_VERSION R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -56,7 +59,7 @@ void main() {
 
 // A grid over the screen, coloured per vertex along the view ray: the gradient and the sun's glow are
 // smooth enough for that, and the fragments (drawn only where nothing else is) just copy the colour.
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = DEADLANE_GLSL_VERSION R"(
 uniform vec3 uRayRight;    // camera right times the tangent of half the horizontal field of view
 uniform vec3 uRayUp;       // camera up times the tangent of half the vertical field of view
 uniform vec3 uRayForward;
@@ -81,7 +84,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = DEADLANE_GLSL_VERSION R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -89,7 +92,7 @@ void main() {
 }
 )";
 
-const char* const kFxVertex = "#version 330 core\n" DEADLANE_FOG R"(
+const char* const kFxVertex = DEADLANE_GLSL_VERSION DEADLANE_FOG R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -108,7 +111,7 @@ void main() {
 }
 )";
 
-const char* const kFxFragment = R"(#version 330 core
+const char* const kFxFragment = DEADLANE_GLSL_VERSION R"(
 uniform int uAdditive;
 uniform vec3 uFogColor;
 in float vFog;
@@ -147,7 +150,7 @@ void main() {
 )";
 
 // Soft glows alone: the general formula's other shapes cost every pixel of them too.
-const char* const kFxSoftFragment = R"(#version 330 core
+const char* const kFxSoftFragment = DEADLANE_GLSL_VERSION R"(
 uniform int uAdditive;
 uniform vec3 uFogColor;
 in float vFog;
@@ -166,7 +169,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
+const char* const kUiVertex = DEADLANE_GLSL_VERSION R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -221,7 +224,7 @@ void main() {
     "    return c * keep;\n"                                                                     \
     "}\n"
 
-const char* const kUiShapeFragment = "#version 330 core\n" DEADLANE_UI_SHAPE R"(
+const char* const kUiShapeFragment = DEADLANE_GLSL_VERSION DEADLANE_UI_SHAPE R"(
 void main() {
     float a = vColor.a * coverage();
     if (a <= 0.0) discard;
@@ -231,7 +234,7 @@ void main() {
 
 // Rects, rounded rects and ellipses, whole: the rounded box alone, a fraction of the general formula's
 // cost per pixel (most of the overlay is these).
-const char* const kUiPlainShapeFragment = R"(#version 330 core
+const char* const kUiPlainShapeFragment = DEADLANE_GLSL_VERSION R"(
 in vec4 vColor;
 in vec4 vLocal;
 flat in vec4 vParams;
@@ -245,7 +248,7 @@ void main() {
 }
 )";
 
-const char* const kUiImageFragment = "#version 330 core\n" DEADLANE_UI_SHAPE R"(
+const char* const kUiImageFragment = DEADLANE_GLSL_VERSION DEADLANE_UI_SHAPE R"(
 uniform sampler2D uImage;
 void main() {
     vec4 color = vColor * texture(uImage, vUv);
@@ -256,7 +259,7 @@ void main() {
 )";
 
 // Signed-distance glyphs: vParams.x turns atlas values into screen pixels, vParams.y is the outline width.
-const char* const kUiTextFragment = R"(#version 330 core
+const char* const kUiTextFragment = DEADLANE_GLSL_VERSION R"(
 uniform sampler2D uAtlas;
 in vec4 vColor;
 in vec4 vColor2;
@@ -277,5 +280,6 @@ void main() {
 
 #undef DEADLANE_UI_SHAPE
 #undef DEADLANE_FOG
+#undef DEADLANE_GLSL_VERSION
 
 }  // namespace engine::gl::shaders
