@@ -63,12 +63,20 @@ void BenchMeter::frameDone(uint64_t frames) {
     }
 }
 
-void BenchMeter::frameDrawn(int drawCalls) {
+void BenchMeter::frameDrawn(int drawCalls, float renderScale) {
     if (!warmedUp_) return;
+    if (renderScale < 1.0f) {
+        ++scaledFrames_;
+        lowestScale_ = std::min(lowestScale_, renderScale);
+    }
     fewestDrawCalls_ = drawnFrames_ == 0 ? drawCalls : std::min(fewestDrawCalls_, drawCalls);
     mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
     drawCalls_ += uint64_t(std::max(drawCalls, 0));
     ++drawnFrames_;
+}
+
+void BenchMeter::startupPart(const char* name, double milliseconds) {
+    if (startupParts_ < startup_.size()) startup_[startupParts_++] = {name, milliseconds};
 }
 
 void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
@@ -98,12 +106,35 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
     if (drawnFrames_ > 0)
         s << "bench: " << std::setprecision(1) << double(drawCalls_) / double(drawnFrames_)
           << " draw calls per frame (" << fewestDrawCalls_ << ".." << mostDrawCalls_ << ") over the last "
-          << drawnFrames_ << " frames\n";
+          << drawnFrames_ << " frames\n"
+          << "bench: 3D view below full resolution in " << scaledFrames_ << " of them (lowest render scale "
+          << std::setprecision(0) << lowestScale_ * 100.0f << "%)\n";
     s << "bench: peak resident memory " << std::setprecision(1) << double(peakResident()) / 1024.0 << " MB\n";
     s << "bench: first frame " << firstFrame_ * 1e3 << " ms after the program was loaded";
     if (firstFrameSinceExec_)
         s << ", " << std::setprecision(0) << *firstFrameSinceExec_ * 1e3 << " ms after the process started";
     s << '\n';
+    if (profile_ && profile_->frames() > 0) {
+        const double perFrame = 1e6 / double(profile_->frames());
+        s << "bench: frame split over " << profile_->frames()
+          << " frames, microseconds a frame:" << std::setprecision(1);
+        for (int p = 0; p < engine::kFramePhaseCount; ++p) {
+            const auto phase = engine::FramePhase(p);
+            s << (p ? ", " : " ") << engine::framePhaseName(phase) << ' '
+              << profile_->seconds(phase) * perFrame;
+        }
+        const double physics = profile_->seconds(engine::FramePhase::Physics);
+        s << "; whole frame " << profile_->totalSeconds() * perFrame << '\n';
+        if (physics > 0)
+            s << "bench: a frame costs " << std::setprecision(2) << profile_->totalSeconds() / physics
+              << " times its physics steps\n";
+    }
+    if (startupParts_ > 0) {
+        s << "bench: start-up:" << std::setprecision(1);
+        for (size_t i = 0; i < startupParts_; ++i)
+            s << (i ? ", " : " ") << startup_[i].first << ' ' << startup_[i].second << " ms";
+        s << '\n';
+    }
     out << s.str();
 }
 

@@ -3,9 +3,14 @@
 // window), how much it allocates once it has settled, how much memory it took and how soon it showed its
 // first frame.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <utility>
+
+#include "engine/object/frame_profile.h"
 
 namespace app {
 
@@ -27,8 +32,16 @@ public:
 
     /// Call after every frame with the frame count so far.
     void frameDone(uint64_t frames);
-    /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it.
-    void frameDrawn(int drawCalls);
+    /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it and the render
+    /// scale its 3D view was drawn at.
+    void frameDrawn(int drawCalls, float renderScale = 1.0f);
+    /// A part of the start and the milliseconds it took, in the order they ran (parts run at once with
+    /// another say so in their name); reported on one line.
+    void startupPart(const char* name, double milliseconds);
+    /// Whether the warm-up frames are over.
+    bool warmedUp() const { return warmedUp_; }
+    /// A profile of the steady frames, reported phase by phase beside the physics step's share.
+    void setProfile(const engine::FrameProfile* profile) { profile_ = profile; }
     /// Prints the summary; simulatedSeconds is the run's game clock without time scale.
     void report(std::ostream& out, uint64_t frames, double simulatedSeconds) const;
 
@@ -44,6 +57,11 @@ private:
     uint64_t drawCalls_ = 0;
     int fewestDrawCalls_ = 0;
     int mostDrawCalls_ = 0;
+    uint64_t scaledFrames_ = 0;  // drawn below full resolution
+    float lowestScale_ = 1.0f;
+    std::array<std::pair<const char*, double>, 8> startup_{};
+    size_t startupParts_ = 0;
+    const engine::FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace app

@@ -129,13 +129,19 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (options.frames) planned = *options.frames;
     if (options.seconds) planned = static_cast<uint64_t>(*options.seconds / options.dt);
     BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
+    engine::FrameProfile profile;
+    meter.setProfile(&profile);
     {
         StopSignals signals;
         while (!finished(options, world)) {
             world.step(frameTimes ? frameTimes(world.time().frameCount()) : options.dt);
-            if (options.bench) meter.frameDone(world.time().frameCount());
+            if (options.bench) {
+                meter.frameDone(world.time().frameCount());
+                if (meter.warmedUp()) world.setProfile(&profile);
+            }
         }
     }
+    world.setProfile(nullptr);
     if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 

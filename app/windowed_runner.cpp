@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
@@ -97,17 +98,8 @@ int runWindowed(const Options& options) {
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
+    config.fontCacheDir = engine::defaultCacheDir();
     engine::sdl::SdlFrontend frontend;
-    if (!frontend.open(config)) {
-        std::cerr << "deadlane: no window could be opened (see the log above)\n";
-        return 1;
-    }
-    if (std::string_view(frontend.window().videoDriver()) == "offscreen" && !offscreenAsked()) {
-        std::cerr << kNoDisplay;
-        return 1;
-    }
-    if (!options.screenshotFile.empty())
-        frontend.requestScreenshot(options.screenshotFile, options.screenshotAt.value_or(0.0));
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
@@ -117,7 +109,40 @@ int runWindowed(const Options& options) {
         trace->attach(services.analytics());
     }
     connectGameHooks();
-    session.build();
+    // The scene is built on a thread of its own while this one opens the window and the renderer: until
+    // it is joined only that thread touches the world (the log takes a lock). A trace is written by one
+    // thread in its own order, so a traced run builds after opening, as before.
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    double sceneMs = 0.0;
+    const auto openStart = Clock::now();
+    const auto build = [&session, &sceneMs, &ms] {
+        const auto start = Clock::now();
+        session.build();
+        sceneMs = ms(start);
+    };
+    bool opened = false;
+    if (trace) {
+        opened = frontend.open(config);
+        if (opened) build();
+    } else {
+        std::thread builder(build);
+        opened = frontend.open(config);
+        builder.join();
+    }
+    const double bothMs = ms(openStart);
+    if (!opened) {
+        std::cerr << "deadlane: no window could be opened (see the log above)\n";
+        return 1;
+    }
+    if (std::string_view(frontend.window().videoDriver()) == "offscreen" && !offscreenAsked()) {
+        std::cerr << kNoDisplay;
+        return 1;
+    }
+    if (!options.screenshotFile.empty())
+        frontend.requestScreenshot(options.screenshotFile, options.screenshotAt.value_or(0.0));
 
     // The front end reads the devices first; scripted input goes on top of them, then the pointer path.
     frontend.attach(world);
@@ -136,8 +161,15 @@ int runWindowed(const Options& options) {
     if (options.frames) planned = *options.frames;
     if (options.seconds && options.fixedDt) planned = static_cast<uint64_t>(*options.seconds / options.dt);
     BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
+    const engine::sdl::OpenTimes& times = frontend.openTimes();
+    meter.startupPart("window", times.window);
+    meter.startupPart(times.fontsCached ? "font atlas read (meanwhile)" : "font atlas baked (meanwhile)",
+                      times.fonts);
+    meter.startupPart("renderer", times.renderer);
+    meter.startupPart("sound", times.sound);
+    meter.startupPart(trace ? "scene built" : "scene built (meanwhile)", sceneMs);
+    meter.startupPart("all of them", bothMs);
 
-    using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!frontend.quitRequested()) {
         if (frontend.paused()) {
@@ -149,10 +181,14 @@ int runWindowed(const Options& options) {
         const auto now = Clock::now();
         const double dt = options.fixedDt ? options.dt : std::chrono::duration<double>(now - last).count();
         last = now;
+        const auto stepStart = Clock::now();
         world.step(dt);
+        if (options.bench && world.time().frameCount() == 1)
+            meter.startupPart("first frame",
+                              std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
         if (options.bench) {
             meter.frameDone(world.time().frameCount());
-            meter.frameDrawn(frontend.stats().drawCalls);
+            meter.frameDrawn(frontend.stats().drawCalls, frontend.stats().viewScale);
         }
         if (world.time().frameCount() == 1)
             engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +

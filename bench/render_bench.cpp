@@ -5,20 +5,28 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/autoplay.h"
+#include "app/game_hooks.h"
+#include "app/game_session.h"
 #include "engine/backends/gl/fx_geometry.h"
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/backends/gl/scene_frame.h"
 #include "engine/backends/gl/ui_geometry.h"
 #include "engine/backends/sdl/sdl_window.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "engine/object/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 
@@ -159,6 +167,16 @@ struct Gl {
     }
 };
 
+/// GPU milliseconds of each pass, as counters named after the passes.
+void reportPasses(benchmark::State& state, const PassTimes& times) {
+    for (int p = 0; p < kRenderPassCount; ++p) {
+        std::string name = std::string("ms_") + renderPassName(RenderPass(p));
+        std::replace(name.begin(), name.end(), ' ', '_');
+        state.counters[name] = times.milliseconds[size_t(p)];
+    }
+    state.counters["ms_gpu"] = times.total();
+}
+
 void BM_RenderGameFrame(benchmark::State& state) {
     static Gl gl;
     if (!gl.ok) {
@@ -166,11 +184,16 @@ void BM_RenderGameFrame(benchmark::State& state) {
         return;
     }
     const FrameDesc frame = gameLikeFrame();
+    const bool timed = state.range(0) != 0;
+    gl.renderer.setPassTiming(timed);
+    gl.renderer.resetPassTimes();
     for (auto _ : state) {
         gl.renderer.render(frame, kWidth, kHeight);
         gl.window.swap();
         glFinish();
     }
+    if (timed) reportPasses(state, gl.renderer.passTimes());
+    gl.renderer.setPassTiming(false);
     const RenderStats& s = gl.renderer.statsLastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -179,7 +202,120 @@ void BM_RenderGameFrame(benchmark::State& state) {
     state.counters["culled"] = s.culledInstances;
     state.counters["flare_tests"] = s.flareTests;
 }
-BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 1 turns the pass timer on: its figures are pass by pass, its frame time is longer.
+BENCHMARK(BM_RenderGameFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The same frame with one part left out (0 sky, 1 meshes, 2 world effects and flares, 3 overlay, 4 all of
+// them, 5 none): the difference from the whole frame is that part's cost, queries and their flushes aside.
+void BM_RenderGameFrameWithout(benchmark::State& state) {
+    static Gl gl;
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    FrameDesc frame = gameLikeFrame();
+    switch (state.range(0)) {
+        case 0:
+            frame.drawSky = false;
+            break;
+        case 1:
+            frame.meshes.clear();
+            break;
+        case 2:
+            frame.sprites.clear();
+            frame.lines.clear();
+            frame.particles.clear();
+            frame.flares.clear();
+            break;
+        case 3:
+            frame.ui.clear();
+            break;
+        case 4:
+            frame = FrameDesc{};
+            break;
+        default:
+            break;
+    }
+    const int div = state.range(1);
+    for (auto _ : state) {
+        gl.renderer.render(frame, kWidth / div, kHeight / div);
+        gl.window.swap();
+        glFinish();
+    }
+}
+BENCHMARK(BM_RenderGameFrameWithout)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The game's own frame: the built-in scene after `seconds` of autoplay (a run on the road, zombies,
+// barrels, the HUD), read by the scene adapter as the window reads it, then drawn again and again.
+FrameDesc builtInSceneFrame(double seconds) {
+    engine::random().setSeed(1);
+    engine::Screen::set(kWidth, kHeight);
+    engine::input().clear();
+    app::resetGameState();
+    app::GameSession session;
+    session.build();
+    app::Autoplay bot(session.refs, engine::input(), 1);
+    engine::UiEvents pointer(engine::input());
+    session.world.addSystem(bot);
+    session.world.addSystem(pointer);
+    while (session.world.time().realTime() < seconds) session.world.step(1.0 / 60.0);
+    SceneFrameBuilder builder;
+    FrameDesc frame;
+    builder.build(session.world, {float(kWidth), float(kHeight)}, frame);
+    session.world.removeSystem(pointer);
+    session.world.removeSystem(bot);
+    return frame;
+}
+
+void BM_RenderBuiltInScene(benchmark::State& state) {
+    static Gl gl;
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    const FrameDesc frame = builtInSceneFrame(double(state.range(0)));
+    const bool timed = state.range(1) != 0;
+    gl.renderer.setRenderScale(float(state.range(2)) / 100.0f);
+    gl.renderer.setPassTiming(timed);
+    gl.renderer.resetPassTimes();
+    for (auto _ : state) {
+        gl.renderer.render(frame, kWidth, kHeight);
+        gl.window.swap();
+        glFinish();
+    }
+    if (timed) reportPasses(state, gl.renderer.passTimes());
+    gl.renderer.setPassTiming(false);
+    gl.renderer.setRenderScale(1.0f);
+    const RenderStats& s = gl.renderer.statsLastFrame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = double(s.triangles);
+    state.counters["instances"] = s.meshInstances;
+    state.counters["fx_quads"] = s.fxQuads;
+    state.counters["ui_quads"] = s.uiQuads;
+}
+// {seconds of autoplay, pass timing on, render scale in percent}: 20 s is a run on the road, 5 s the
+// training's first message over it. Timed rows give the passes' GPU times; their frames take longer.
+BENCHMARK(BM_RenderBuiltInScene)
+    ->Args({20, 0, 100})
+    ->Args({20, 1, 100})
+    ->Args({20, 0, 75})
+    ->Args({20, 0, 50})
+    ->Args({5, 0, 100})
+    ->Args({5, 1, 100})
+    ->Args({5, 0, 75})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The CPU side alone: effect quads and overlay vertices, which run every frame before any drawing.
 void BM_BuildEffectsAndOverlay(benchmark::State& state) {

@@ -301,8 +301,11 @@ void World::runHook(const std::vector<Component*>& list) {
 }
 
 void World::step(double realDeltaSeconds) {
+    FrameProfile* const profile = profile_;
+    if (profile) profile->beginFrame();
     time_.beginFrame(realDeltaSeconds, settings_.maximumDeltaTime);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+    if (profile) profile->mark(FramePhase::FrameStart);
 
     accumulator_ += time_.scaledDeltaExact();
     int steps = 0;
@@ -316,19 +319,31 @@ void World::step(double realDeltaSeconds) {
         time_.setInFixedStep(true);
         // like update, only once started: onStart comes before any physics step
         runHook<&Component::fixedUpdate>(fixedUpdaters_);
+        if (profile) profile->mark(FramePhase::FixedUpdate);
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(*this, static_cast<float>(stepLength));
+        if (profile) profile->mark(FramePhase::Physics);
         time_.setInFixedStep(false);
         ++steps;
     }
 
     runStarts();
+    if (profile) profile->mark(FramePhase::Starts);
     runHook<&Component::update>(updaters_);
+    if (profile) profile->mark(FramePhase::Update);
     scheduler_.resumeDue(clock());
+    if (profile) profile->mark(FramePhase::Routines);
     runHook<&Component::lateUpdate>(lateUpdaters_);
+    if (profile) profile->mark(FramePhase::LateUpdate);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->present(*this);
+    if (profile) profile->mark(FramePhase::Present);
     endOfFrame();
+    if (profile) profile->mark(FramePhase::EndOfFrame);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
+    if (profile) {
+        profile->mark(FramePhase::FrameEnd);
+        profile->endFrame();
+    }
 }
 
 void World::quit() {

@@ -13,6 +13,7 @@
 
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/object/frame_profile.h"
 #include "engine/object/object.h"
 #include "engine/object/system.h"
 
@@ -73,6 +74,8 @@ public:
 
     void addSystem(System& system);
     void removeSystem(System& system);
+    /// Frames from now on add their phases' times to `profile` (kept by the caller); null stops it.
+    void setProfile(FrameProfile* profile) { profile_ = profile; }
 
     /// Components in creation order; entries may be null until the end of the frame.
     const std::vector<Component*>& allComponents() const { return components_; }
@@ -140,6 +143,7 @@ private:
     std::size_t liveObjects_ = 0;
     uint64_t hierarchyVersion_ = 0;
     double accumulator_ = 0;
+    FrameProfile* profile_ = nullptr;
     bool componentsDirty_ = false;
     bool tearingDown_ = false;
     bool quitDone_ = false;

@@ -46,4 +46,8 @@ std::filesystem::path defaultStateDir() {
     return xdgDir("XDG_STATE_HOME", ".local/state");
 }
 
+std::filesystem::path defaultCacheDir() {
+    return xdgDir("XDG_CACHE_HOME", ".cache");
+}
+
 }  // namespace engine

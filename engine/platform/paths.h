@@ -13,4 +13,7 @@ std::filesystem::path defaultDataDir();
 /// $XDG_STATE_HOME/deadlane, else $HOME/.local/state/deadlane. Not created here.
 std::filesystem::path defaultStateDir();
 
+/// $XDG_CACHE_HOME/deadlane, else $HOME/.cache/deadlane: what can be made again. Not created here.
+std::filesystem::path defaultCacheDir();
+
 }  // namespace engine

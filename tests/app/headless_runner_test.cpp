@@ -114,5 +114,20 @@ TEST_F(HeadlessRun, TheStartScreenShowsTheRecordOfTheBackupWhenTheSettingsFileIs
     }
 }
 
+TEST_F(HeadlessRun, BenchSplitsTheSteadyFramesByPhaseAndWeighsThemAgainstPhysics) {
+    Options o = options("bench");
+    o.traceFile.clear();
+    o.autoplay = true;
+    o.bench = true;
+    o.frames = 240;
+    std::ostringstream err, report;
+    ASSERT_EQ(runHeadless(o, err, &report), 0) << err.str();
+    const std::string text = report.str();
+    EXPECT_NE(text.find("frame split over 120 frames"), std::string::npos) << text;  // after the warm-up half
+    for (const char* phase : {"physics", "updates", "routines", "frame start (input, bot)"})
+        EXPECT_NE(text.find(phase), std::string::npos) << phase;
+    EXPECT_NE(text.find("times its physics steps"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace app

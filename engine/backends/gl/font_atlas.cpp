@@ -1,9 +1,11 @@
 #include "engine/backends/gl/font_atlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include <stb/stb_truetype.h>
@@ -13,8 +15,6 @@
 namespace engine::gl {
 
 namespace {
-
-constexpr int kAtlasWidth = 1024;  /// texels
 
 stbtt_fontinfo* fontInfo(const std::shared_ptr<stbtt_fontinfo>& info) {
     return info.get();
@@ -83,18 +83,26 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
         faces_[1].scale = faces_[0].scale;
         faces_[1].metrics = faces_[0].metrics;
     }
-    bake();
+    indexGlyphs();
+    fromCache_ = false;
+    const uint64_t key = cacheDir_.empty() ? 0 : cacheKey(regularPath, boldPath);
+    if (!cacheDir_.empty() && readCache(key)) {
+        fromCache_ = true;
+    } else {
+        bake();
+        if (!cacheDir_.empty()) writeCache(key);
+    }
+    setFallbacks();
     loaded_ = true;
     return true;
 }
 
-void FontAtlas::bake() {
-    std::vector<Bitmap> bitmaps;
-    for (int f = 0; f < 2; ++f) {
-        Face& face = faces_[f];
+void FontAtlas::indexGlyphs() {
+    for (Face& face : faces_) {
         face.glyphs.clear();
         face.glyphIndex.clear();
-        face.kernCache.clear();
+        face.kernTable.assign(size_t(kKernTableSide) * kKernTableSide,
+                              std::numeric_limits<float>::quiet_NaN());
         const float toEm = face.scale / kBakeSize;
         for (uint32_t cp : bakedCodepoints()) {
             const int index = stbtt_FindGlyphIndex(fontInfo(face.info), int(cp));
@@ -105,13 +113,29 @@ void FontAtlas::bake() {
             Glyph g;
             g.advance = float(advance) * toEm;
             face.glyphs[cp] = g;
+        }
+    }
+}
+
+void FontAtlas::setFallbacks() {
+    for (Face& face : faces_) {
+        auto q = face.glyphs.find('?');
+        face.fallback = q != face.glyphs.end() ? q->second : Glyph{};
+    }
+}
+
+void FontAtlas::bake() {
+    std::vector<Bitmap> bitmaps;
+    for (int f = 0; f < 2; ++f)
+        for (uint32_t cp : bakedCodepoints()) {
+            auto index = faces_[f].glyphIndex.find(cp);
+            if (index == faces_[f].glyphIndex.end()) continue;
             Bitmap b;
             b.face = f;
             b.codepoint = cp;
-            b.glyph = index;
+            b.glyph = index->second;
             bitmaps.push_back(b);
         }
-    }
     // The distance fields are the slow part (hundreds of milliseconds on one core): share them out.
     // stb_truetype keeps no state of its own, so threads may read the same font at once.
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -168,10 +192,6 @@ void FontAtlas::bake() {
         g.v0 = float(py + b.h) / float(height_);
         stbtt_FreeSDF(b.data, nullptr);
     }
-    for (Face& face : faces_) {
-        auto q = face.glyphs.find('?');
-        if (q != face.glyphs.end()) face.fallback = q->second;
-    }
 }
 
 const Glyph& FontAtlas::glyph(FontFace face, uint32_t codepoint) const {
@@ -183,15 +203,16 @@ const Glyph& FontAtlas::glyph(FontFace face, uint32_t codepoint) const {
 float FontAtlas::kerning(FontFace face, uint32_t left, uint32_t right) const {
     const Face& f = faces_[index(face)];
     if (!loaded_) return 0.0f;
-    const uint64_t key = (uint64_t(left) << 32) | right;
-    auto cached = f.kernCache.find(key);
-    if (cached != f.kernCache.end()) return cached->second;
+    float* cached = left < kKernTableSide && right < kKernTableSide && !f.kernTable.empty()
+                        ? &f.kernTable[size_t(left) * kKernTableSide + right]
+                        : nullptr;
+    if (cached && !std::isnan(*cached)) return *cached;
     float kern = 0.0f;
     auto a = f.glyphIndex.find(left);
     auto b = f.glyphIndex.find(right);
     if (a != f.glyphIndex.end() && b != f.glyphIndex.end())
         kern = float(stbtt_GetGlyphKernAdvance(fontInfo(f.info), a->second, b->second)) * f.scale / kBakeSize;
-    f.kernCache.emplace(key, kern);
+    if (cached) *cached = kern;
     return kern;
 }
 

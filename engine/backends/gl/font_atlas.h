@@ -3,6 +3,7 @@
 // Needs no OpenGL, so text layout can be measured in tests; the renderer uploads `pixels()` as a texture.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,15 +40,22 @@ public:
     static constexpr float kBakeSize = 48.0f;  /// pixels per em in the atlas
     static constexpr int kPadding = 6;         /// pixels of distance field around each glyph
     static constexpr int kOnEdge = 128;        // atlas value on the outline
+    static constexpr int kAtlasWidth = 1024;   /// texels
 
     static const char* defaultRegularPath();
     static const char* defaultBoldPath();
 
     /// Loads both faces and bakes the atlas; logs and returns false when a font cannot be read.
-    /// A missing bold face falls back to the regular one.
+    /// A missing bold face falls back to the regular one. With a cache directory set, a baked atlas is
+    /// read from there when one was made from the same font files at the same size, and written there
+    /// after a bake.
     bool load(const std::string& regularPath = defaultRegularPath(),
               const std::string& boldPath = defaultBoldPath());
     bool loaded() const { return loaded_; }
+    /// Where baked atlases are kept (created when first written); empty, the default, keeps none.
+    void setCacheDir(std::filesystem::path dir) { cacheDir_ = std::move(dir); }
+    /// Whether the last load read its atlas from the cache.
+    bool fromCache() const { return fromCache_; }
 
     /// The glyph for a code point, or the face's replacement glyph ('?') when it was not baked.
     const Glyph& glyph(FontFace face, uint32_t codepoint) const;
@@ -70,19 +78,33 @@ private:
         FaceMetrics metrics;
         std::unordered_map<uint32_t, Glyph> glyphs;
         std::unordered_map<uint32_t, int> glyphIndex;
-        mutable std::unordered_map<uint64_t, float> kernCache;
+        // kerning of pairs of code points below kKernTableSide, filled as they are met (NaN: not yet)
+        mutable std::vector<float> kernTable;
         Glyph fallback;
     };
 
+    static constexpr uint32_t kKernTableSide = 128;
     static int index(FontFace face) { return face == FontFace::Bold ? 1 : 0; }
     bool loadFace(Face& face, const std::string& path);
+    /// Glyph indices, advances and the kerning table of both faces, for every baked code point.
+    void indexGlyphs();
     void bake();
+    void setFallbacks();
+    /// Tells one bake from another: the font files' bytes, the bake's settings and its code points.
+    uint64_t cacheKey(const std::string& regularPath, const std::string& boldPath) const;
+    std::filesystem::path cacheFile(uint64_t key) const;
+    /// Fills the glyph rectangles and pixels from a cached bake; false (logged, nothing changed) when the
+    /// file is missing, unreadable or not a bake of this key.
+    bool readCache(uint64_t key);
+    void writeCache(uint64_t key) const;
 
     Face faces_[2];
     std::vector<uint8_t> pixels_;
     int width_ = 0;
     int height_ = 0;
     bool loaded_ = false;
+    bool fromCache_ = false;
+    std::filesystem::path cacheDir_;
 };
 
 /// The code points every face bakes: printable ASCII, Latin-1 and a few typographic marks.

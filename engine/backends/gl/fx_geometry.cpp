@@ -58,12 +58,13 @@ void FxBuilder::billboard(BlendMode blend, bool depthTest, glm::vec3 center, glm
     quad(blend, depthTest, corners, color, color, shape);
 }
 
-void FxBuilder::ribbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth,
+void FxBuilder::ribbon(std::span<const glm::vec3> points, float headWidth, float tailWidth,
                        glm::vec4 headColor, glm::vec4 tailColor, BlendMode blend) {
     const size_t n = points.size();
     if (n < 2) return;
     // One side vector a point, across the local direction and the line of sight, so segments join.
-    std::vector<glm::vec3> side(n);
+    std::vector<glm::vec3>& side = side_;  // kept for its room
+    side.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const glm::vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
         const glm::vec3 toEye = view_.position - points[i];
@@ -81,6 +82,10 @@ void FxBuilder::ribbon(const std::vector<glm::vec3>& points, float headWidth, fl
     }
 }
 
+namespace {
+constexpr size_t kGroupVertexRoom = 1024;  // 256 quads
+}  // namespace
+
 void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown) {
     view_ = ViewBasis::fromCamera(frame.camera);
     pending_.clear();
@@ -96,8 +101,10 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
             quad(s.blend, s.depthTest, corners, s.color, s.color, s.shape);
         }
     }
-    for (const LineDesc& l : frame.lines)
-        ribbon({l.from, l.to}, l.endWidth, l.startWidth, l.endColor, l.startColor, l.blend);
+    for (const LineDesc& l : frame.lines) {
+        const glm::vec3 ends[2] = {l.from, l.to};
+        ribbon(ends, l.endWidth, l.startWidth, l.endColor, l.startColor, l.blend);
+    }
     for (const TrailDesc& t : frame.trails)
         ribbon(t.points, t.headWidth, t.tailWidth, t.headColor, t.tailColor, t.blend);
     for (const ParticleBatch& batch : frame.particles)
@@ -147,6 +154,8 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
             g.vertices = std::move(spareVertices_.back());
             spareVertices_.pop_back();
         }
+        // the lists change hands between groups: each gets a busy group's room once
+        g.vertices.reserve(kGroupVertexRoom);
     };
     int current = -1;
     size_t firstOfBlend = 0;

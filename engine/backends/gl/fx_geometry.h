@@ -55,7 +55,7 @@ private:
               QuadShape shape);
     void billboard(BlendMode blend, bool depthTest, glm::vec3 center, glm::vec2 size, float spinDegrees,
                    glm::vec4 color, QuadShape shape);
-    void ribbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth, glm::vec4 headColor,
+    void ribbon(std::span<const glm::vec3> points, float headWidth, float tailWidth, glm::vec4 headColor,
                 glm::vec4 tailColor, BlendMode blend);
 
     ViewBasis view_;
@@ -63,6 +63,7 @@ private:
     std::vector<size_t> order_;
     std::vector<FxGroup> groups_;
     std::vector<std::vector<FxVertex>> spareVertices_;
+    std::vector<glm::vec3> side_;  // a ribbon's side vectors
 };
 
 }  // namespace engine::gl

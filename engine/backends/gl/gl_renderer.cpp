@@ -13,7 +13,9 @@
 #include "engine/backends/gl/gl_buffers.h"
 #include "engine/backends/gl/gl_flare_occlusion.h"
 #include "engine/backends/gl/gl_mesh_pass.h"
+#include "engine/backends/gl/gl_pass_timer.h"
 #include "engine/backends/gl/gl_program.h"
+#include "engine/backends/gl/gl_scene_target.h"
 #include "engine/backends/gl/gl_shaders.h"
 #include "engine/backends/gl/ui_geometry.h"
 #include "engine/core/log.h"
@@ -26,6 +28,8 @@ constexpr GLint kAtlasUnit = 0;
 constexpr GLint kImageUnit = 1;
 constexpr int kSkyColumns = 8;  // the sky's grid, per-vertex colour
 constexpr int kSkyRows = 24;
+/// effect vertices the upload buffer has room for from the start (a busy frame has about 2000)
+constexpr size_t kFxUploadRoom = 8192;
 
 void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -51,6 +55,8 @@ struct GlRenderer::Impl {
     GLuint atlasTexture = 0, whiteTexture = 0;
     FxBuilder fxBuilder;
     GlFlareOcclusion flares;
+    GlPassTimer passTimer;
+    GlSceneTarget sceneTarget;
     UiBuilder uiBuilder;
     std::vector<FxVertex> fxUpload;
 
@@ -125,6 +131,7 @@ bool GlRenderer::init() {
     }
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
+    d.fxUpload.reserve(kFxUploadRoom);
     if (!d.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
         !d.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !d.fx.build("effects", shaders::kFxVertex, shaders::kFxFragment) ||
@@ -155,6 +162,7 @@ bool GlRenderer::init() {
 
 void GlRenderer::shutdown() {
     impl_.reset();
+    renderScale_ = 1.0f;
     ready_ = false;
 }
 
@@ -178,7 +186,21 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     Impl& d = *impl_;
     const EnvironmentDesc& env = frame.environment;
 
-    glViewport(0, 0, width, height);
+    // The 3D view may draw at a lower resolution into a target of its own; the overlay never does.
+    GLint output = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
+    const int viewWidth = std::max(1, int(std::lround(float(width) * renderScale_)));
+    const int viewHeight = std::max(1, int(std::lround(float(height) * renderScale_)));
+    const bool scaled =
+        (viewWidth < width || viewHeight < height) && d.sceneTarget.bind(viewWidth, viewHeight);
+    if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(output));
+    stats_.viewWidth = scaled ? viewWidth : width;
+    stats_.viewHeight = scaled ? viewHeight : height;
+    stats_.viewScale = scaled ? renderScale_ : 1.0f;
+
+    d.passTimer.beginFrame();
+    d.passTimer.begin(RenderPass::Opaque);  // with the clear
+    glViewport(0, 0, stats_.viewWidth, stats_.viewHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const glm::vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
@@ -217,6 +239,7 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         // At the far plane, where the depth buffer is still clear.
         const float tanY = std::tan(glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
         const float aspect = float(width) / float(height);
+        d.passTimer.begin(RenderPass::Sky);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         d.sky.use();
@@ -235,12 +258,13 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glDepthFunc(GL_LESS);
     }
 
+    d.passTimer.begin(RenderPass::Blended);
     d.lit.use();
     d.meshes.drawBlended(stats_);
 
     // World effects: blended quads without depth writes, nudged towards the camera against the surfaces.
     // The lens flares' occlusion tests go first, into the same vertices, against the opaque depth alone.
-    d.flares.prepare(frame, width, height);
+    d.flares.prepare(frame, stats_.viewWidth, stats_.viewHeight);
     d.fxBuilder.build(frame, d.flares.shown());
     const std::vector<FxVertex>& flareTests = d.flares.testQuads();
     if (!d.fxBuilder.groups().empty() || !flareTests.empty()) {
@@ -257,12 +281,14 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glDepthMask(GL_FALSE);
         glPolygonOffset(-1.0f, -4.0f);
         if (!flareTests.empty()) {
+            d.passTimer.begin(RenderPass::Flares);
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             d.flares.draw(firstTest, stats_);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
+        d.passTimer.begin(RenderPass::Effects);
         size_t firstQuad = 0;
         for (const FxGroup& g : d.fxBuilder.groups()) {
             setBlend(g.blend);
@@ -286,9 +312,16 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glDepthMask(GL_TRUE);
     }
 
+    if (scaled) {
+        d.passTimer.begin(RenderPass::Upscale);
+        d.sceneTarget.resolveTo(GLuint(output), width, height);
+        glViewport(0, 0, width, height);
+    }
+
     // Overlay, in element order.
     d.uiBuilder.build(frame.ui, &fonts_);
     if (!d.uiBuilder.vertices().empty()) {
+        d.passTimer.begin(RenderPass::Overlay);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         setBlend(BlendMode::Alpha);
@@ -319,10 +352,27 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         stats_.uiQuads = int(d.uiBuilder.quadCount());
     }
+    d.passTimer.endFrame();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void GlRenderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+void GlRenderer::setPassTiming(bool on) {
+    if (impl_) impl_->passTimer.setEnabled(on);
+}
+
+PassTimes GlRenderer::passTimes() const {
+    return impl_ ? impl_->passTimer.times() : PassTimes{};
+}
+
+void GlRenderer::resetPassTimes() {
+    if (impl_) impl_->passTimer.reset();
 }
 
 }  // namespace engine::gl

@@ -10,6 +10,7 @@
 
 #include "engine/backends/gl/font_atlas.h"
 #include "engine/backends/gl/frame_desc.h"
+#include "engine/backends/gl/gl_pass_timer.h"
 #include "engine/backends/gl/render_stats.h"
 
 namespace engine::gl {
@@ -27,6 +28,8 @@ public:
     /// Bakes the font atlas, which needs no GL context: it may run on another thread while the context is
     /// made, finished before init(). init() bakes it when this was not called.
     void prepareFonts();
+    /// Where the baked font atlas is kept between runs (see FontAtlas::setCacheDir); before prepareFonts.
+    void setFontCacheDir(std::filesystem::path dir) { fonts_.setCacheDir(std::move(dir)); }
     void shutdown();
     bool ready() const { return ready_; }
 
@@ -39,6 +42,17 @@ public:
     int drawCallsLastFrame() const { return stats_.drawCalls; }
     const RenderStats& statsLastFrame() const { return stats_; }
     const FontAtlas& fonts() const { return fonts_; }
+
+    /// Share of the screen's resolution the 3D view draws at, stretched to the screen; the overlay always
+    /// draws at full resolution. Clamped to [kMinRenderScale, 1].
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    static constexpr float kMinRenderScale = 0.25f;
+
+    /// GPU time of each pass, measured by timer queries while turned on (see GlPassTimer).
+    void setPassTiming(bool on);
+    PassTimes passTimes() const;
+    void resetPassTimes();
 
     /// Projection and view the renderer uses for a camera at the given aspect ratio (left-handed).
     static glm::mat4 viewMatrix(const CameraDesc& camera);
@@ -55,6 +69,7 @@ private:
     FontAtlas fonts_;
     RenderStats stats_;
     bool ready_ = false;
+    float renderScale_ = 1.0f;
 };
 
 }  // namespace engine::gl

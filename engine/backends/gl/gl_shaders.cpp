@@ -2,6 +2,9 @@
 
 namespace engine::gl::shaders {
 
+// The one version line of every stage.
+#define DEADLANE_GLSL_VERSION "#version 330 core\n"
+
 // Fog grows with view depth (not radial distance), which interpolates exactly across a triangle, so the
 // fragment stages only blend. The software rasteriser is fill-bound: fragment work is kept to a minimum.
 #define DEADLANE_FOG                                                                          \
@@ -14,7 +17,7 @@ namespace engine::gl::shaders {
     "}\n"
 
 // Lighting per vertex: the models are low-poly and mostly flat-faced, so per pixel would look the same.
-const char* const kLitVertex = "#version 330 core\n" DEADLANE_FOG R"(
+const char* const kLitVertex = DEADLANE_GLSL_VERSION DEADLANE_FOG R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -28,8 +31,8 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vFog;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -40,25 +43,23 @@ void main() {
     float diffuse = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = iColor.rgb * (ambient + uLightColor * diffuse);
-    vColor = vec4(mix(lit, iColor.rgb, iEmissive), iColor.a);
-    vFog = fogFactor(world.xyz);
+    // Fogged here too: across a flat face the colour is constant and the fog linear, so this is exact.
+    vColor = vec4(mix(mix(lit, iColor.rgb, iEmissive), uFogColor, fogFactor(world.xyz)), iColor.a);
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
-uniform vec3 uFogColor;
+const char* const kLitFragment = DEADLANE_GLSL_VERSION R"(
 in vec4 vColor;
-in float vFog;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    fragColor = vColor;
 }
 )";
 
 // A grid over the screen, coloured per vertex along the view ray: the gradient and the sun's glow are
 // smooth enough for that, and the fragments (drawn only where nothing else is) just copy the colour.
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = DEADLANE_GLSL_VERSION R"(
 uniform vec3 uRayRight;    // camera right times the tangent of half the horizontal field of view
 uniform vec3 uRayUp;       // camera up times the tangent of half the vertical field of view
 uniform vec3 uRayForward;
@@ -83,7 +84,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = DEADLANE_GLSL_VERSION R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -91,7 +92,7 @@ void main() {
 }
 )";
 
-const char* const kFxVertex = "#version 330 core\n" DEADLANE_FOG R"(
+const char* const kFxVertex = DEADLANE_GLSL_VERSION DEADLANE_FOG R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -110,7 +111,7 @@ void main() {
 }
 )";
 
-const char* const kFxFragment = R"(#version 330 core
+const char* const kFxFragment = DEADLANE_GLSL_VERSION R"(
 uniform int uAdditive;
 uniform vec3 uFogColor;
 in float vFog;
@@ -149,7 +150,7 @@ void main() {
 )";
 
 // Soft glows alone: the general formula's other shapes cost every pixel of them too.
-const char* const kFxSoftFragment = R"(#version 330 core
+const char* const kFxSoftFragment = DEADLANE_GLSL_VERSION R"(
 uniform int uAdditive;
 uniform vec3 uFogColor;
 in float vFog;
@@ -168,7 +169,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
+const char* const kUiVertex = DEADLANE_GLSL_VERSION R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -223,7 +224,7 @@ void main() {
     "    return c * keep;\n"                                                                     \
     "}\n"
 
-const char* const kUiShapeFragment = "#version 330 core\n" DEADLANE_UI_SHAPE R"(
+const char* const kUiShapeFragment = DEADLANE_GLSL_VERSION DEADLANE_UI_SHAPE R"(
 void main() {
     float a = vColor.a * coverage();
     if (a <= 0.0) discard;
@@ -233,7 +234,7 @@ void main() {
 
 // Rects, rounded rects and ellipses, whole: the rounded box alone, a fraction of the general formula's
 // cost per pixel (most of the overlay is these).
-const char* const kUiPlainShapeFragment = R"(#version 330 core
+const char* const kUiPlainShapeFragment = DEADLANE_GLSL_VERSION R"(
 in vec4 vColor;
 in vec4 vLocal;
 flat in vec4 vParams;
@@ -247,7 +248,7 @@ void main() {
 }
 )";
 
-const char* const kUiImageFragment = "#version 330 core\n" DEADLANE_UI_SHAPE R"(
+const char* const kUiImageFragment = DEADLANE_GLSL_VERSION DEADLANE_UI_SHAPE R"(
 uniform sampler2D uImage;
 void main() {
     vec4 color = vColor * texture(uImage, vUv);
@@ -258,7 +259,7 @@ void main() {
 )";
 
 // Signed-distance glyphs: vParams.x turns atlas values into screen pixels, vParams.y is the outline width.
-const char* const kUiTextFragment = R"(#version 330 core
+const char* const kUiTextFragment = DEADLANE_GLSL_VERSION R"(
 uniform sampler2D uAtlas;
 in vec4 vColor;
 in vec4 vColor2;
@@ -279,5 +280,6 @@ void main() {
 
 #undef DEADLANE_UI_SHAPE
 #undef DEADLANE_FOG
+#undef DEADLANE_GLSL_VERSION
 
 }  // namespace engine::gl::shaders

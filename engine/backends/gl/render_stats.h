@@ -11,6 +11,9 @@ struct RenderStats {
     int fxQuads = 0;
     int uiQuads = 0;
     int flareTests = 0;  // occlusion tests of lens flares, one draw each
+    int viewWidth = 0;   /// pixels, the 3D view's resolution (below the screen's at a render scale under 1)
+    int viewHeight = 0;  /// pixels
+    float viewScale = 1.0f;  // the render scale the view was drawn at
 };
 
 }  // namespace engine::gl

@@ -60,12 +60,18 @@ bool live(const Component& c) {
 
 }  // namespace
 
+// Lists change hands from frame to frame, so each gets the room a busy one needs once, not a little at a
+// time whenever a small one meets a big trail or effect.
+constexpr size_t kTrailPointRoom = 64;
+constexpr size_t kParticleRoom = 256;
+
 TrailDesc& SceneFrameBuilder::newTrail(FrameDesc& out) {
     TrailDesc& t = out.trails.emplace_back();
     if (!sparePoints_.empty()) {
         t.points = std::move(sparePoints_.back());
         sparePoints_.pop_back();
     }
+    t.points.reserve(kTrailPointRoom);
     return t;
 }
 
@@ -75,6 +81,7 @@ ParticleBatch& SceneFrameBuilder::newParticleBatch(FrameDesc& out) {
         b.particles = std::move(spareParticles_.back());
         spareParticles_.pop_back();
     }
+    b.particles.reserve(kParticleRoom);
     return b;
 }
 
@@ -93,6 +100,8 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
     out.trails.clear();
     out.flares.clear();
     out.particles.clear();
+    for (UiElement& e : out.ui)
+        if (e.kind == UiElement::Kind::Text) spareTexts_.push_back(std::move(e.text));
     out.ui.clear();
     canvases_.clear();
     out.deltaSeconds = world.time().unscaledDeltaTime();
@@ -118,7 +127,7 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
         out.flares.clear();
         out.particles.clear();
     }
-    buildInterface(canvases_, screen, tuning, out.ui);
+    buildInterface(canvases_, screen, tuning, out.ui, &spareTexts_);
 }
 
 void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {

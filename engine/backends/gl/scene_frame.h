@@ -3,6 +3,7 @@
 // and every canvas's interface in hierarchy order. GL-free, so what would be drawn can be tested.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/backends/gl/frame_desc.h"
@@ -42,10 +43,13 @@ private:
     // the last frame's point and particle lists, kept for their room
     std::vector<std::vector<glm::vec3>> sparePoints_;
     std::vector<std::vector<ParticleDesc>> spareParticles_;
+    std::vector<std::string> spareTexts_;  // the last frame's label texts
 };
 
 /// Every active canvas's elements, canvases by sort order, each in hierarchy order.
+/// Texts are built in strings taken from `spareTexts` while it has some, for their room.
 void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
-                    const SceneFrameTuning& tuning, std::vector<UiElement>& out);
+                    const SceneFrameTuning& tuning, std::vector<UiElement>& out,
+                    std::vector<std::string>* spareTexts = nullptr);
 
 }  // namespace engine::gl

@@ -17,6 +17,12 @@ bool isSpace(char32_t c) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -54,7 +60,6 @@ std::u32string decodeUtf8(std::string_view text) {
         if (cp == U'\r') continue;
         out.push_back(cp == U'\t' ? U' ' : cp);
     }
-    return out;
 }
 
 float lineWidth(const FontAtlas& atlas, std::u32string_view line, float size, FontFace face) {
@@ -66,48 +71,70 @@ float lineWidth(const FontAtlas& atlas, std::u32string_view line, float size, Fo
     return width * size;
 }
 
-std::vector<std::u32string> breakLines(const FontAtlas& atlas, const std::u32string& text, float size,
-                                       FontFace face, float wrapWidth) {
-    std::vector<std::u32string> lines;
+namespace {
+
+std::u32string& nextLine(TextScratch& s) {
+    if (s.lineCount == s.lines.size()) s.lines.emplace_back();
+    std::u32string& line = s.lines[s.lineCount++];
+    line.clear();
+    return line;
+}
+
+void trimBack(std::u32string& text) {
+    while (!text.empty() && isSpace(text.back())) text.pop_back();
+}
+
+/// Breaks `text` into s.lines[0, s.lineCount).
+void breakLinesInto(const FontAtlas& atlas, std::u32string_view text, float size, FontFace face,
+                    float wrapWidth, TextScratch& s) {
+    s.lineCount = 0;
     size_t start = 0;
     while (true) {
         const size_t end = text.find(U'\n', start);
-        const std::u32string_view paragraph = std::u32string_view(text).substr(
-            start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        const std::u32string_view paragraph =
+            text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
         if (wrapWidth <= 0.0f || lineWidth(atlas, paragraph, size, face) <= wrapWidth) {
-            lines.emplace_back(paragraph);
+            nextLine(s).assign(paragraph);
         } else {
             // Greedy: take words while they fit. A word wider than the rect keeps a line of its own and
             // overflows, as a number cut in two would misread.
-            const size_t before = lines.size();
-            std::u32string current;
+            const size_t before = s.lineCount;
+            s.current.clear();
             size_t i = 0;
             while (i < paragraph.size()) {
                 size_t wordEnd = i;
                 while (wordEnd < paragraph.size() && !isSpace(paragraph[wordEnd])) ++wordEnd;
                 while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd])) ++wordEnd;
-                const std::u32string_view word = paragraph.substr(i, wordEnd - i);
-                std::u32string candidate = current;
-                candidate += word;
-                size_t trimmed = candidate.size();
-                while (trimmed > 0 && isSpace(candidate[trimmed - 1])) --trimmed;
-                if (current.empty() || lineWidth(atlas, std::u32string_view(candidate).substr(0, trimmed),
-                                                 size, face) <= wrapWidth) {
-                    current = std::move(candidate);
+                s.candidate.assign(s.current);
+                s.candidate.append(paragraph.substr(i, wordEnd - i));
+                size_t trimmed = s.candidate.size();
+                while (trimmed > 0 && isSpace(s.candidate[trimmed - 1])) --trimmed;
+                if (s.current.empty() || lineWidth(atlas, std::u32string_view(s.candidate).substr(0, trimmed),
+                                                   size, face) <= wrapWidth) {
+                    s.current.swap(s.candidate);
                     i = wordEnd;
                     continue;
                 }
-                while (!current.empty() && isSpace(current.back())) current.pop_back();
-                lines.push_back(std::move(current));
-                current.clear();
+                trimBack(s.current);
+                nextLine(s).assign(s.current);
+                s.current.clear();
             }
-            while (!current.empty() && isSpace(current.back())) current.pop_back();
-            if (!current.empty() || lines.size() == before) lines.push_back(std::move(current));
+            trimBack(s.current);
+            if (!s.current.empty() || s.lineCount == before) nextLine(s).assign(s.current);
         }
         if (end == std::u32string::npos) break;
         start = end + 1;
     }
-    return lines;
+}
+
+}  // namespace
+
+std::vector<std::u32string> breakLines(const FontAtlas& atlas, const std::u32string& text, float size,
+                                       FontFace face, float wrapWidth) {
+    TextScratch s;
+    breakLinesInto(atlas, text, size, face, wrapWidth, s);
+    s.lines.resize(s.lineCount);
+    return std::move(s.lines);
 }
 
 glm::vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams& params,
@@ -123,14 +150,25 @@ glm::vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextP
 TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect,
                      const TextParams& params) {
     TextBlock block;
+    TextScratch scratch;
+    layoutText(atlas, utf8, rect, params, block, scratch);
+    return block;
+}
+
+void layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect, const TextParams& params,
+                TextBlock& block, TextScratch& scratch) {
+    block.glyphs.clear();
+    block.lineWidths.clear();
+    block.width = 0.0f;
     const FaceMetrics& m = atlas.metrics(params.face);
     const float size = params.size;
-    const std::vector<std::u32string> lines =
-        breakLines(atlas, decodeUtf8(utf8), size, params.face, params.wrap ? rect.width : 0.0f);
+    decodeUtf8(utf8, scratch.decoded);
+    breakLinesInto(atlas, scratch.decoded, size, params.face, params.wrap ? rect.width : 0.0f, scratch);
+    const size_t lineCount = scratch.lineCount;
     const float lineHeight = m.lineHeight() * size * params.lineSpacing;
-    block.height = lineHeight * float(lines.size());
-    for (const auto& line : lines) {
-        block.lineWidths.push_back(lineWidth(atlas, line, size, params.face));
+    block.height = lineHeight * float(lineCount);
+    for (size_t l = 0; l < lineCount; ++l) {
+        block.lineWidths.push_back(lineWidth(atlas, scratch.lines[l], size, params.face));
         block.width = std::max(block.width, block.lineWidths.back());
     }
 
@@ -140,8 +178,8 @@ TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect
     // The first baseline sits one ascent (plus half the extra spacing) below the block's top.
     float baseline = top - (m.ascent * size + (lineHeight - (m.ascent - m.descent) * size) * 0.5f);
 
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const std::u32string& line = lines[l];
+    for (size_t l = 0; l < lineCount; ++l) {
+        const std::u32string& line = scratch.lines[l];
         float pen = rect.x;
         if (params.hAlign == HAlign::Center) pen = rect.x + (rect.width - block.lineWidths[l]) * 0.5f;
         if (params.hAlign == HAlign::Right) pen = rect.x + rect.width - block.lineWidths[l];
@@ -157,7 +195,6 @@ TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect
         }
         baseline -= lineHeight;
     }
-    return block;
 }
 
 }  // namespace engine::gl

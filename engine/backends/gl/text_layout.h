@@ -43,8 +43,17 @@ struct TextBlock {
     float height = 0.0f;            // pixels, every line's height
 };
 
+/// Room a layout works in, kept between layouts so that laying out text again allocates nothing.
+struct TextScratch {
+    std::u32string decoded;
+    std::vector<std::u32string> lines;  // the first lineCount are the text's lines
+    size_t lineCount = 0;
+    std::u32string current, candidate;
+};
+
 /// Invalid or truncated sequences decode as U+FFFD; "\r" is dropped and a tab reads as a space.
 std::u32string decodeUtf8(std::string_view text);
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 /// Width in pixels of one line (no breaks inside), with kerning.
 float lineWidth(const FontAtlas& atlas, std::u32string_view line, float size, FontFace face);
@@ -61,5 +70,8 @@ glm::vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextP
 /// Glyph quads placed and aligned inside `rect`; text may overflow the rect, it is never clipped here.
 TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect,
                      const TextParams& params);
+/// The same into `out`, reusing its room and the scratch's.
+void layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect, const TextParams& params,
+                TextBlock& out, TextScratch& scratch);
 
 }  // namespace engine::gl

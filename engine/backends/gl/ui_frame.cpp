@@ -57,7 +57,9 @@ FillMethod fillMethod(Image::Fill f) {
 
 class InterfaceWalk {
 public:
-    InterfaceWalk(const SceneFrameTuning& tuning, std::vector<UiElement>& out) : tuning_(tuning), out_(out) {}
+    InterfaceWalk(const SceneFrameTuning& tuning, std::vector<UiElement>& out,
+                  std::vector<std::string>* spareTexts)
+        : tuning_(tuning), out_(out), spareTexts_(spareTexts) {}
 
     void visit(const Object& o, const UiSpace& parent) {
         if (!o.activeInHierarchy()) return;
@@ -147,7 +149,13 @@ private:
             style.outlineWidth = 0.0f;
             style.shadowColor.a = 0.0f;
         }
-        out_.push_back(UiElement::makeText(rect, label.text(), style, rgba(label.color)));
+        std::string text;
+        if (spareTexts_ && !spareTexts_->empty()) {
+            text = std::move(spareTexts_->back());
+            spareTexts_->pop_back();
+        }
+        text.assign(label.text());
+        out_.push_back(UiElement::makeText(rect, std::move(text), style, rgba(label.color)));
     }
 
     void sliderVisual(const Slider& slider, const UiRect& rect) {
@@ -173,12 +181,14 @@ private:
 
     const SceneFrameTuning& tuning_;
     std::vector<UiElement>& out_;
+    std::vector<std::string>* spareTexts_;
 };
 
 }  // namespace
 
 void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
-                    const SceneFrameTuning& tuning, std::vector<UiElement>& out) {
+                    const SceneFrameTuning& tuning, std::vector<UiElement>& out,
+                    std::vector<std::string>* spareTexts) {
     // kept from frame to frame for its room; a handful of canvases: a stable insertion sort
     thread_local std::vector<std::pair<const Object*, const Canvas*>> ordered;
     ordered.clear();
@@ -189,7 +199,7 @@ void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen
         for (size_t j = ordered.size() - 1; j > 0 && c->sortOrder < ordered[j - 1].second->sortOrder; --j)
             std::swap(ordered[j], ordered[j - 1]);
     }
-    InterfaceWalk walk(tuning, out);
+    InterfaceWalk walk(tuning, out, spareTexts);
     for (const auto& [object, canvas] : ordered) {
         UiSpace space;
         space.layout = canvas->referenceRect(screen);

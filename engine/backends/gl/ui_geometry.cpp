@@ -65,7 +65,7 @@ const TextBlock& UiBuilder::layout(const UiElement& e, const FontAtlas& atlas) {
         l.rect = e.rect;
         l.params = p;
         l.atlas = &atlas;
-        l.block = layoutText(atlas, e.text, e.rect, p);
+        layoutText(atlas, e.text, e.rect, p, l.block, textScratch_);
     }
     return l.block;
 }

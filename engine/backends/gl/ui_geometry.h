@@ -70,6 +70,7 @@ private:
     std::vector<Pending> pending_;
     size_t pendingCount_ = 0;
     std::vector<LaidOut> laidOut_;  // one a text element, in the frame's order
+    TextScratch textScratch_;
     size_t textCount_ = 0;
     std::vector<UiVertex> scratch_;
     std::vector<UiVertex> vertices_;

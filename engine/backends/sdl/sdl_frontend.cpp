@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 
+#include <cmath>
 #include <thread>
 
 #include <SDL.h>
@@ -41,20 +42,40 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::open(const FrontendConfig& config) {
     close();
-    // the font atlas is the slowest part of the start and needs no GL: baked while the window opens
-    std::thread fonts([this] { renderer_.prepareFonts(); });
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    openTimes_ = {};
+    // the font atlas needs no GL: made (or read from its cache) while the window opens
+    renderer_.setFontCacheDir(config.fontCacheDir);
+    const auto start = Clock::now();
+    std::thread fonts([this, &ms, start] {
+        renderer_.prepareFonts();
+        openTimes_.fonts = ms(start);
+    });
     const bool opened = window_.open(config.window);
+    openTimes_.window = ms(start);
     fonts.join();
+    openTimes_.fontsCached = renderer_.fonts().fromCache();
     if (!opened) return false;
+    const auto rendererStart = Clock::now();
     if (!renderer_.init()) {
         window_.close();
         return false;
     }
+    openTimes_.renderer = ms(rendererStart);
     SdlWindow::setScreensaverAllowed(!config.keepScreenAwake);
     pump_.open();
+    const auto soundStart = Clock::now();
     if (config.sound) audio_.open();
+    openTimes_.sound = ms(soundStart);
     if (config.pointerPath) pointer_ = std::make_unique<UiEvents>(input());
     if (!config.screenshotPath.empty()) requestScreenshot(config.screenshotPath, config.screenshotAt);
+    autoScale_ = !(config.renderScale > 0.0f);
+    scaleGovernor_ = gl::RenderScaleGovernor(config.renderScaleTuning);
+    renderer_.setRenderScale(autoScale_ ? scaleGovernor_.scale() : config.renderScale);
+    lastPresent_.reset();
     padTuning_ = config.pad;
     padState_ = {};
     padHoldControl_ = config.padHoldControl;
@@ -152,10 +173,23 @@ void SdlFrontend::present(World& world) {
         screenshotFailed_ = !screenshot_.takeIfDue(world.time().realTime(), renderer_, w, h);
     window_.swap();
     audioSync_.sync(world, world.time().unscaledDeltaTime());
+    // The real time from one shown frame to the next, whatever time the world steps.
+    const auto now = std::chrono::steady_clock::now();
+    if (autoScale_ && lastPresent_) {
+        const float before = renderer_.renderScale();
+        const float scale = scaleGovernor_.frame(std::chrono::duration<double>(now - *lastPresent_).count());
+        if (scale != before) {
+            renderer_.setRenderScale(scale);
+            log::info("render scale " + std::to_string(int(std::lround(scale * 100.0f))) + "% (was " +
+                      std::to_string(int(std::lround(before * 100.0f))) + "%)");
+        }
+    }
+    lastPresent_ = now;
 }
 
 void SdlFrontend::pausedFrame() {
     if (!open_) return;
+    lastPresent_.reset();  // the paused time is no frame of the game's
     SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
     pump_.pump(window_, raw_, PumpMode::Paused);
     windowRequests();

@@ -6,10 +6,14 @@
 // Pausing is the runner's to honour: while paused() it stops stepping the world and calls pausedFrame()
 // instead, which keeps the window alive and shows the last frame under "PAUSED".
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backends/gl/gl_renderer.h"
+#include "engine/backends/gl/render_scale.h"
 #include "engine/backends/gl/scene_frame.h"
 #include "engine/backends/gl/screenshot.h"
 #include "engine/backends/openal/al_output.h"
@@ -32,7 +36,20 @@ struct FrontendConfig {
     bool pauseOnFocusLoss = true;  // and resume when the focus comes back
     bool escapePauses = true;      // Escape (or a gamepad's Start) pauses and resumes
     PadTuning pad;
-    std::string padHoldControl;  // the on-screen control a shoulder button holds down; empty: none
+    std::string padHoldControl;          // the on-screen control a shoulder button holds down; empty: none
+    std::filesystem::path fontCacheDir;  // where the baked font atlas is kept; empty: bake every start
+    /// share of the screen's resolution the 3D view draws at; 0 chooses it from the frame rate
+    float renderScale = 0.0f;
+    gl::RenderScaleTuning renderScaleTuning;
+};
+
+/// Milliseconds each part of opening took; the font atlas is made while the window opens.
+struct OpenTimes {
+    double window = 0.0;
+    double fonts = 0.0;
+    bool fontsCached = false;
+    double renderer = 0.0;  // programs, meshes, textures
+    double sound = 0.0;
 };
 
 class SdlFrontend : public System {
@@ -53,6 +70,7 @@ public:
     void present(World& world) override;
 
     bool quitRequested() const { return quit_; }
+    const OpenTimes& openTimes() const { return openTimes_; }
 
     bool paused() const { return paused_ != Pause::No; }
     /// Pausing lets go of every key, button and finger, in the frame that pauses.
@@ -72,6 +90,8 @@ public:
     const gl::FrameDesc& lastFrame() const { return frame_; }
     const gl::RenderStats& stats() const { return renderer_.statsLastFrame(); }
     gl::GlRenderer& renderer() { return renderer_; }
+    /// The render scale the next frame draws at (see FrontendConfig::renderScale).
+    float renderScale() const { return renderer_.renderScale(); }
     SdlWindow& window() { return window_; }
     openal::AlOutput& audio() { return audio_; }
 
@@ -95,6 +115,10 @@ private:
     PadState padState_;
     std::string padHoldControl_;
     World* world_ = nullptr;  // during beginFrame, for the hold locator
+    OpenTimes openTimes_;
+    gl::RenderScaleGovernor scaleGovernor_;
+    bool autoScale_ = true;
+    std::optional<std::chrono::steady_clock::time_point> lastPresent_;
     Pause paused_ = Pause::No;
     bool releasePending_ = false;
     bool pauseOnFocusLoss_ = true;

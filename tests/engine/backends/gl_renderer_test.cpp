@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -372,6 +373,46 @@ TEST_F(GlRendererTest, TheSameFrameDrawsTheSamePixelsAgain) {
     f.ui.push_back(gl::UiElement::makeText({0, 0, kW, 40}, "Again", gl::TextStyle{}));
     const Pixels first = gl.draw(f);
     EXPECT_EQ(gl.draw(f).rgba, first.rgba);
+}
+
+TEST_F(GlRendererTest, PassTimesComeInFramesLaterWithoutWaiting) {
+    DEADLANE_REQUIRE_GL(gl);
+    FrameDesc f = plainFrame();
+    f.meshes.push_back(mesh(MeshKind::Box, {0, 0, 6}, glm::vec3(1.0f), kRed));
+    f.ui.push_back(gl::UiElement::makeShape({10, 10, 20, 20}, {0, 1, 0, 1}));
+    gl.renderer().setPassTiming(true);
+    const Pixels timed = gl.draw(f);
+    for (int i = 0; i < 5; ++i) gl.draw(f);  // each read-back finishes the frame: answers are in by now
+    const gl::PassTimes t = gl.renderer().passTimes();
+    EXPECT_GE(t.frames, 1u);
+    for (double ms : t.milliseconds) EXPECT_GE(ms, 0.0);
+    EXPECT_EQ(t.milliseconds[size_t(gl::RenderPass::Upscale)], 0.0) << "nothing was stretched";
+    gl.renderer().setPassTiming(false);
+    EXPECT_EQ(gl.draw(f).rgba, timed.rgba) << "measuring changes no pixel";
+}
+
+TEST_F(GlRendererTest, ALowerRenderScaleStretchesTheViewButKeepsTheOverlaySharp) {
+    DEADLANE_REQUIRE_GL(gl);
+    FrameDesc f = plainFrame();
+    f.meshes.push_back(mesh(MeshKind::Box, {1.5f, 0, 8}, glm::vec3(1.0f), kRed));
+    f.ui.push_back(gl::UiElement::makeShape({20, 10, 1, 30}, {0, 1, 0, 1}));  // one pixel wide
+    const glm::vec2 full = centroid(gl.draw(f), reddish);
+    for (float scale : {0.75f, 0.5f}) {
+        gl.renderer().setRenderScale(scale);
+        const Pixels p = gl.draw(f);
+        const gl::RenderStats& s = gl.renderer().statsLastFrame();
+        EXPECT_EQ(s.viewWidth, int(std::lround(kW * scale))) << scale;
+        EXPECT_EQ(s.viewHeight, int(std::lround(kH * scale))) << scale;
+        const glm::vec2 at = centroid(p, reddish);
+        EXPECT_NEAR(at.x, full.x, 1.5f) << scale;
+        EXPECT_NEAR(at.y, full.y, 1.5f) << scale;
+        EXPECT_EQ(p.at(20, 20), glm::ivec3(0, 255, 0)) << scale;
+        EXPECT_LT(p.at(21, 20).g, 200) << "the overlay is not stretched at " << scale;
+        EXPECT_LT(p.at(19, 20).g, 200) << scale;
+    }
+    gl.renderer().setRenderScale(1.0f);
+    gl.draw(f);
+    EXPECT_EQ(gl.renderer().statsLastFrame().viewWidth, kW);
 }
 
 TEST_F(GlRendererTest, ScreenshotsAreWrittenAsPng) {

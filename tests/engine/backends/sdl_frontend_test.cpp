@@ -94,5 +94,27 @@ TEST_F(SdlFrontendTest, DrawsTheWorldAndTakesTheRequestedScreenshotOnce) {
     std::remove(path.c_str());
 }
 
+TEST(SdlFrontendScaleTest, AFixedRenderScaleHoldsWhateverTheFrameRate) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    FrontendConfig config;
+    config.window.width = 320;
+    config.window.height = 180;
+    config.window.hidden = true;
+    config.window.vsync = false;
+    config.sound = false;
+    config.renderScale = 0.5f;
+    SdlFrontend front;
+    if (!front.open(config)) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    World world;
+    world.createObject("cam").addComponent<Camera>();
+    front.attach(world);
+    for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+    EXPECT_EQ(front.stats().viewWidth, 160);
+    EXPECT_EQ(front.stats().viewHeight, 90);
+    EXPECT_EQ(front.renderScale(), 0.5f);
+    front.detach(world);
+}
+
 }  // namespace
 }  // namespace engine::sdl
