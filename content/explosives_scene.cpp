@@ -22,6 +22,7 @@
 #include "game/flow/ui_stuff.h"
 #include "game/score/timer.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/crash_blast.h"
 #include "game/vehicle/rotate_camera.h"
 #include "game/weapons/bajuka.h"
 #include "game/weapons/barrel.h"
@@ -60,6 +61,8 @@ constexpr float kGroundWidth = 90.f;
 /// units, as buildWorld lays a road piece: asphalt either side of the centre, and the piece's length
 constexpr float kRoadHalfWidth = 12.f;
 constexpr float kPieceLength = 500.f;
+/// size of the car's crash explosion against a barrel's (1): a fire ball taller than the cab
+constexpr float kCrashBlastSize = 2.2f;
 
 // ---- colours ---------------------------------------------------------------------------------------
 constexpr Color kBarrelRed{0.74f, 0.08f, 0.06f};
@@ -434,6 +437,17 @@ void wireBarrels(engine::World& world, const SceneRefs& refs, engine::Ref<game::
     }
 }
 
+/// The car's crash: its fire ball and boom, played where the car hits, and the crash camera's lens.
+void crashBlast(engine::World& world, const SceneRefs& refs) {
+    game::CarController* car = refs.car.get();
+    if (!car) return;
+    Object& root = world.createObject("CrashBlast");
+    auto& blast = root.addComponent<game::CrashBlast>();
+    blast.car = *car;
+    blast.blast = explosionEffect(world, root, Vec3(0.f), kCrashBlastSize);
+    if (car->blastingCam) blast.lens = car->blastingCam->object().findChild("Lens");
+}
+
 }  // namespace
 
 void addBarrelSamples(engine::World& world, engine::Object& samples, int barrels, int fuelBarrels) {
@@ -448,6 +462,7 @@ void buildExplosives(engine::World& world, SceneRefs& refs) {
     burnMark(world, refs);
     rocketStops(world);
     wireBarrels(world, refs, rig);
+    crashBlast(world, refs);
 }
 
 }  // namespace content

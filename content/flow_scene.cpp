@@ -17,6 +17,7 @@
 #include "game/flow/text_a_nim.h"
 #include "game/flow/ui_stuff.h"
 #include "game/score/points_counter.h"
+#include "game/score/record_banner.h"
 #include "game/score/timer.h"
 
 namespace content {
@@ -179,22 +180,38 @@ struct EndOverlay {
     engine::Image* best;
 };
 
-EndOverlay buildEndOverlay(World& world, Object& parent) {
+EndOverlay buildEndOverlay(World& world, Object& parent, const engine::Ref<game::PointsCounter>& points) {
     Object& root = uiObject(world, "finalCount", parent, UiRect::stretch());
     image(world, "Dim", root, UiRect::stretch(), kDim);
     Object& card =
-        image(world, "Card", root, centered(0, -10, 660, 380), kCard, engine::Image::Shape::RoundedRect)
+        image(world, "Card", root, centered(0, -20, 700, 400), kCard, engine::Image::Shape::RoundedRect)
             .object();
     EndOverlay o{&root, nullptr, nullptr, nullptr, nullptr, nullptr};
     o.zombies =
-        &label(world, "Zombies", card, centered(0, 110, 600, 56), "", 44, kCardText, TextAlign::Center, true);
-    o.heads = &label(world, "HeadShots", card, centered(0, 44, 600, 56), "", 44, kCardText, TextAlign::Center,
+        &label(world, "Zombies", card, centered(0, 104, 620, 56), "", 44, kCardText, TextAlign::Center, true);
+    o.heads = &label(world, "HeadShots", card, centered(0, 44, 620, 56), "", 44, kCardText, TextAlign::Center,
                      true);
+    // the time turns green on a record: it keeps an outline, which the renderer draws light under dark text
     o.time =
-        &label(world, "Time", card, centered(0, -22, 600, 56), "", 44, kClearBlack, TextAlign::Center, true);
-    o.ratio = &label(world, "Average", card, centered(0, -104, 620, 48), "", 30, kCardMuted);
-    o.zombies->outline = o.heads->outline = o.ratio->outline = false;  // dark text on the light card
-    o.best = &icon(world, "RecordImage", card, anchored({0.5f, 1.f}, 0, 80, 150, 150), "star", kClearBlack);
+        &label(world, "Time", card, centered(0, -16, 620, 56), "", 44, kClearBlack, TextAlign::Center, true);
+    o.ratio = &label(world, "Average", card, centered(0, -80, 640, 48), "", 30, kCardMuted);
+    auto& best =
+        label(world, "Best", card, centered(0, -134, 640, 48), "", 30, kCardMuted, TextAlign::Center, true);
+    o.zombies->outline = o.heads->outline = o.ratio->outline = best.outline = false;  // dark on the card
+
+    // The record ribbon across the card's top edge, the record image at its left.
+    auto& ribbon = image(world, "RecordRibbon", card, anchored({0.5f, 1.f}, 0, 34, 560, 84), kAccent,
+                         engine::Image::Shape::RoundedRect);
+    ribbon.color.a = 0.f;
+    ribbon.cornerRadius = 20;
+    auto& words = label(world, "RecordWords", ribbon.object(), centered(40, 0, 440, 80), "NEW RECORD", 54,
+                        Color{1.f, 1.f, 1.f, 0.f}, TextAlign::Center, true);
+    o.best = &icon(world, "RecordImage", ribbon.object(), centered(-220, 4, 110, 110), "star", kClearBlack);
+    auto& banner = card.addComponent<game::RecordBanner>();
+    banner.points = points;
+    banner.ribbon = ribbon;
+    banner.words = words;
+    banner.best = best;
     root.setActive(false);
     return o;
 }
@@ -223,21 +240,22 @@ void buildFlow(World& world, SceneRefs& refs) {
 
     // Game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay.
     Object& game = uiObject(world, "GameScreen", *canvas, UiRect::stretch());
-    Object& fuelBox = image(world, "Fuel", game, anchored({0.f, 1.f}, 24, -24, 340, 64), kPanel,
+    // The run's HUD: shown from the start of a run, hidden with the game over.
+    Object& controls = uiObject(world, "controllerCanvas", game, UiRect::stretch());
+    controls.setActive(false);
+    Object& fuelBox = image(world, "Fuel", controls, anchored({0.f, 1.f}, 24, -24, 340, 64), kPanel,
                             engine::Image::Shape::RoundedRect)
                           .object();
     auto& fuel = label(world, "FuelLabel", fuelBox, inset(16), "Fuel Timer: " + std::to_string(kFuelSeconds),
                        34, kWhite, TextAlign::Left, true);
     auto& lastSeconds = label(world, "LastSeconds", game, centered(0, 40, 420, 320), "", 240,
                               Color{kAccent.r, kAccent.g, kAccent.b, 0.f}, TextAlign::Center, true);
-    Object& controls = uiObject(world, "controllerCanvas", game, UiRect::stretch());
-    controls.setActive(false);
 
     auto& notice = label(world, "AdNotice", game, centered(0, -230, 800, 56), "An advert follows", 36,
                          Color{1.f, 1.f, 1.f, 0.f});
     notice.object().setActive(false);
 
-    const EndOverlay end = buildEndOverlay(world, game);
+    const EndOverlay end = buildEndOverlay(world, game, points);
 
     Object& timerObject = world.createObject("FuelTimer", &game);
     auto& timer = timerObject.addComponent<game::Timer>();

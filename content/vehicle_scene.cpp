@@ -58,6 +58,8 @@ constexpr float kCrashCamRadius = 1.2f;
 constexpr float kCrashCamDrag = 0.6f;
 /// per second; the tumble and the roll after landing die away instead of turning the view over
 constexpr float kCrashCamAngularDrag = 4.f;
+/// degrees, vertical: wide enough to hold the wreck and its fire ball from a few metres
+constexpr float kCrashCamFieldOfView = 68.f;
 /// world units from the bullet the bullet camera trails at
 constexpr Vec3 kBulletCamOffset{0.f, 0.25f, -1.2f};
 
@@ -258,7 +260,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the crash camera: thrown up to film the wreck ----------------------------------------------
     Object& crashCam = empty(world, &car, "BlastingCam", Vec3(0.f, 5.2f, -9.5f));
-    crashCam.addComponent<engine::Camera>().depth = 1;
+    // the lens below the body is shaken and turned towards the wreck (content's CrashBlast)
+    auto& crashLens = empty(world, &crashCam, "Lens").addComponent<engine::Camera>();
+    crashLens.depth = 1;
+    crashLens.fieldOfView = kCrashCamFieldOfView;
     auto& crashBody = crashCam.addComponent<engine::RigidBody>();
     crashBody.setMass(kCrashCamMass);
     crashBody.setDrag(kCrashCamDrag);
@@ -287,7 +292,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     // ---- the gear label and, for phones, the gear controls on the game screen ------------------------
     Object* screen = refs.gameScreen ? refs.gameScreen.get() : refs.canvas.get();
     if (screen) {
-        Object& panel = world.createObject("GearPanel", screen);
+        Object* controls = findBelow(*screen, "controllerCanvas");
+        Object& layer = controls ? *controls : *screen;
+        // on the run's HUD: hidden with it at the game over
+        Object& panel = world.createObject("GearPanel", &layer);
         panel.addComponent<engine::UiRect>(
             engine::UiRect::anchored({0.f, 0.f}, {24.f, 24.f}, {120.f, 120.f}));
         auto& back = panel.addComponent<engine::Image>();
@@ -308,8 +316,6 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
         gearText.setText("3");
         speed.currentGear = gearText;
 
-        Object* controls = findBelow(*screen, "controllerCanvas");
-        Object& layer = controls ? *controls : *screen;
         engine::Ref<game::SpeedChanger> gears = speed;
         button(
             world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {160.f, 84.f}, {88.f, 60.f}),

@@ -16,7 +16,7 @@
 namespace app::test {
 namespace {
 
-constexpr const char* kFuelLabel = "GameScreen/Fuel/FuelLabel";
+constexpr const char* kFuelLabel = "/Fuel/FuelLabel";
 constexpr const char* kLastSeconds = "GameScreen/LastSeconds";
 constexpr const char* kCountUpTime = "finalCount/Card/Time";
 constexpr const char* kRecordTime = "StartScreen/RecordBox/Time";

@@ -6,11 +6,16 @@
 #include "engine/input/input.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_effect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/crash_blast.h"
 #include "game/vehicle/speed_changer.h"
 
 namespace {
@@ -56,6 +61,52 @@ TEST(VehicleSceneTest, GearControlsAndSensitivitySliderDriveTheCarDuringARun) {
     refs.manager->gameOver(true);  // the sensitivity goes to the store at the game over
     EXPECT_FLOAT_EQ(engine::settings().getFloat("CarSensitivity"), 0.5f);
     EXPECT_TRUE(car.runEnded());
+}
+
+TEST(VehicleSceneTest, ACrashExplodesAtTheImpactAndTheThrownCameraKeepsTheWreckInView) {
+    engine::input().clear();
+    engine::settings().deleteAll();
+    engine::World world;
+    engine::PhysicsWorld physics(world);
+    const content::SceneRefs refs = content::buildScene(world);
+    game::CarController& car = *refs.car;
+    world.step(1.0 / 60);
+    refs.manager->StartGame();
+    for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
+
+    auto* blast = world.findComponent<game::CrashBlast>();
+    ASSERT_NE(blast, nullptr);
+    ASSERT_TRUE(blast->blast && blast->lens);
+    // a road blocker across the car's way, as the road lays them
+    engine::Object& blocker = world.createObject("Blocker");
+    blocker.setTag("Blocker");
+    blocker.setPosition(car.object().position() + engine::Vec3(0.f, 0.8f, 8.f));
+    blocker.addComponent<engine::BoxCollider>(engine::Vec3(4.f, 1.6f, 1.f));
+    blocker.addComponent<engine::RigidBody>().setUseGravity(false);
+    int frames = 0;
+    while (!car.dead && frames++ < 120) world.step(1.0 / 60);
+    ASSERT_TRUE(car.dead);
+    world.step(1.0 / 60);
+
+    engine::Object& fire = blast->blast->object();
+    EXPECT_TRUE(fire.activeInHierarchy());
+    EXPECT_TRUE(blast->blast->isPlaying());
+    EXPECT_LT(glm::distance(fire.position(), car.object().position()), 4.f);
+    const engine::Vec2 screen(1280.f, 720.f);
+    auto* lens = blast->lens->getComponent<engine::Camera>();
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(engine::Camera::active(world), lens);
+    // the wreck's centre stays on screen, in front of the lens, through the wreck's five seconds
+    for (int i = 0; i < 300; ++i) {
+        world.step(1.0 / 60);
+        if (i % 30 != 29) continue;
+        const engine::Vec3 p =
+            lens->worldToScreenPoint(car.object().position() + engine::Vec3(0.f, 0.8f, 0.f), screen);
+        EXPECT_GT(p.z, 0.f) << "frame " << i;
+        EXPECT_TRUE(p.x > 0.1f * screen.x && p.x < 0.9f * screen.x && p.y > 0.1f * screen.y &&
+                    p.y < 0.9f * screen.y)
+            << "frame " << i << " at " << p.x << ", " << p.y;
+    }
 }
 
 }  // namespace
