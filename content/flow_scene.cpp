@@ -13,6 +13,7 @@
 #include "game/anim/transform_animations.h"
 #include "game/flow/corvan_add_ons.h"
 #include "game/flow/manager.h"
+#include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
 #include "game/flow/text_a_nim.h"
 #include "game/flow/ui_stuff.h"
@@ -53,6 +54,10 @@ constexpr float kGameOverDelay = 5.f;
 /// 0..1
 constexpr float kStartMusicVolume = 1.f;
 constexpr float kSlapVolume = 0.8f;
+/// reference pixels from the top: the first pop-up line, below the rotate-camera toggle
+constexpr float kFirstMessageLine = -116.f;
+/// reference pixels between two pop-up lines (a message is 56 high)
+constexpr float kMessageLineStep = 60.f;
 
 // ---- widgets ---------------------------------------------------------------------------------------
 
@@ -268,10 +273,14 @@ void buildFlow(World& world, SceneRefs& refs) {
     // Pop-up messages over whichever screen shows (gear changes and kills happen in training too), below
     // the fade. Each message is a copy of the template, made beside it.
     Object& messages = uiObject(world, "Messages", *canvas, UiRect::stretch());
-    auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, -112, 1000, 64), "", 46,
-                          kWhite, TextAlign::Center, true);
+    auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, kFirstMessageLine, 1000, 56),
+                          "", 46, kWhite, TextAlign::Center, true);
     message.object().addComponent<game::TextANim>().txt = message;
     message.object().setActive(false);
+    auto& lines = messages.addComponent<game::MessageLines>();
+    lines.sample = message;
+    lines.firstLine = kFirstMessageLine;
+    lines.lineStep = kMessageLineStep;
 
     // Above the screens: the fade, then the tilt hint and the car picture on it.
     auto& fade = image(world, "Fade", *canvas, UiRect::stretch(), kClearBlack);

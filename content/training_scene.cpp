@@ -17,6 +17,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
+#include "game/flow/message_lines.h"
 #include "game/flow/training_system.h"
 #include "game/flow/ui_typewriter.h"
 #include "game/vehicle/car_controller.h"
@@ -96,6 +97,9 @@ constexpr Color kConcreteDark{0.30f, 0.29f, 0.28f};
 constexpr Color kTyre{0.06f, 0.06f, 0.06f};
 constexpr Color kRust{0.36f, 0.20f, 0.12f};
 constexpr Color kSoot{0.12f, 0.11f, 0.11f};
+/// reference pixels: the message panel's distance from the top, its size, and the gap below it that
+/// pop-up messages keep; narrow enough for a 4:3 screen (960 wide)
+constexpr float kPanelTop = 20.f, kPanelWidth = 900.f, kPanelHeight = 176.f, kPanelGap = 12.f;
 constexpr Color kPanel{0.04f, 0.04f, 0.07f, 0.72f};
 constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
@@ -218,10 +222,11 @@ struct MessageBox {
 
 /// The panel near the top with the typed text; the text is also the control that closes it.
 MessageBox messageBox(World& world, Object& screen, const engine::Ref<game::TrainingSystem>& training) {
-    Object& panel = image(world, "MessagePanel", screen,
-                          UiRect::anchored({0.5f, 1.f}, {0.f, -20.f}, {1100.f, 176.f}), kPanel)
-                        .object();
-    image(world, "Accent", panel, UiRect::anchored({0.5f, 1.f}, {0.f, 0.f}, {1100.f, 6.f}), kAccent)
+    Object& panel =
+        image(world, "MessagePanel", screen,
+              UiRect::anchored({0.5f, 1.f}, {0.f, -kPanelTop}, {kPanelWidth, kPanelHeight}), kPanel)
+            .object();
+    image(world, "Accent", panel, UiRect::anchored({0.5f, 1.f}, {0.f, 0.f}, {kPanelWidth, 6.f}), kAccent)
         .cornerRadius = 3;
     UiRect inner = UiRect::stretch();
     inner.sizeDelta = {-48.f, -24.f};
@@ -262,6 +267,11 @@ void buildTraining(World& world, SceneRefs& refs) {
     training.scene = *manager;
 
     const MessageBox box = messageBox(world, *screen, trainsys);
+    // pop-up messages during training line up below the panel
+    if (auto* lines = world.findComponent<game::MessageLines>()) {
+        lines->panel = *box.panel;
+        lines->firstLineBelowPanel = -(kPanelTop + kPanelHeight + kPanelGap);
+    }
     typewriter.textBox = *box.text;
     training.panel = *box.panel;
     training.textMessage = box.text->object();
