@@ -17,6 +17,7 @@
 #include "game/flow/scenes.h"
 #include "game/flow/text_a_nim.h"
 #include "game/flow/ui_stuff.h"
+#include "game/score/hud_stats.h"
 #include "game/score/points_counter.h"
 #include "game/score/record_banner.h"
 #include "game/score/timer.h"
@@ -54,6 +55,8 @@ constexpr float kGameOverDelay = 5.f;
 /// 0..1
 constexpr float kStartMusicVolume = 1.f;
 constexpr float kSlapVolume = 0.8f;
+/// share of the screen's width kept clear of the HUD at each side, and reference pixels at top and bottom
+constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
 /// reference pixels from the top: the first pop-up line, below the rotate-camera toggle
 constexpr float kFirstMessageLine = -116.f;
 /// reference pixels between two pop-up lines (a message is 56 high)
@@ -113,12 +116,6 @@ UiRect centered(float x, float y, float w, float h) {
 }
 UiRect anchored(Vec2 anchor, float x, float y, float w, float h) {
     return UiRect::anchored(anchor, {x, y}, {w, h});
-}
-/// The whole parent, inset by `margin` reference pixels on every side.
-UiRect inset(float margin) {
-    UiRect r = UiRect::stretch();
-    r.sizeDelta = {-2.f * margin, -2.f * margin};
-    return r;
 }
 
 engine::AudioSource& audio(World& world, std::string name, Object& parent, content::sounds::Clip clip,
@@ -246,13 +243,21 @@ void buildFlow(World& world, SceneRefs& refs) {
     // Game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay.
     Object& game = uiObject(world, "GameScreen", *canvas, UiRect::stretch());
     // The run's HUD: shown from the start of a run, hidden with the game over.
-    Object& controls = uiObject(world, "controllerCanvas", game, UiRect::stretch());
+    // Its rect is the screen's safe area: a share of the width off each side (phones' notches and rounded
+    // corners grow with the width) and a strip off the top and bottom.
+    UiRect safe = UiRect::stretch();
+    safe.anchorMin = {kSafeSideShare, 0.f};
+    safe.anchorMax = {1.f - kSafeSideShare, 1.f};
+    safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
+    Object& controls = uiObject(world, "controllerCanvas", game, safe);
     controls.setActive(false);
-    Object& fuelBox = image(world, "Fuel", controls, anchored({0.f, 1.f}, 24, -24, 340, 64), kPanel,
+    Object& fuelBox = image(world, "Fuel", controls, anchored({0.f, 1.f}, 24, -24, 340, 100), kPanel,
                             engine::Image::Shape::RoundedRect)
                           .object();
-    auto& fuel = label(world, "FuelLabel", fuelBox, inset(16), "Fuel Timer: " + std::to_string(kFuelSeconds),
-                       34, kWhite, TextAlign::Left, true);
+    auto& fuel = label(world, "FuelLabel", fuelBox, anchored({0.5f, 1.f}, 0, -8, 308, 48),
+                       "Fuel Timer: " + std::to_string(kFuelSeconds), 34, kWhite, TextAlign::Left, true);
+    auto& stats = label(world, "RunStats", fuelBox, anchored({0.5f, 0.f}, 0, 8, 308, 36), "", 26,
+                        Color{0.85f, 0.85f, 0.9f, 1.f}, TextAlign::Left, true);
     auto& lastSeconds = label(world, "LastSeconds", game, centered(0, 40, 420, 320), "", 240,
                               Color{kAccent.r, kAccent.g, kAccent.b, 0.f}, TextAlign::Center, true);
 
@@ -267,6 +272,10 @@ void buildFlow(World& world, SceneRefs& refs) {
     timer.startTime = kFuelSeconds;
     timer.timer = fuel;
     timer.finalMessage = lastSeconds;
+    auto& runStats = fuelBox.addComponent<game::HudStats>();
+    runStats.points = points;
+    runStats.timer = timer;
+    runStats.label = stats;
 
     Object& training = uiObject(world, "TrainingScreen", *canvas, UiRect::stretch());
 

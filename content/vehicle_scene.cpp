@@ -318,13 +318,13 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
         engine::Ref<game::SpeedChanger> gears = speed;
         button(
-            world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {160.f, 84.f}, {88.f, 60.f}),
+            world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {40.f, 236.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->increasseSpeed();
             },
             "SpeedChanger.increasseSpeed");
         button(
-            world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {160.f, 16.f}, {88.f, 60.f}),
+            world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {40.f, 164.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->decreaseSpeed();
             },
