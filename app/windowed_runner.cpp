@@ -12,6 +12,7 @@
 #include "app/game_session.h"
 #include "app/log_file.h"
 #include "app/platform_services.h"
+#include "app/run_quit.h"
 #include "app/timeline_feeder.h"
 #include "app/trace_watcher.h"
 #include "app/trace_writer.h"
@@ -119,7 +120,9 @@ int runWindowed(const Options& options) {
     while (!frontend.quitRequested()) {
         if (frontend.paused()) {
             // The world stands still; the time spent here must not reach the next frame as one long step.
+            frontend.setQuitOffered(runInProgress(session.refs));
             frontend.pausedFrame();
+            if (frontend.takeQuitChoice()) quitRun(session.refs);
             last = Clock::now();
             continue;
         }
