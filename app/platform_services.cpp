@@ -1,5 +1,6 @@
 #include "app/platform_services.h"
 
+#include "app/desktop_links.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -14,7 +15,10 @@ std::filesystem::path dirOr(const std::string& given, std::filesystem::path fall
 PlatformServices::PlatformServices(const Options& options)
     : settings_(dirOr(options.settingsDir, engine::defaultDataDir())),
       analytics_(dirOr(options.dataDir, engine::defaultStateDir()) / "analytics.jsonl") {
-    if (options.headless) device_ = std::make_unique<engine::RecordingDeviceServices>();
+    if (options.headless)
+        device_ = std::make_unique<engine::RecordingDeviceServices>();
+    else
+        device_ = std::make_unique<DesktopDeviceServices>(DEADLANE_WEB_STORE_PAGE);
     engine::setSettings(&settings_);
     engine::setAnalytics(&analytics_);
     if (device_) engine::setDeviceServices(device_.get());

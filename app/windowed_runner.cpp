@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/platform/device_services.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
@@ -123,6 +124,7 @@ int runWindowed(const Options& options) {
             frontend.setQuitOffered(runInProgress(session.refs));
             frontend.pausedFrame();
             if (frontend.takeQuitChoice()) quitRun(session.refs);
+            engine::deviceServices().reapFinishedOpeners();
             last = Clock::now();
             continue;
         }
@@ -130,6 +132,7 @@ int runWindowed(const Options& options) {
         const double dt = options.fixedDt ? options.dt : std::chrono::duration<double>(now - last).count();
         last = now;
         world.step(dt);
+        engine::deviceServices().reapFinishedOpeners();
         if (options.bench) {
             meter.frameDone(world.time().frameCount());
             meter.frameDrawn(frontend.stats().drawCalls);

@@ -55,6 +55,8 @@ constexpr float kGameOverDelay = 5.f;
 /// 0..1
 constexpr float kStartMusicVolume = 1.f;
 constexpr float kSlapVolume = 0.8f;
+/// seconds the "Opening..." word stays after a store button, and then takes to fade
+constexpr float kOpeningHold = 1.2f, kOpeningFade = 0.8f;
 /// share of the screen's width kept clear of the HUD at each side, and reference pixels at top and bottom
 constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
 /// reference pixels from the top: the first pop-up line, below the rotate-camera toggle
@@ -165,13 +167,29 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
            "Scenes.TrainingSeason", [s = scenes] {
                if (s) s->TrainingSeason();
            });
+    // A store page opens outside the game: a short word says that the press was heard.
+    auto& opening = label(world, "Opening", root, anchored({0.5f, 0.f}, 0, 6, 600, 32), "Opening...", 26,
+                          Color{1.f, 1.f, 1.f, 0.f});
+    engine::Ref<engine::TextLabel> notice = opening;
+    auto showOpening = [notice] {
+        auto* l = notice.get();
+        if (!l) return;
+        l->color.a = 1.f;
+        if (game::TransformAnimations::ins)
+            game::TransformAnimations::ins->changeColor(*l, Color{1.f, 1.f, 1.f, 0.f}, kOpeningFade, "l",
+                                                        kOpeningHold);
+    };
     button(world, "More", root, anchored({0.5f, 0.f}, 0, 40, 260, 76), "MORE GAMES", 30, kButton,
-           "UiStuff.More", [u = ui] {
-               if (u) u->More();
+           "UiStuff.More", [u = ui, showOpening] {
+               if (!u) return;
+               u->More();
+               showOpening();
            });
     button(world, "RateUs", root, anchored({0.5f, 0.f}, 300, 40, 260, 76), "RATE US", 30, kButton,
-           "UiStuff.RateUs", [u = ui] {
-               if (u) u->RateUs();
+           "UiStuff.RateUs", [u = ui, showOpening] {
+               if (!u) return;
+               u->RateUs();
+               showOpening();
            });
     return s;
 }

@@ -11,8 +11,10 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/device_services.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
 #include "game/flow/ui_stuff.h"
@@ -110,6 +112,25 @@ TEST_F(MessageLinesTest, MessagesDuringTrainingStayClearOfItsPanel) {
     step(1);
     ASSERT_EQ(shown().size(), 4u);
     expectApart(shown(), panel);
+}
+
+TEST_F(MessageLinesTest, AStoreButtonSaysTheStorePageIsOpening) {
+    engine::RecordingDeviceServices device;
+    engine::setDeviceServices(&device);
+    engine::Object* opening = refs.startScreen->findChild("Opening");
+    ASSERT_NE(opening, nullptr);
+    auto* word = opening->getComponent<engine::TextLabel>();
+    EXPECT_EQ(word->text(), "Opening...");
+    EXPECT_FLOAT_EQ(word->color.a, 0.f);
+    for (const char* name : {"More", "RateUs"}) {
+        refs.startScreen->findChild(name)->getComponent<engine::Button>()->click();
+        step(1);
+        EXPECT_FLOAT_EQ(word->color.a, 1.f) << name;
+        step(150);
+        EXPECT_FLOAT_EQ(word->color.a, 0.f) << name;
+    }
+    EXPECT_EQ(device.openedUrls().size(), 2u);
+    engine::setDeviceServices(nullptr);
 }
 
 }  // namespace
