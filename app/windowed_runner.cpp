@@ -50,6 +50,11 @@ int runWindowed(const Options& options) {
         (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
             "deadlane.log",
         options.logLevel);
+    // The log file takes the asked level; the terminal shows warnings and errors (everything when debug
+    // lines were asked for).
+    engine::log::setStderrLevel(options.logLevel == engine::log::Level::Debug
+                                    ? engine::log::Level::Debug
+                                    : std::max(options.logLevel, engine::log::Level::Warning));
     Timeline timeline;
     if (std::string error; !options.inputFile.empty() && !loadTimeline(options.inputFile, timeline, error)) {
         std::cerr << "deadlane: " << error << '\n';
