@@ -16,6 +16,17 @@ bool readDouble(std::string_view text, double& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+/// Seconds as a number or a fraction ("1/60"), so that a frame time can be given exactly.
+bool readSeconds(std::string_view text, double& out) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return readDouble(text, out);
+    double num = 0, den = 0;
+    if (!readDouble(text.substr(0, slash), num) || !readDouble(text.substr(slash + 1), den) || den == 0)
+        return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
 template <class Int>
 bool readInt(std::string_view text, Int& out) {
     const char* end = text.data() + text.size();
@@ -73,11 +84,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     };
     const ValuedOption valued[] = {
         {"--seed", "a whole number", [&](const std::string& v) { return readInt(v, o.seed); }},
-        {"--dt", "a positive number of seconds up to the longest frame (1/3)",
+        {"--dt", "a positive number of seconds (or a fraction such as 1/60) up to the longest frame (1/3)",
          [&](const std::string& v) {
              // The frame loop clamps longer frames, so real time would no longer be frames x dt.
              double d = 0;
-             if (!readDouble(v, d) || d <= 0 || d > engine::TimeSettings{}.maximumDeltaTime) return false;
+             if (!readSeconds(v, d) || d <= 0 || d > engine::TimeSettings{}.maximumDeltaTime) return false;
              o.dt = d;
              o.fixedDt = true;
              return true;
@@ -97,6 +108,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         {"--input", "a file", text(o.inputFile)},
         {"--trace", "a file", text(o.traceFile)},
         {"--screenshot", "a file", text(o.screenshotFile)},
+        {"--record", "a file", text(o.recordFile)},
         {"--at", "a number of seconds", nonNegative(o.screenshotAt)},
         {"--log-level", "debug, info, warning or error",
          [&](const std::string& v) { return engine::log::parseLevel(v, o.logLevel); }},
@@ -145,8 +157,9 @@ In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad pl
 
   --headless            no window or sound; run as fast as possible
   --seed N              seed of the game's random draws (default 1)
-  --dt S                frame time of a headless run in seconds (default 1/60); given
-                        to a windowed run, it steps this fixed time instead of the clock
+  --dt S                frame time of a headless run in seconds or as a fraction
+                        (default 1/60); given to a windowed run, it steps this fixed
+                        time instead of the clock
   --width W, --height H screen size in pixels (default 1280x720)
   --seconds S           stop after S seconds of real time
   --frames N            stop after N frames
@@ -158,9 +171,12 @@ In the window: F11 or Alt+Enter toggles full screen, Escape pauses; a gamepad pl
                           key down|up NAME, touch ID began|moved|stationary|ended X Y,
                           tilt X, platform android|iphone|other, press NAME,
                           hold NAME, release NAME, slider NAME VALUE
+  --record FILE         write a windowed run's input as such a timeline; recorded
+                        with --dt, --input replays it to the same outcome
   --trace FILE          write what a player would see change as JSON Lines
   --list-controls       print the on-screen controls and what each calls
-  --log-level LEVEL     debug, info, warning or error (default info)
+  --log-level LEVEL     debug, info, warning or error (default info); a window's
+                        terminal shows warnings and errors, its log file this level
   --fullscreen          open the window full screen
   --no-vsync            do not wait for the display between frames
   --autoplay            let the bot play

@@ -10,6 +10,7 @@
 #include "app/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
+#include "app/input_recorder.h"
 #include "app/log_file.h"
 #include "app/platform_services.h"
 #include "app/run_quit.h"
@@ -60,6 +61,14 @@ int runWindowed(const Options& options) {
         std::cerr << "deadlane: " << error << '\n';
         return 2;
     }
+    std::ofstream recordFile;
+    if (!options.recordFile.empty()) {
+        recordFile.open(options.recordFile, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!recordFile) {
+            std::cerr << "deadlane: cannot write input record file '" << options.recordFile << "'\n";
+            return 2;
+        }
+    }
     std::ofstream traceFile;
     if (!options.traceFile.empty()) {
         traceFile.open(options.traceFile, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -109,7 +118,13 @@ int runWindowed(const Options& options) {
     engine::UiEvents pointer(engine::input());
     std::optional<TraceWatcher> watcher;
     std::optional<Autoplay> bot;
+    std::optional<InputRecorder> recorder;
     world.addSystem(feeder);
+    if (recordFile.is_open()) {
+        world.addSystem(recorder.emplace(engine::input(), recordFile));
+        recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt, options.fixedDt,
+                              options.seed);
+    }
     if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
@@ -156,6 +171,7 @@ int runWindowed(const Options& options) {
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);
+    if (recorder) world.removeSystem(*recorder);
     world.removeSystem(feeder);
     frontend.detach(world);
     trace.reset();
