@@ -162,19 +162,19 @@ engine::ParticleSettings flash(float size) {
 
 engine::ParticleSettings smoke(float size) {
     engine::ParticleSettings s;
-    s.duration = 0.4f;
+    s.duration = 0.6f;
     s.playOnEnable = true;
-    s.burst = 28;
-    s.rate = 30;
-    s.lifetimeMin = 1.4f;
-    s.lifetimeMax = 2.6f;
+    s.burst = 36;
+    s.rate = 40;
+    s.lifetimeMin = 1.8f;
+    s.lifetimeMax = 3.2f;
     s.speedMin = 1.f * size;
     s.speedMax = 3.5f * size;
     s.shapeRadius = 0.6f * size;
-    s.sizeStart = 1.6f * size;
-    s.sizeEnd = 5.f * size;
-    s.colorStart = Color(1.f, 0.48f, 0.1f, 0.9f);
-    s.colorEnd = Color(0.05f, 0.04f, 0.04f, 0.f);
+    s.sizeStart = 1.8f * size;
+    s.sizeEnd = 6.5f * size;
+    s.colorStart = Color(1.f, 0.48f, 0.1f, 0.95f);
+    s.colorEnd = Color(0.06f, 0.05f, 0.05f, 0.f);
     s.gravity = -1.2f;  // the smoke ball rises
     s.additive = false;
     s.maxParticles = 64;

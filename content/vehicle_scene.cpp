@@ -45,9 +45,9 @@ using engine::Vec3;
 constexpr Vec2 kSpeedLimit{10.f, 20.f};
 /// the steering-sensitivity slider's range; 1 is the stored default
 constexpr float kSensitivityMin = 0.2f, kSensitivityMax = 2.f;
-/// world units in front of a head light that do not hide its glow: the whole car, seen from behind, so the
-/// flash on a lane change or a gear down shows from the chase camera
-constexpr float kHeadLightClearance = 6.f;
+/// world units in front of a head light that do not hide its glow: the lamp's own lens. Seen from behind,
+/// the car's body hides the lights (no glow drawn over the cab); from the front and the sides they shine.
+constexpr float kHeadLightClearance = 0.5f;
 /// kilograms of the crash camera body: heavy enough that its impulses lift it a few metres and drift it
 /// slowly over the wreck rather than fling it out of sight
 constexpr float kCrashCamMass = 6.f;
@@ -64,11 +64,13 @@ constexpr float kCrashCamFieldOfView = 68.f;
 constexpr Vec3 kBulletCamOffset{0.f, 0.25f, -1.2f};
 
 // ---- colours ---------------------------------------------------------------------------------------
-constexpr Color kPaint{1.f, 0.76f, 0.05f};  // saturated yellow
-constexpr Color kPaintDark{0.78f, 0.55f, 0.02f};
+constexpr Color kPaint{0.02f, 0.70f, 0.72f};  // saturated teal: it stands out of the orange dusk
+constexpr Color kPaintDark{0.01f, 0.47f, 0.52f};
 constexpr Color kGlass{0.06f, 0.08f, 0.12f};
 constexpr Color kTyre{0.05f, 0.05f, 0.05f};
-constexpr Color kRim{0.55f, 0.55f, 0.58f};
+/// the tyre's wall, a shade off the asphalt, and a bright rim: the wheels read on the dark road
+constexpr Color kTyreWall{0.2f, 0.2f, 0.21f};
+constexpr Color kRim{0.86f, 0.87f, 0.9f};
 constexpr Color kTrim{0.16f, 0.16f, 0.18f};
 constexpr Color kHeadLamp{1.f, 0.93f, 0.7f};
 constexpr Color kTailLamp{0.9f, 0.08f, 0.05f};
@@ -133,8 +135,10 @@ engine::Ref<game::RotateWheels> wheel(engine::World& world, Object& car, std::st
     auto& spin = pivot.addComponent<game::RotateWheels>();
     part(world, pivot, "Tyre", MeshKind::Cylinder, kTyre, Vec3(0.f), Vec3(0.9f, 0.17f, 0.9f), Vec3(0, 0, 90));
     const float side = position.x > 0 ? 0.18f : -0.18f;
-    part(world, pivot, "RimBar", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.04f, 0.62f, 0.12f));
-    part(world, pivot, "RimCross", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.04f, 0.12f, 0.62f));
+    part(world, pivot, "TyreWall", MeshKind::Cylinder, kTyreWall, Vec3(side * 0.5f, 0, 0),
+         Vec3(0.78f, 0.1f, 0.78f), Vec3(0, 0, 90));
+    part(world, pivot, "RimBar", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.05f, 0.56f, 0.14f));
+    part(world, pivot, "RimCross", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.05f, 0.14f, 0.56f));
     return spin;
 }
 
@@ -221,7 +225,7 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
                               std::tuple{"WheelRL", -1.05f, -1.45f}, std::tuple{"WheelRR", 1.05f, -1.45f}})
         speed.tyre.push_back(wheel(world, car, name, Vec3(x, 0.45f, z)));
     for (float x : {-0.72f, 0.72f}) {
-        Object& light = empty(world, &car, x < 0 ? "HeadLightL" : "HeadLightR", Vec3(x, 0.9f, 2.5f));
+        Object& light = empty(world, &car, x < 0 ? "HeadLightL" : "HeadLightR", Vec3(x, 0.9f, 2.6f));
         auto& flare = light.addComponent<engine::LensFlare>();
         flare.color = Color(1.f, 0.88f, 0.62f);
         flare.size = 1.8f;

@@ -183,8 +183,8 @@ engine::ParticleSettings muzzleFlash() {
     s.speedMax = 6.f;
     s.spread = 0.35f;
     s.shapeRadius = 0.03f;
-    s.sizeStart = 0.55f;
-    s.sizeEnd = 0.1f;
+    s.sizeStart = 1.1f;  // a star the size of the gun's body
+    s.sizeEnd = 0.2f;
     s.colorStart = Color(1.f, 0.95f, 0.55f, 1.f);
     s.colorEnd = Color(1.f, 0.45f, 0.05f, 0.f);
     s.localSpace = true;
