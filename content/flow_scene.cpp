@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "game/anim/transform_animations.h"
 #include "game/flow/corvan_add_ons.h"
+#include "game/flow/first_run_hint.h"
 #include "game/flow/manager.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
@@ -314,6 +315,15 @@ void buildFlow(World& world, SceneRefs& refs) {
     auto& phone = icon(world, "PhoneTilt", *canvas, centered(-170, 10, 160, 260), "phone", kClearWhite);
     phone.object().setActive(false);
     auto& car = icon(world, "CarPng", *canvas, centered(140, -10, 300, 150), "car", kClearWhite);
+    auto& hintWords =
+        label(world, "ControlsHint", *canvas, centered(0, -210, 1000, 110), "", 30, kClearWhite);
+    auto& hint = flow.addComponent<game::FirstRunHint>();
+    hint.tiltPicture = phone;
+    hint.words = hintWords;
+    hint.phoneText = "Tilt the phone to change lane\nDrag to aim, tap FIRE to shoot";
+    hint.desktopText =
+        "A / D or Left / Right: change lane    W / S: gear\n"
+        "Drag to aim    Ctrl: fire    Shift: rocket    hold FLAME";
 
     Object& sound = world.createObject("FlowAudio");
     auto& musicStart = audio(world, "MusicStart", sound, sounds::startMusic(), kStartMusicVolume, true);
