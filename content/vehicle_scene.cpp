@@ -22,6 +22,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/vehicle/cam360.h"
+#include "game/vehicle/camera_clearance.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/rotate_camera.h"
@@ -60,6 +61,15 @@ constexpr float kCrashCamDrag = 0.6f;
 constexpr float kCrashCamAngularDrag = 4.f;
 /// degrees, vertical: wide enough to hold the wreck and its fire ball from a few metres
 constexpr float kCrashCamFieldOfView = 68.f;
+/// the wall turn's camera, on its pivot at the car: ahead of the car and above the wall's top, looking
+/// back down at the car
+constexpr Vec3 kTurnCamPlace{2.5f, 4.2f, 9.f};
+constexpr Vec3 kTurnCamAngles{17.f, 195.f, 0.f};
+/// world units: the effect cameras clip what comes nearer than this (a brick flying past), and the turn's
+/// lens keeps this much free room around it
+constexpr float kEffectNearClip = 0.6f, kEffectClearance = 0.9f;
+/// world units: the bullet camera clips a brick or a zombie's arm it grazes, not the bullet 1.2 ahead
+constexpr float kBulletNearClip = 0.45f;
 /// world units from the bullet the bullet camera trails at
 constexpr Vec3 kBulletCamOffset{0.f, 0.25f, -1.2f};
 
@@ -279,8 +289,13 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the wall-breaking turn: a pivot on the rig's spot, its camera ahead looking back -------------
     Object& pivot = empty(world, &car, "Cam360", Vec3(0.f));
-    Object& effectCam = empty(world, &pivot, "Cam360Camera", Vec3(2.5f, 3.f, 9.f), Vec3(10, 195, 0));
-    effectCam.addComponent<engine::Camera>().depth = 2;
+    // High enough to see the car over the falling wall; its lens keeps clear of the bricks in flight.
+    Object& effectCam = empty(world, &pivot, "Cam360Camera", kTurnCamPlace, kTurnCamAngles);
+    Object& turnLens = empty(world, &effectCam, "Lens");
+    auto& turnView = turnLens.addComponent<engine::Camera>();
+    turnView.depth = 2;
+    turnView.nearClip = kEffectNearClip;
+    turnLens.addComponent<game::CameraClearance>().clearance = kEffectClearance;
     effectCam.setActive(false);
     auto& turn = pivot.addComponent<game::Cam360>();
     turn.Cam = effectCam;
@@ -289,7 +304,9 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the bullet camera of the first-hit shot -----------------------------------------------------
     Object& bulletCam = world.createObject("BulletCamera");
-    bulletCam.addComponent<engine::Camera>().depth = 3;
+    auto& bulletView = bulletCam.addComponent<engine::Camera>();
+    bulletView.depth = 3;
+    bulletView.nearClip = kBulletNearClip;
     bulletCam.addComponent<game::CameraFollow>().offset = kBulletCamOffset;
     bulletCam.setActive(false);
 

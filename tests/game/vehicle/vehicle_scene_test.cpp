@@ -7,6 +7,7 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
@@ -14,6 +15,7 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
+#include "game/vehicle/cam360.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/crash_blast.h"
 #include "game/vehicle/speed_changer.h"
@@ -107,6 +109,46 @@ TEST(VehicleSceneTest, ACrashExplodesAtTheImpactAndTheThrownCameraKeepsTheWreckI
                     p.y < 0.9f * screen.y)
             << "frame " << i << " at " << p.x << ", " << p.y;
     }
+}
+
+TEST(VehicleSceneTest, TheWallTurnsCameraNeverSitsInsideSolidGeometryAndKeepsTheCarInView) {
+    engine::input().clear();
+    engine::settings().deleteAll();
+    engine::World world;
+    engine::PhysicsWorld physics(world);
+    const content::SceneRefs refs = content::buildScene(world);
+    game::CarController& car = *refs.car;
+    world.step(1.0 / 60);
+    refs.manager->StartGame();
+    for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
+
+    // a heap of bricks where the turn's camera passes behind the car
+    engine::Object& heap = world.createObject("BrickHeap");
+    heap.setPosition(car.object().position() + engine::Vec3(0.f, 4.f, -9.f));
+    heap.addComponent<engine::BoxCollider>(engine::Vec3(4.f, 3.f, 3.f));
+    car.WallBreakingEffectMethod();
+    engine::Object* lensObject = car.Cam360->Cam->findChild("Lens");
+    ASSERT_NE(lensObject, nullptr);
+    auto* lens = lensObject->getComponent<engine::Camera>();
+    std::vector<engine::Collider*> found;
+    int inView = 0, frames = 0, lifted = 0;
+    const double end = world.time().realTime() + 11.0;
+    while (world.time().realTime() < end) {
+        world.step(1.0 / 60);
+        if (!lensObject->activeInHierarchy()) continue;
+        ++frames;
+        const engine::Vec3 at = lensObject->position();
+        engine::Physics::overlapSphere(at, lens->nearClip, found, engine::kDefaultQueryMask,
+                                       engine::QueryTriggerInteraction::Ignore);
+        EXPECT_TRUE(found.empty()) << "inside " << found.front()->object().name() << " at frame " << frames;
+        if (at.y > car.Cam360->Cam->position().y + 0.1f) ++lifted;
+        const engine::Vec3 p =
+            lens->worldToScreenPoint(car.object().position() + engine::Vec3(0.f, 1.f, 0.f), {1280.f, 720.f});
+        if (p.z > 0.f && p.x > 0.f && p.x < 1280.f && p.y > 0.f && p.y < 720.f) ++inView;
+    }
+    EXPECT_GT(frames, 500);
+    EXPECT_GT(lifted, 0) << "the heap was in the camera's way";
+    EXPECT_GT(inView, frames * 9 / 10) << "the car stays in view through the turn";
 }
 
 }  // namespace
