@@ -17,6 +17,9 @@ void FirstRunHint::lateUpdate() {
     // a desktop has no tilt: its picture stays off, the keys say it all
     if (!phone && o.activeSelf()) o.setActive(false);
     w->color.a = shown_ ? picture->color.a : 0.f;
+    // off the screen's walk while invisible
+    const bool visible = w->color.a > 0.f;
+    if (w->object().activeSelf() != visible) w->object().setActive(visible);
 }
 
 }  // namespace game

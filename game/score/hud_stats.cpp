@@ -17,7 +17,8 @@ void HudStats::lateUpdate() {
     shownKills_ = kills;
     shownSeconds_ = seconds;
     char text[48];
-    std::snprintf(text, sizeof text, "Kills %d   Time %d:%02d", kills, seconds / 60, seconds % 60);
+    // short enough to be kept in the label's own room (no allocation when the frame is drawn)
+    std::snprintf(text, sizeof text, "Kills %d  %d:%02d", kills, seconds / 60, seconds % 60);
     l->setText(text);
 }
 
