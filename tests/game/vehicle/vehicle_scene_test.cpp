@@ -65,17 +65,28 @@ TEST(VehicleSceneTest, GearControlsAndSensitivitySliderDriveTheCarDuringARun) {
     EXPECT_TRUE(car.runEnded());
 }
 
-TEST(VehicleSceneTest, ACrashExplodesAtTheImpactAndTheThrownCameraKeepsTheWreckInView) {
-    engine::input().clear();
-    engine::settings().deleteAll();
-    engine::World world;
-    engine::PhysicsWorld physics(world);
-    const content::SceneRefs refs = content::buildScene(world);
-    game::CarController& car = *refs.car;
-    world.step(1.0 / 60);
-    refs.manager->StartGame();
-    for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
+/// The built-in scene three seconds into a run: the car drives.
+class RunningScene : public ::testing::Test {
+protected:
+    RunningScene() {
+        world.step(1.0 / 60);
+        refs.manager->StartGame();
+        for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
+    }
+    content::SceneRefs build() {
+        engine::input().clear();
+        engine::settings().deleteAll();
+        return content::buildScene(world);
+    }
 
+    // in this order: each is made from the ones above it
+    engine::World world;
+    engine::PhysicsWorld physics{world};
+    content::SceneRefs refs = build();
+    game::CarController& car = *refs.car;
+};
+
+TEST_F(RunningScene, ACrashExplodesAtTheImpactAndTheThrownCameraKeepsTheWreckInView) {
     auto* blast = world.findComponent<game::CrashBlast>();
     ASSERT_NE(blast, nullptr);
     ASSERT_TRUE(blast->blast && blast->lens);
@@ -111,17 +122,7 @@ TEST(VehicleSceneTest, ACrashExplodesAtTheImpactAndTheThrownCameraKeepsTheWreckI
     }
 }
 
-TEST(VehicleSceneTest, TheWallTurnsCameraNeverSitsInsideSolidGeometryAndKeepsTheCarInView) {
-    engine::input().clear();
-    engine::settings().deleteAll();
-    engine::World world;
-    engine::PhysicsWorld physics(world);
-    const content::SceneRefs refs = content::buildScene(world);
-    game::CarController& car = *refs.car;
-    world.step(1.0 / 60);
-    refs.manager->StartGame();
-    for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
-
+TEST_F(RunningScene, TheWallTurnsCameraNeverSitsInsideSolidGeometryAndKeepsTheCarInView) {
     // a heap of bricks where the turn's camera passes behind the car
     engine::Object& heap = world.createObject("BrickHeap");
     heap.setPosition(car.object().position() + engine::Vec3(0.f, 4.f, -9.f));
