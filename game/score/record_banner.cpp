@@ -6,10 +6,10 @@
 
 namespace game {
 
-bool RecordBanner::recordRun() const {
+void RecordBanner::onEnable() {
     const PointsCounter* p = points.get();
     // until the next reload the in-memory record is the one the run was played against
-    return p && p->playTime > PointsCounter::timePlayed;
+    record_ = p && p->playTime > PointsCounter::timePlayed;
 }
 
 void RecordBanner::lateUpdate() {

@@ -22,12 +22,15 @@ public:
     /// 0..1, the ribbon's alpha at the record image's full glow
     float ribbonAlpha = 0.95f;
 
+    /// The card shows: whether the run beat its record is settled now, before the record is reloaded.
+    void onEnable() override;
     void lateUpdate() override;
 
     /// True when the finished run beat the record it was played against.
-    bool recordRun() const;
+    bool recordRun() const { return record_; }
 
 private:
+    bool record_ = false;
     int shownTime_ = -1, shownKills_ = -1;
 };
 

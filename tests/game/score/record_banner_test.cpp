@@ -43,7 +43,11 @@ TEST_F(RecordBannerTest, ARecordRunShowsTheRibbonAndAnyOtherRunTheStoredBest) {
     EXPECT_EQ(b.words->text(), "NEW RECORD");
     EXPECT_GT(b.ribbon->color.a, 0.9f);
     EXPECT_FLOAT_EQ(b.best->color.a, 0.f);
-    scene.seconds(6.0);  // back on the start screen
+    scene.seconds(2.6);  // the record reloaded, the card still up until the screens swap
+    ASSERT_TRUE(scene.finalCount().activeInHierarchy());
+    EXPECT_TRUE(b.recordRun());
+    EXPECT_FLOAT_EQ(b.best->color.a, 0.f) << "the new record is no 'best' beside itself";
+    scene.seconds(3.4);  // back on the start screen
 
     run(3.0);
     ASSERT_TRUE(scene.finalCount().activeInHierarchy());
