@@ -8,6 +8,7 @@
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
+#include "game/flow/training_step.h"
 #include "game/flow/training_system.h"
 #include "game/flow/ui_typewriter.h"
 #include "game/vehicle/car_controller.h"
@@ -156,6 +157,20 @@ void Autoplay::onTraining(engine::World& world, double now) {
         if (typing && typing->isRoutineRunning("ShowText")) return;
         if (messageSeen_ < 0) messageSeen_ = now;
         if (now - messageSeen_ >= kMessageRead && hand_.tapControl(world, "Message")) messageSeen_ = -1;
+        return;
+    }
+    // a step about a control: the bot uses it as the text asks
+    const game::TrainingStep* step = nullptr;
+    for (const engine::ObjectRef& e : training->elements)
+        if (const engine::Object* o = e.get(); o && o->activeInHierarchy())
+            if (const auto* s = o->getComponent<game::TrainingStep>(); s && !s->done()) step = s;
+    if (step && step->kind == game::TrainingStep::Kind::FlameHeld) return holdFlame(world, true);
+    if (flameHeld_) holdFlame(world, false);
+    if (step && step->kind == game::TrainingStep::Kind::GearChange) {
+        if (now - lastGearChange_ >= kGearPause) {
+            hand_.tapKey(Key::W);
+            lastGearChange_ = now;
+        }
         return;
     }
     look(refs_, true, sight_);

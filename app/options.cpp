@@ -18,6 +18,17 @@ bool readDouble(std::string_view text, double& out) {
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+/// Seconds as a number or a fraction ("1/60"), so that a frame time can be given exactly.
+bool readSeconds(std::string_view text, double& out) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return readDouble(text, out);
+    double num = 0, den = 0;
+    if (!readDouble(text.substr(0, slash), num) || !readDouble(text.substr(slash + 1), den) || den == 0)
+        return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
 template <class Int>
 bool readInt(std::string_view text, Int& out) {
     const char* end = text.data() + text.size();
@@ -107,11 +118,11 @@ void define(CLI::App& cli, Options& o) {
     cli.add_flag("--headless", o.headless, "no window or sound; run as fast as possible");
     valued("--seed", "N", "seed of the game's random draws (default 1)",
            [&o](const std::string& v) { return readInt(v, o.seed); });
-    valued("--dt", "S", "frame time in seconds, 0.0001 to 1/3 (default 1/60); a window given it steps it too",
+    valued("--dt", "S", "frame time in seconds or a fraction, 0.0001 to 1/3 (default 1/60); a window steps it too",
            [&o](const std::string& v) {
                // The frame loop clamps longer frames, so real time would no longer be frames x dt.
                double d = 0;
-               if (!readDouble(v, d) || d < kMinDt || d > engine::TimeSettings{}.maximumDeltaTime)
+               if (!readSeconds(v, d) || d < kMinDt || d > engine::TimeSettings{}.maximumDeltaTime)
                    return false;
                o.dt = d;
                o.fixedDt = true;
@@ -134,6 +145,7 @@ void define(CLI::App& cli, Options& o) {
     valued("--input", "FILE", "a timeline of player input, one \"T VERB ARGS\" event a line (below)",
            text(o.inputFile));
     valued("--trace", "FILE", "write what a player would see change as JSON Lines", text(o.traceFile));
+    valued("--record", "FILE", "write a windowed run's player input as a timeline for --input", text(o.recordFile));
     cli.add_flag("--list-controls", o.listControls, "print the on-screen controls and what each calls");
     valued("--log-level", "LEVEL", "debug, info, warning or error (default info)",
            [&o](const std::string& v) { return engine::log::parseLevel(v, o.logLevel); });

@@ -48,6 +48,8 @@ struct Options {
     /// print frame rate, allocations, memory (and draw calls, in a window) at the end of the run
     bool bench = false;
     std::string screenshotFile;
+    /// --record: where a windowed run writes the player's input as a timeline
+    std::string recordFile;
     /// real seconds into the run at which the screenshot is taken
     std::optional<double> screenshotAt;
 };

@@ -31,8 +31,8 @@ bool checkOutputs(const Options& o, std::string& error) {
     if (!o.inputFile.empty()) inputs.emplace_back(o.inputFile, "the input file");
     for (const char* name : {"settings.json", "settings.json.bak"})
         inputs.emplace_back(settingsDir / name, std::string("the settings file ") + name);
-    const std::pair<const char*, const std::string*> outputs[] = {{"--trace", &o.traceFile},
-                                                                  {"--screenshot", &o.screenshotFile}};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--trace", &o.traceFile}, {"--screenshot", &o.screenshotFile}, {"--record", &o.recordFile}};
     for (const auto& [option, file] : outputs) {
         if (file->empty()) continue;
         for (const auto& [input, what] : inputs) {

@@ -1,5 +1,6 @@
 #include "app/platform_services.h"
 
+#include "app/desktop_links.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -17,7 +18,10 @@ const engine::SettingsStore::Record kRecord{"Time", {"Zombie"}};
 PlatformServices::PlatformServices(const Options& options)
     : settings_(dirOr(options.settingsDir, engine::defaultDataDir()), kRecord),
       analytics_(dirOr(options.dataDir, engine::defaultStateDir()) / "analytics.jsonl") {
-    if (options.headless) device_ = std::make_unique<engine::RecordingDeviceServices>();
+    if (options.headless)
+        device_ = std::make_unique<engine::RecordingDeviceServices>();
+    else
+        device_ = std::make_unique<DesktopDeviceServices>(DEADLANE_WEB_STORE_PAGE);
     engine::setSettings(&settings_);
     engine::setAnalytics(&analytics_);
     if (device_) engine::setDeviceServices(device_.get());

@@ -14,8 +14,10 @@
 #include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
+#include "app/input_recorder.h"
 #include "app/log_file.h"
 #include "app/platform_services.h"
+#include "app/run_quit.h"
 #include "app/timeline_feeder.h"
 #include "app/trace_watcher.h"
 #include "app/trace_writer.h"
@@ -23,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/platform/device_services.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
@@ -67,11 +70,24 @@ int runWindowed(const Options& options) {
         (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
             "deadlane.log",
         options.logLevel);
+    // The log file takes the asked level; the terminal shows warnings and errors (everything when debug
+    // lines were asked for).
+    engine::log::setStderrLevel(options.logLevel == engine::log::Level::Debug
+                                    ? engine::log::Level::Debug
+                                    : std::max(options.logLevel, engine::log::Level::Warning));
     Timeline timeline;
     if (std::string error;
         !options.inputFile.empty() && !loadTimelineForScene(options.inputFile, timeline, error)) {
         std::cerr << "deadlane: " << error << '\n';
         return 2;
+    }
+    std::ofstream recordFile;
+    if (!options.recordFile.empty()) {
+        recordFile.open(options.recordFile, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!recordFile) {
+            std::cerr << "deadlane: cannot write input record file '" << options.recordFile << "'\n";
+            return 2;
+        }
     }
     std::ofstream traceFile;
     if (!options.traceFile.empty()) {
@@ -150,7 +166,13 @@ int runWindowed(const Options& options) {
     engine::UiEvents pointer(engine::input());
     std::optional<TraceWatcher> watcher;
     std::optional<Autoplay> bot;
+    std::optional<InputRecorder> recorder;
     world.addSystem(feeder);
+    if (recordFile.is_open()) {
+        world.addSystem(recorder.emplace(engine::input(), recordFile));
+        recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt, options.fixedDt,
+                              options.seed);
+    }
     if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
@@ -174,7 +196,10 @@ int runWindowed(const Options& options) {
     while (!frontend.quitRequested()) {
         if (frontend.paused()) {
             // The world stands still; the time spent here must not reach the next frame as one long step.
+            frontend.setQuitOffered(runInProgress(session.refs));
             frontend.pausedFrame();
+            if (frontend.takeQuitChoice()) quitRun(session.refs);
+            engine::deviceServices().reapFinishedOpeners();
             last = Clock::now();
             continue;
         }
@@ -186,6 +211,7 @@ int runWindowed(const Options& options) {
         if (options.bench && world.time().frameCount() == 1)
             meter.startupPart("first frame",
                               std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
+        engine::deviceServices().reapFinishedOpeners();
         if (options.bench) {
             meter.frameDone(world.time().frameCount());
             meter.frameDrawn(frontend.stats().drawCalls, frontend.stats().viewScale);
@@ -204,6 +230,7 @@ int runWindowed(const Options& options) {
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);
+    if (recorder) world.removeSystem(*recorder);
     world.removeSystem(feeder);
     frontend.detach(world);
     trace.reset();

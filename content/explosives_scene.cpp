@@ -22,6 +22,7 @@
 #include "game/flow/ui_stuff.h"
 #include "game/score/timer.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/crash_blast.h"
 #include "game/vehicle/rotate_camera.h"
 #include "game/weapons/bajuka.h"
 #include "game/weapons/barrel.h"
@@ -62,6 +63,8 @@ constexpr float kGroundWidth = 90.f;
 /// units, as buildWorld lays a road piece: asphalt either side of the centre, and the piece's length
 constexpr float kRoadHalfWidth = 12.f;
 constexpr float kPieceLength = 500.f;
+/// size of the car's crash explosion against a barrel's (1): a fire ball taller than the cab
+constexpr float kCrashBlastSize = 2.2f;
 
 // ---- colours ---------------------------------------------------------------------------------------
 constexpr Color kBarrelRed{0.74f, 0.08f, 0.06f};
@@ -160,19 +163,19 @@ engine::ParticleSettings flash(float size) {
 
 engine::ParticleSettings smoke(float size) {
     engine::ParticleSettings s;
-    s.duration = 0.4f;
+    s.duration = 0.6f;
     s.playOnEnable = true;
-    s.burst = 28;
-    s.rate = 30;
-    s.lifetimeMin = 1.4f;
-    s.lifetimeMax = 2.6f;
+    s.burst = 36;
+    s.rate = 40;
+    s.lifetimeMin = 1.8f;
+    s.lifetimeMax = 3.2f;
     s.speedMin = 1.f * size;
     s.speedMax = 3.5f * size;
     s.shapeRadius = 0.6f * size;
-    s.sizeStart = 1.6f * size;
-    s.sizeEnd = 5.f * size;
-    s.colorStart = Color(1.f, 0.48f, 0.1f, 0.9f);
-    s.colorEnd = Color(0.05f, 0.04f, 0.04f, 0.f);
+    s.sizeStart = 1.8f * size;
+    s.sizeEnd = 6.5f * size;
+    s.colorStart = Color(1.f, 0.48f, 0.1f, 0.95f);
+    s.colorEnd = Color(0.06f, 0.05f, 0.05f, 0.f);
     s.gravity = -1.2f;  // the smoke ball rises
     s.additive = false;
     s.maxParticles = 64;
@@ -438,6 +441,17 @@ void wireBarrels(engine::World& world, const SceneRefs& refs, engine::Ref<game::
     }
 }
 
+/// The car's crash: its fire ball and boom, played where the car hits, and the crash camera's lens.
+void crashBlast(engine::World& world, const SceneRefs& refs) {
+    game::CarController* car = refs.car.get();
+    if (!car) return;
+    Object& root = world.createObject("CrashBlast");
+    auto& blast = root.addComponent<game::CrashBlast>();
+    blast.car = *car;
+    blast.blast = explosionEffect(world, root, Vec3(0.f), kCrashBlastSize);
+    if (car->blastingCam) blast.lens = car->blastingCam->object().findChild("Lens");
+}
+
 }  // namespace
 
 void addBarrelSamples(engine::World& world, engine::Object& samples, int barrels, int fuelBarrels) {
@@ -452,6 +466,7 @@ void buildExplosives(engine::World& world, SceneRefs& refs) {
     burnMark(world, refs);
     rocketStops(world);
     wireBarrels(world, refs, rig);
+    crashBlast(world, refs);
 }
 
 }  // namespace content

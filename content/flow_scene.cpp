@@ -12,11 +12,15 @@
 #include "engine/ui/widgets.h"
 #include "game/anim/transform_animations.h"
 #include "game/flow/corvan_add_ons.h"
+#include "game/flow/first_run_hint.h"
 #include "game/flow/manager.h"
+#include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
 #include "game/flow/text_a_nim.h"
 #include "game/flow/ui_stuff.h"
+#include "game/score/hud_stats.h"
 #include "game/score/points_counter.h"
+#include "game/score/record_banner.h"
 #include "game/score/timer.h"
 
 namespace content {
@@ -52,6 +56,14 @@ constexpr float kGameOverDelay = 5.f;
 /// 0..1
 constexpr float kStartMusicVolume = 1.f;
 constexpr float kSlapVolume = 0.8f;
+/// seconds the "Opening..." word stays after a store button, and then takes to fade
+constexpr float kOpeningHold = 1.2f, kOpeningFade = 0.8f;
+/// share of the screen's width kept clear of the HUD at each side, and reference pixels at top and bottom
+constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
+/// reference pixels from the top: the first pop-up line, below the rotate-camera toggle
+constexpr float kFirstMessageLine = -116.f;
+/// reference pixels between two pop-up lines (a message is 56 high)
+constexpr float kMessageLineStep = 60.f;
 
 // ---- widgets ---------------------------------------------------------------------------------------
 
@@ -108,12 +120,6 @@ UiRect centered(float x, float y, float w, float h) {
 UiRect anchored(Vec2 anchor, float x, float y, float w, float h) {
     return UiRect::anchored(anchor, {x, y}, {w, h});
 }
-/// The whole parent, inset by `margin` reference pixels on every side.
-UiRect inset(float margin) {
-    UiRect r = UiRect::stretch();
-    r.sizeDelta = {-2.f * margin, -2.f * margin};
-    return r;
-}
 
 engine::AudioSource& audio(World& world, std::string name, Object& parent, content::sounds::Clip clip,
                            float volume, bool loop) {
@@ -162,13 +168,29 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
            "Scenes.TrainingSeason", [s = scenes] {
                if (s) s->TrainingSeason();
            });
+    // A store page opens outside the game: a short word says that the press was heard.
+    auto& opening = label(world, "Opening", root, anchored({0.5f, 0.f}, 0, 6, 600, 32), "Opening...", 26,
+                          Color{1.f, 1.f, 1.f, 0.f});
+    engine::Ref<engine::TextLabel> notice = opening;
+    auto showOpening = [notice] {
+        auto* l = notice.get();
+        if (!l) return;
+        l->color.a = 1.f;
+        if (game::TransformAnimations::ins)
+            game::TransformAnimations::ins->changeColor(*l, Color{1.f, 1.f, 1.f, 0.f}, kOpeningFade, "l",
+                                                        kOpeningHold);
+    };
     button(world, "More", root, anchored({0.5f, 0.f}, 0, 40, 260, 76), "MORE GAMES", 30, kButton,
-           "UiStuff.More", [u = ui] {
-               if (u) u->More();
+           "UiStuff.More", [u = ui, showOpening] {
+               if (!u) return;
+               u->More();
+               showOpening();
            });
     button(world, "RateUs", root, anchored({0.5f, 0.f}, 300, 40, 260, 76), "RATE US", 30, kButton,
-           "UiStuff.RateUs", [u = ui] {
-               if (u) u->RateUs();
+           "UiStuff.RateUs", [u = ui, showOpening] {
+               if (!u) return;
+               u->RateUs();
+               showOpening();
            });
     return s;
 }
@@ -179,22 +201,38 @@ struct EndOverlay {
     engine::Image* best;
 };
 
-EndOverlay buildEndOverlay(World& world, Object& parent) {
+EndOverlay buildEndOverlay(World& world, Object& parent, const engine::Ref<game::PointsCounter>& points) {
     Object& root = uiObject(world, "finalCount", parent, UiRect::stretch());
     image(world, "Dim", root, UiRect::stretch(), kDim);
     Object& card =
-        image(world, "Card", root, centered(0, -10, 660, 380), kCard, engine::Image::Shape::RoundedRect)
+        image(world, "Card", root, centered(0, -20, 700, 400), kCard, engine::Image::Shape::RoundedRect)
             .object();
     EndOverlay o{&root, nullptr, nullptr, nullptr, nullptr, nullptr};
     o.zombies =
-        &label(world, "Zombies", card, centered(0, 110, 600, 56), "", 44, kCardText, TextAlign::Center, true);
-    o.heads = &label(world, "HeadShots", card, centered(0, 44, 600, 56), "", 44, kCardText, TextAlign::Center,
+        &label(world, "Zombies", card, centered(0, 104, 620, 56), "", 44, kCardText, TextAlign::Center, true);
+    o.heads = &label(world, "HeadShots", card, centered(0, 44, 620, 56), "", 44, kCardText, TextAlign::Center,
                      true);
+    // the time turns green on a record: it keeps an outline, which the renderer draws light under dark text
     o.time =
-        &label(world, "Time", card, centered(0, -22, 600, 56), "", 44, kClearBlack, TextAlign::Center, true);
-    o.ratio = &label(world, "Average", card, centered(0, -104, 620, 48), "", 30, kCardMuted);
-    o.zombies->outline = o.heads->outline = o.ratio->outline = false;  // dark text on the light card
-    o.best = &icon(world, "RecordImage", card, anchored({0.5f, 1.f}, 0, 80, 150, 150), "star", kClearBlack);
+        &label(world, "Time", card, centered(0, -16, 620, 56), "", 44, kClearBlack, TextAlign::Center, true);
+    o.ratio = &label(world, "Average", card, centered(0, -80, 640, 48), "", 30, kCardMuted);
+    auto& best =
+        label(world, "Best", card, centered(0, -134, 640, 48), "", 30, kCardMuted, TextAlign::Center, true);
+    o.zombies->outline = o.heads->outline = o.ratio->outline = best.outline = false;  // dark on the card
+
+    // The record ribbon across the card's top edge, the record image at its left.
+    auto& ribbon = image(world, "RecordRibbon", card, anchored({0.5f, 1.f}, 0, 34, 560, 84), kAccent,
+                         engine::Image::Shape::RoundedRect);
+    ribbon.color.a = 0.f;
+    ribbon.cornerRadius = 20;
+    auto& words = label(world, "RecordWords", ribbon.object(), centered(40, 0, 440, 80), "NEW RECORD", 54,
+                        Color{1.f, 1.f, 1.f, 0.f}, TextAlign::Center, true);
+    o.best = &icon(world, "RecordImage", ribbon.object(), centered(-220, 4, 110, 110), "star", kClearBlack);
+    auto& banner = card.addComponent<game::RecordBanner>();
+    banner.points = points;
+    banner.ribbon = ribbon;
+    banner.words = words;
+    banner.best = best;
     root.setActive(false);
     return o;
 }
@@ -223,43 +261,69 @@ void buildFlow(World& world, SceneRefs& refs) {
 
     // Game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay.
     Object& game = uiObject(world, "GameScreen", *canvas, UiRect::stretch());
-    Object& fuelBox = image(world, "Fuel", game, anchored({0.f, 1.f}, 24, -24, 340, 64), kPanel,
+    // The run's HUD: shown from the start of a run, hidden with the game over.
+    // Its rect is the screen's safe area: a share of the width off each side (phones' notches and rounded
+    // corners grow with the width) and a strip off the top and bottom.
+    UiRect safe = UiRect::stretch();
+    safe.anchorMin = {kSafeSideShare, 0.f};
+    safe.anchorMax = {1.f - kSafeSideShare, 1.f};
+    safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
+    Object& controls = uiObject(world, "controllerCanvas", game, safe);
+    controls.setActive(false);
+    Object& fuelBox = image(world, "Fuel", controls, anchored({0.f, 1.f}, 24, -24, 340, 100), kPanel,
                             engine::Image::Shape::RoundedRect)
                           .object();
-    auto& fuel = label(world, "FuelLabel", fuelBox, inset(16), "Fuel Timer: " + std::to_string(kFuelSeconds),
-                       34, kWhite, TextAlign::Left, true);
+    auto& fuel = label(world, "FuelLabel", fuelBox, anchored({0.5f, 1.f}, 0, -8, 308, 48),
+                       "Fuel Timer: " + std::to_string(kFuelSeconds), 34, kWhite, TextAlign::Left, true);
+    auto& stats = label(world, "RunStats", fuelBox, anchored({0.5f, 0.f}, 0, 8, 308, 36), "", 26,
+                        Color{0.85f, 0.85f, 0.9f, 1.f}, TextAlign::Left, true);
     auto& lastSeconds = label(world, "LastSeconds", game, centered(0, 40, 420, 320), "", 240,
                               Color{kAccent.r, kAccent.g, kAccent.b, 0.f}, TextAlign::Center, true);
-    Object& controls = uiObject(world, "controllerCanvas", game, UiRect::stretch());
-    controls.setActive(false);
 
     auto& notice = label(world, "AdNotice", game, centered(0, -230, 800, 56), "An advert follows", 36,
                          Color{1.f, 1.f, 1.f, 0.f});
     notice.object().setActive(false);
 
-    const EndOverlay end = buildEndOverlay(world, game);
+    const EndOverlay end = buildEndOverlay(world, game, points);
 
     Object& timerObject = world.createObject("FuelTimer", &game);
     auto& timer = timerObject.addComponent<game::Timer>();
     timer.startTime = kFuelSeconds;
     timer.timer = fuel;
     timer.finalMessage = lastSeconds;
+    auto& runStats = fuelBox.addComponent<game::HudStats>();
+    runStats.points = points;
+    runStats.timer = timer;
+    runStats.label = stats;
 
     Object& training = uiObject(world, "TrainingScreen", *canvas, UiRect::stretch());
 
     // Pop-up messages over whichever screen shows (gear changes and kills happen in training too), below
     // the fade. Each message is a copy of the template, made beside it.
     Object& messages = uiObject(world, "Messages", *canvas, UiRect::stretch());
-    auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, -112, 1000, 64), "", 46,
-                          kWhite, TextAlign::Center, true);
+    auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, kFirstMessageLine, 1000, 56),
+                          "", 46, kWhite, TextAlign::Center, true);
     message.object().addComponent<game::TextANim>().txt = message;
     message.object().setActive(false);
+    auto& lines = messages.addComponent<game::MessageLines>();
+    lines.sample = message;
+    lines.firstLine = kFirstMessageLine;
+    lines.lineStep = kMessageLineStep;
 
     // Above the screens: the fade, then the tilt hint and the car picture on it.
     auto& fade = image(world, "Fade", *canvas, UiRect::stretch(), kClearBlack);
     auto& phone = icon(world, "PhoneTilt", *canvas, centered(-170, 10, 160, 260), "phone", kClearWhite);
     phone.object().setActive(false);
     auto& car = icon(world, "CarPng", *canvas, centered(140, -10, 300, 150), "car", kClearWhite);
+    auto& hintWords =
+        label(world, "ControlsHint", *canvas, centered(0, -210, 1000, 110), "", 30, kClearWhite);
+    auto& hint = flow.addComponent<game::FirstRunHint>();
+    hint.tiltPicture = phone;
+    hint.words = hintWords;
+    hint.phoneText = "Tilt the phone to change lane\nDrag to aim, tap FIRE to shoot";
+    hint.desktopText =
+        "A / D or Left / Right: change lane    W / S: gear\n"
+        "Drag to aim    Ctrl: fire    Shift: rocket    hold FLAME";
 
     Object& sound = world.createObject("FlowAudio");
     auto& musicStart = audio(world, "MusicStart", sound, sounds::startMusic(), kStartMusicVolume, true);

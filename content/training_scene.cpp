@@ -17,10 +17,14 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
+#include "game/flow/message_lines.h"
+#include "game/flow/training_step.h"
 #include "game/flow/training_system.h"
 #include "game/flow/ui_typewriter.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/speed_changer.h"
 #include "game/weapons/barrel.h"
+#include "game/weapons/effect_gun.h"
 #include "game/weapons/fuel_barrel.h"
 #include "game/weapons/shootter.h"
 #include "game/world/pool.h"
@@ -40,11 +44,17 @@ using engine::World;
 
 // ---- the steps -------------------------------------------------------------------------------------
 // One text for each object, in the order they are shown, then the closing text. ';' breaks a line.
+// The car stands still here: the texts ask for what works on the training ground, and say what the
+// lane change does on the road.
 constexpr const char* kZombieText =
-    "Welcome to training! On the road your car drives itself:;"
-    "tilt the phone, or press A / D, to change lane.;"
-    "Drag on the screen to aim the gun, then shoot this zombie;"
-    "with FIRE or left Ctrl. Tap this message to close it.";
+    "Welcome to training! On the road your car drives itself;"
+    "and you change lane with A / D (or by tilting the phone).;"
+    "Here it waits. Drag on the screen to aim the gun,;"
+    "then shoot this zombie: FIRE or left Ctrl.";
+constexpr const char* kFlameText =
+    "Zombies close to the car burn! Hold FLAME;"
+    "(or a gamepad's shoulder button) for a second.;"
+    "The gauge on it refills when you let go.";
 constexpr const char* kBarrelText =
     "Red barrels explode! Shoot this one:;"
     "its blast kills every zombie around it.;"
@@ -53,10 +63,14 @@ constexpr const char* kFuelText =
     "Green barrels hold fuel. On the road, a shot one;"
     "adds time to the fuel countdown and gives bullets.;"
     "Shoot this one now.";
+constexpr const char* kGearText =
+    "Faster gears cover more road, slower ones give;"
+    "more time to aim. Change gear now: W / S;"
+    "or the + and - buttons.";
 constexpr const char* kBlockerText =
     "Road blockers end the run when you hit them:;"
-    "change lane to pass them. Try the bazooka on;"
-    "this one: BAZOOKA or left Shift.";
+    "on the road, change lane to pass them. Here, try;"
+    "the bazooka on this one: BAZOOKA or left Shift.";
 constexpr const char* kClosingText = "Well done, you are ready!;Here comes the real road...";
 
 // ---- tuning ----------------------------------------------------------------------------------------
@@ -85,6 +99,10 @@ constexpr Vec3 kBlockerPlace{0.f, 0.f, 12.f};
 constexpr uint32_t kZombieLook = 0x7a1e;
 /// 0..1
 constexpr float kTypingVolume = 0.5f;
+/// seconds the flame must burn to pass its step
+constexpr float kFlameHoldSeconds = 1.f;
+/// as the game screen's HUD: a share of the width off each side, reference pixels at top and bottom
+constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
 
 // ---- colours (as on the real road) -----------------------------------------------------------------
 constexpr Color kAsphalt{0.11f, 0.11f, 0.12f};
@@ -96,6 +114,9 @@ constexpr Color kConcreteDark{0.30f, 0.29f, 0.28f};
 constexpr Color kTyre{0.06f, 0.06f, 0.06f};
 constexpr Color kRust{0.36f, 0.20f, 0.12f};
 constexpr Color kSoot{0.12f, 0.11f, 0.11f};
+/// reference pixels: the message panel's distance from the top, its size, and the gap below it that
+/// pop-up messages keep; narrow enough for a 4:3 screen (960 wide)
+constexpr float kPanelTop = 20.f, kPanelWidth = 900.f, kPanelHeight = 176.f, kPanelGap = 12.f;
 constexpr Color kPanel{0.04f, 0.04f, 0.07f, 0.72f};
 constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
@@ -190,6 +211,21 @@ engine::Image& image(World& world, std::string name, Object& parent, const UiRec
     return img;
 }
 
+/// A gear control: a dark rounded key with a large sign on it.
+engine::Button& gearControl(World& world, Object& parent, std::string name, const UiRect& rect,
+                            const char* sign, std::string action) {
+    auto& img = image(world, std::move(name), parent, rect, kButton);
+    img.raycastTarget = true;
+    Object& o = img.object();
+    auto& text = uiObject(world, "Label", o, UiRect::stretch()).addComponent<engine::TextLabel>();
+    text.setText(sign);
+    text.fontSize = 48;
+    text.bold = true;
+    auto& button = o.addComponent<engine::Button>();
+    button.actionName = std::move(action);
+    return button;
+}
+
 /// A round-cornered fire control with an icon and a caption, pressed the moment a finger lands on it.
 engine::Button& fireControl(World& world, Object& parent, std::string name, const UiRect& rect, Color face,
                             const char* icon, std::string caption, std::string action) {
@@ -218,10 +254,11 @@ struct MessageBox {
 
 /// The panel near the top with the typed text; the text is also the control that closes it.
 MessageBox messageBox(World& world, Object& screen, const engine::Ref<game::TrainingSystem>& training) {
-    Object& panel = image(world, "MessagePanel", screen,
-                          UiRect::anchored({0.5f, 1.f}, {0.f, -20.f}, {1100.f, 176.f}), kPanel)
-                        .object();
-    image(world, "Accent", panel, UiRect::anchored({0.5f, 1.f}, {0.f, 0.f}, {1100.f, 6.f}), kAccent)
+    Object& panel =
+        image(world, "MessagePanel", screen,
+              UiRect::anchored({0.5f, 1.f}, {0.f, -kPanelTop}, {kPanelWidth, kPanelHeight}), kPanel)
+            .object();
+    image(world, "Accent", panel, UiRect::anchored({0.5f, 1.f}, {0.f, 0.f}, {kPanelWidth, 6.f}), kAccent)
         .cornerRadius = 3;
     UiRect inner = UiRect::stretch();
     inner.sizeDelta = {-48.f, -24.f};
@@ -262,23 +299,57 @@ void buildTraining(World& world, SceneRefs& refs) {
     training.scene = *manager;
 
     const MessageBox box = messageBox(world, *screen, trainsys);
+    // pop-up messages during training line up below the panel
+    if (auto* lines = world.findComponent<game::MessageLines>()) {
+        lines->panel = *box.panel;
+        lines->firstLineBelowPanel = -(kPanelTop + kPanelHeight + kPanelGap);
+    }
     typewriter.textBox = *box.text;
     training.panel = *box.panel;
     training.textMessage = box.text->object();
 
     // The game screen's fire controls are hidden with it: the training screen has its own.
     const engine::Ref<game::Shootter> gun = refs.shooter;
+    // The controls stand where the game screen's do: fire controls up the right edge, gears on the left,
+    // inside the same safe area.
+    UiRect safe = UiRect::stretch();
+    safe.anchorMin = {kSafeSideShare, 0.f};
+    safe.anchorMax = {1.f - kSafeSideShare, 1.f};
+    safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
+    Object& controls = uiObject(world, "TrainingControls", *screen, safe);
     engine::Button& shoot =
-        fireControl(world, *screen, "Shoot", UiRect::anchored({1.f, 0.f}, {-150.f, 150.f}, {200.f, 200.f}),
+        fireControl(world, controls, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
                     kShootRed, "bullet", "FIRE", "Shootter.Shoot");
     shoot.onPress = [gun] {
         if (auto* g = gun.get()) g->Shoot();
     };
     engine::Button& bazooka =
-        fireControl(world, *screen, "Bazooka", UiRect::anchored({1.f, 0.f}, {-370.f, 100.f}, {130.f, 130.f}),
+        fireControl(world, controls, "Bazooka", UiRect::anchored({1.f, 0.f}, {-34.f, 184.f}, {116.f, 116.f}),
                     kButton, "rocket", "BAZOOKA", "Shootter.ShootLauncher");
     bazooka.onPress = [gun] {
         if (auto* g = gun.get()) g->ShootLauncher();
+    };
+    engine::Button& flame =
+        fireControl(world, controls, "Flame", UiRect::anchored({1.f, 0.f}, {-34.f, 316.f}, {116.f, 116.f}),
+                    kButton, "flame", "FLAME", "Shootter.fireButtonDown");
+    flame.onPress = [gun] {
+        if (auto* g = gun.get()) g->fireButtonDown();
+    };
+    flame.onRelease = [gun] {
+        if (auto* g = gun.get()) g->fireButtonUp();
+    };
+    const engine::Ref<game::SpeedChanger> gears = refs.speed;
+    engine::Button& gearUp =
+        gearControl(world, controls, "GearUp", UiRect::anchored({0.f, 0.f}, {24.f, 104.f}, {96.f, 72.f}), "+",
+                    "SpeedChanger.increasseSpeed");
+    gearUp.onClick = [gears] {
+        if (auto* g = gears.get()) g->increasseSpeed();
+    };
+    engine::Button& gearDown =
+        gearControl(world, controls, "GearDown", UiRect::anchored({0.f, 0.f}, {24.f, 24.f}, {96.f, 72.f}),
+                    "-", "SpeedChanger.decreaseSpeed");
+    gearDown.onClick = [gears] {
+        if (auto* g = gears.get()) g->decreaseSpeed();
     };
     // the keys fire while these show, as the game screen's do during a run
     if (game::Shootter* g = gun.get()) {
@@ -312,6 +383,17 @@ void buildTraining(World& world, SceneRefs& refs) {
     zombie.setLocalPosition(kZombiePlace);
     steps.push_back({&zombie, kZombieText});
 
+    // the steps about controls: their objects show nothing, they wait for the control to be used
+    game::EffectGun* gunEffects = refs.shooter ? refs.shooter->effect.get() : nullptr;
+    Object& flameStep = empty(world, &ground, "TrainingFlame");
+    auto& flameWatch = flameStep.addComponent<game::TrainingStep>();
+    flameWatch.kind = game::TrainingStep::Kind::FlameHeld;
+    flameWatch.trainsys = trainsys;
+    if (gunEffects && !gunEffects->FireFlame.empty()) flameWatch.flame = gunEffects->FireFlame.front();
+    flameWatch.holdSeconds = kFlameHoldSeconds;
+    flameWatch.control = flame;
+    steps.push_back({&flameStep, kFlameText});
+
     const std::size_t before = ground.childCount();
     addBarrelSamples(world, ground, 1, 1);
     for (std::size_t i = before; i < ground.childCount(); ++i) {
@@ -336,6 +418,13 @@ void buildTraining(World& world, SceneRefs& refs) {
             steps.push_back({&o, kFuelText});
         }
     }
+
+    Object& gearStep = empty(world, &ground, "TrainingGears");
+    auto& gearWatch = gearStep.addComponent<game::TrainingStep>();
+    gearWatch.kind = game::TrainingStep::Kind::GearChange;
+    gearWatch.trainsys = trainsys;
+    gearWatch.gears = refs.speed;
+    steps.push_back({&gearStep, kGearText});
 
     if (Object* blocker = blockerCopy(world, refs, ground)) {
         blocker->setLocalPosition(kBlockerPlace);

@@ -22,6 +22,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/vehicle/cam360.h"
+#include "game/vehicle/camera_clearance.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/rotate_camera.h"
@@ -45,9 +46,9 @@ using engine::Vec3;
 constexpr Vec2 kSpeedLimit{10.f, 20.f};
 /// the steering-sensitivity slider's range; 1 is the stored default
 constexpr float kSensitivityMin = 0.2f, kSensitivityMax = 2.f;
-/// world units in front of a head light that do not hide its glow: the whole car, seen from behind, so the
-/// flash on a lane change or a gear down shows from the chase camera
-constexpr float kHeadLightClearance = 6.f;
+/// world units in front of a head light that do not hide its glow: the lamp's own lens. Seen from behind,
+/// the car's body hides the lights (no glow drawn over the cab); from the front and the sides they shine.
+constexpr float kHeadLightClearance = 0.5f;
 /// kilograms of the crash camera body: heavy enough that its impulses lift it a few metres and drift it
 /// slowly over the wreck rather than fling it out of sight
 constexpr float kCrashCamMass = 6.f;
@@ -58,15 +59,28 @@ constexpr float kCrashCamRadius = 1.2f;
 constexpr float kCrashCamDrag = 0.6f;
 /// per second; the tumble and the roll after landing die away instead of turning the view over
 constexpr float kCrashCamAngularDrag = 4.f;
+/// degrees, vertical: wide enough to hold the wreck and its fire ball from a few metres
+constexpr float kCrashCamFieldOfView = 68.f;
+/// the wall turn's camera, on its pivot at the car: ahead of the car and above the wall's top, looking
+/// back down at the car
+constexpr Vec3 kTurnCamPlace{2.5f, 4.2f, 9.f};
+constexpr Vec3 kTurnCamAngles{17.f, 195.f, 0.f};
+/// world units: the effect cameras clip what comes nearer than this (a brick flying past), and the turn's
+/// lens keeps this much free room around it
+constexpr float kEffectNearClip = 0.6f, kEffectClearance = 0.9f;
+/// world units: the bullet camera clips a brick or a zombie's arm it grazes, not the bullet 1.2 ahead
+constexpr float kBulletNearClip = 0.45f;
 /// world units from the bullet the bullet camera trails at
 constexpr Vec3 kBulletCamOffset{0.f, 0.25f, -1.2f};
 
 // ---- colours ---------------------------------------------------------------------------------------
-constexpr Color kPaint{1.f, 0.76f, 0.05f};  // saturated yellow
-constexpr Color kPaintDark{0.78f, 0.55f, 0.02f};
+constexpr Color kPaint{0.02f, 0.70f, 0.72f};  // saturated teal: it stands out of the orange dusk
+constexpr Color kPaintDark{0.01f, 0.47f, 0.52f};
 constexpr Color kGlass{0.06f, 0.08f, 0.12f};
 constexpr Color kTyre{0.05f, 0.05f, 0.05f};
-constexpr Color kRim{0.55f, 0.55f, 0.58f};
+/// the tyre's wall, a shade off the asphalt, and a bright rim: the wheels read on the dark road
+constexpr Color kTyreWall{0.2f, 0.2f, 0.21f};
+constexpr Color kRim{0.86f, 0.87f, 0.9f};
 constexpr Color kTrim{0.16f, 0.16f, 0.18f};
 constexpr Color kHeadLamp{1.f, 0.93f, 0.7f};
 constexpr Color kTailLamp{0.9f, 0.08f, 0.05f};
@@ -131,8 +145,10 @@ engine::Ref<game::RotateWheels> wheel(engine::World& world, Object& car, std::st
     auto& spin = pivot.addComponent<game::RotateWheels>();
     part(world, pivot, "Tyre", MeshKind::Cylinder, kTyre, Vec3(0.f), Vec3(0.9f, 0.17f, 0.9f), Vec3(0, 0, 90));
     const float side = position.x > 0 ? 0.18f : -0.18f;
-    part(world, pivot, "RimBar", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.04f, 0.62f, 0.12f));
-    part(world, pivot, "RimCross", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.04f, 0.12f, 0.62f));
+    part(world, pivot, "TyreWall", MeshKind::Cylinder, kTyreWall, Vec3(side * 0.5f, 0, 0),
+         Vec3(0.78f, 0.1f, 0.78f), Vec3(0, 0, 90));
+    part(world, pivot, "RimBar", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.05f, 0.56f, 0.14f));
+    part(world, pivot, "RimCross", MeshKind::Box, kRim, Vec3(side, 0, 0), Vec3(0.05f, 0.14f, 0.56f));
     return spin;
 }
 
@@ -219,7 +235,7 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
                               std::tuple{"WheelRL", -1.05f, -1.45f}, std::tuple{"WheelRR", 1.05f, -1.45f}})
         speed.tyre.push_back(wheel(world, car, name, Vec3(x, 0.45f, z)));
     for (float x : {-0.72f, 0.72f}) {
-        Object& light = empty(world, &car, x < 0 ? "HeadLightL" : "HeadLightR", Vec3(x, 0.9f, 2.5f));
+        Object& light = empty(world, &car, x < 0 ? "HeadLightL" : "HeadLightR", Vec3(x, 0.9f, 2.6f));
         auto& flare = light.addComponent<engine::LensFlare>();
         flare.color = Color(1.f, 0.88f, 0.62f);
         flare.size = 1.8f;
@@ -258,7 +274,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the crash camera: thrown up to film the wreck ----------------------------------------------
     Object& crashCam = empty(world, &car, "BlastingCam", Vec3(0.f, 5.2f, -9.5f));
-    crashCam.addComponent<engine::Camera>().depth = 1;
+    // the lens below the body is shaken and turned towards the wreck (content's CrashBlast)
+    auto& crashLens = empty(world, &crashCam, "Lens").addComponent<engine::Camera>();
+    crashLens.depth = 1;
+    crashLens.fieldOfView = kCrashCamFieldOfView;
     auto& crashBody = crashCam.addComponent<engine::RigidBody>();
     crashBody.setMass(kCrashCamMass);
     crashBody.setDrag(kCrashCamDrag);
@@ -270,8 +289,13 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the wall-breaking turn: a pivot on the rig's spot, its camera ahead looking back -------------
     Object& pivot = empty(world, &car, "Cam360", Vec3(0.f));
-    Object& effectCam = empty(world, &pivot, "Cam360Camera", Vec3(2.5f, 3.f, 9.f), Vec3(10, 195, 0));
-    effectCam.addComponent<engine::Camera>().depth = 2;
+    // High enough to see the car over the falling wall; its lens keeps clear of the bricks in flight.
+    Object& effectCam = empty(world, &pivot, "Cam360Camera", kTurnCamPlace, kTurnCamAngles);
+    Object& turnLens = empty(world, &effectCam, "Lens");
+    auto& turnView = turnLens.addComponent<engine::Camera>();
+    turnView.depth = 2;
+    turnView.nearClip = kEffectNearClip;
+    turnLens.addComponent<game::CameraClearance>().clearance = kEffectClearance;
     effectCam.setActive(false);
     auto& turn = pivot.addComponent<game::Cam360>();
     turn.Cam = effectCam;
@@ -280,14 +304,19 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
 
     // ---- the bullet camera of the first-hit shot -----------------------------------------------------
     Object& bulletCam = world.createObject("BulletCamera");
-    bulletCam.addComponent<engine::Camera>().depth = 3;
+    auto& bulletView = bulletCam.addComponent<engine::Camera>();
+    bulletView.depth = 3;
+    bulletView.nearClip = kBulletNearClip;
     bulletCam.addComponent<game::CameraFollow>().offset = kBulletCamOffset;
     bulletCam.setActive(false);
 
     // ---- the gear label and, for phones, the gear controls on the game screen ------------------------
     Object* screen = refs.gameScreen ? refs.gameScreen.get() : refs.canvas.get();
     if (screen) {
-        Object& panel = world.createObject("GearPanel", screen);
+        Object* controls = findBelow(*screen, "controllerCanvas");
+        Object& layer = controls ? *controls : *screen;
+        // on the run's HUD: hidden with it at the game over
+        Object& panel = world.createObject("GearPanel", &layer);
         panel.addComponent<engine::UiRect>(
             engine::UiRect::anchored({0.f, 0.f}, {24.f, 24.f}, {120.f, 120.f}));
         auto& back = panel.addComponent<engine::Image>();
@@ -308,17 +337,15 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
         gearText.setText("3");
         speed.currentGear = gearText;
 
-        Object* controls = findBelow(*screen, "controllerCanvas");
-        Object& layer = controls ? *controls : *screen;
         engine::Ref<game::SpeedChanger> gears = speed;
         button(
-            world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {160.f, 84.f}, {88.f, 60.f}),
+            world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {40.f, 236.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->increasseSpeed();
             },
             "SpeedChanger.increasseSpeed");
         button(
-            world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {160.f, 16.f}, {88.f, 60.f}),
+            world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {40.f, 164.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->decreaseSpeed();
             },

@@ -184,8 +184,8 @@ engine::ParticleSettings muzzleFlash() {
     s.speedMax = 6.f;
     s.spread = 0.35f;
     s.shapeRadius = 0.03f;
-    s.sizeStart = 0.55f;
-    s.sizeEnd = 0.1f;
+    s.sizeStart = 1.1f;  // a star the size of the gun's body
+    s.sizeEnd = 0.2f;
     s.colorStart = Color(1.f, 0.95f, 0.55f, 1.f);
     s.colorEnd = Color(1.f, 0.45f, 0.05f, 0.f);
     s.localSpace = true;
@@ -367,13 +367,15 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
     // nothing launches grenades: the counter is kept, not shown
     hud.grenades->object().parent()->setActive(false);
 
-    auto& shoot = control(world, layer, "Shoot", UiRect::anchored({1.f, 0.f}, {-40.f, 40.f}, {190.f, 190.f}),
+    // The fire controls stand in a column up the right edge from the bottom-right corner, the large shoot
+    // button in the corner: the bottom of the screen, where the car and the nearest zombies are, stays clear.
+    auto& shoot = control(world, layer, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
                           kShootRed, "bullet", "Shootter.Shoot");
     shoot.onPress = [gun] {
         if (gun) gun->Shoot();
     };
     auto& bazooka =
-        control(world, layer, "Bazooka", UiRect::anchored({1.f, 0.f}, {-250.f, 40.f}, {130.f, 130.f}),
+        control(world, layer, "Bazooka", UiRect::anchored({1.f, 0.f}, {-34.f, 184.f}, {116.f, 116.f}),
                 kButton, "rocket", "Shootter.ShootLauncher");
     bazooka.onPress = [gun] {
         if (gun) gun->ShootLauncher();
@@ -382,7 +384,7 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
         s->shootControls.emplace_back(shoot);
         s->launcherControls.emplace_back(bazooka);
     }
-    auto& flame = control(world, layer, "Flame", UiRect::anchored({1.f, 0.f}, {-70.f, 250.f}, {130.f, 130.f}),
+    auto& flame = control(world, layer, "Flame", UiRect::anchored({1.f, 0.f}, {-34.f, 316.f}, {116.f, 116.f}),
                           kButton, "flame", "Shootter.fireButtonDown");
     flame.onPress = [gun] {
         if (gun) gun->fireButtonDown();
@@ -397,19 +399,25 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
     gauge.fillAmount = 0.f;
     hud.gauge = &gauge;
 
+    // A control like the others: a dark face with a white caption; the mode light at its left turns red
+    // in the rotated-camera mode.
     auto& rotate =
-        image(world, "RotateCam", layer, UiRect::anchored({0.5f, 1.f}, {0.f, -44.f}, {220.f, 64.f}), kWhite);
+        image(world, "RotateCam", layer, UiRect::anchored({0.5f, 1.f}, {0.f, -24.f}, {236.f, 60.f}), kButton);
     rotate.raycastTarget = true;
+    rotate.cornerRadius = 20;
     Object& rotateObject = rotate.object();
-    auto& caption = label(world, "Label", rotateObject, UiRect::stretch(), "ROTATE CAM", 26, kDarkText);
-    caption.outline = false;
+    label(world, "Label", rotateObject, UiRect::anchored({1.f, 0.5f}, {-10.f, 0.f}, {190.f, 56.f}),
+          "ROTATE CAM", 24, kWhite);
+    auto& modeLight =
+        image(world, "ModeLight", rotateObject, UiRect::anchored({0.f, 0.5f}, {14.f, 0.f}, {18.f, 18.f}),
+              kWhite, engine::Image::Shape::Circle);
     auto& toggle = rotateObject.addComponent<engine::Button>();
     toggle.actionName = "GunRotater.toggleCamSensitivity";
     toggle.onClick = [aim] {
         if (aim) aim->toggleCamSensitivity();
     };
     rotateObject.addComponent<game::Flickering>().flickeringObj = rotateObject;
-    hud.rotateImage = &rotate;
+    hud.rotateImage = &modeLight;
     hud.rotateButton = &rotateObject;
     return hud;
 }

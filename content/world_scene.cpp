@@ -79,8 +79,9 @@ constexpr Vec3 kPoolPlace{0.f, -50.f, 0.f};
 // ---- colours (dusk: the light is warm, so the greys lean cool) -------------------------------------
 constexpr Color kAsphalt{0.11f, 0.11f, 0.12f};
 constexpr Color kLinePaint{0.86f, 0.84f, 0.74f};
-constexpr Color kSand{0.70f, 0.55f, 0.37f};
-constexpr Color kConcrete{0.47f, 0.46f, 0.44f};
+// sand and concrete lean cool and pale, apart from the orange light and fog
+constexpr Color kSand{0.60f, 0.54f, 0.47f};
+constexpr Color kConcrete{0.50f, 0.51f, 0.55f};
 constexpr Color kConcreteDark{0.30f, 0.29f, 0.28f};
 constexpr Color kSoot{0.12f, 0.11f, 0.11f};
 constexpr Color kWindowHole{0.03f, 0.03f, 0.035f};
@@ -92,7 +93,7 @@ constexpr Color kBlockerRed{0.82f, 0.10f, 0.08f};
 constexpr Color kBlockerWhite{0.92f, 0.92f, 0.90f};
 constexpr Color kShadow{0.f, 0.f, 0.f, 0.55f};
 constexpr Color kBrick{0.56f, 0.23f, 0.14f};
-constexpr Color kRain{0.8f, 0.86f, 1.f, 0.8f};
+constexpr Color kRain{0.78f, 0.82f, 0.92f, 0.42f};
 constexpr Color kStormFog{0.12f, 0.11f, 0.16f, 0.6f};
 
 /// A flat marking lying on the road, long along z.
@@ -299,8 +300,10 @@ engine::ParticleSettings rain() {
     s.speedMax = 32.f;
     s.spread = 0.04f;
     s.shapeRadius = 16.f;
-    s.sizeStart = 0.3f;
-    s.sizeEnd = 0.24f;
+    // thin streaks, eight times as tall as wide
+    s.sizeStart = 0.07f;
+    s.sizeEnd = 0.06f;
+    s.stretch = 8.f;
     s.colorStart = kRain;
     s.colorEnd = Color(kRain.r, kRain.g, kRain.b, 0.f);
     s.additive = false;

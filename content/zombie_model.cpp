@@ -21,9 +21,10 @@ using engine::Object;
 using engine::Vec3;
 
 // ---- colours ---------------------------------------------------------------------------------------
-constexpr Color kSkin{0.35f, 0.50f, 0.36f};
-constexpr Color kSkinDark{0.26f, 0.37f, 0.27f};
-constexpr Color kShirtRed{0.40f, 0.08f, 0.07f};
+// pale skin and strong clothes: a zombie reads against the dark road and the sand at 50 units
+constexpr Color kSkin{0.55f, 0.70f, 0.50f};
+constexpr Color kSkinDark{0.40f, 0.53f, 0.38f};
+constexpr Color kShirtRed{0.62f, 0.10f, 0.08f};
 constexpr Color kShirtBrown{0.34f, 0.22f, 0.12f};
 constexpr Color kTrousers{0.17f, 0.15f, 0.13f};
 constexpr Color kTrousersBlue{0.15f, 0.17f, 0.22f};

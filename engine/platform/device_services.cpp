@@ -84,6 +84,7 @@ bool DeviceServices::openUrl(std::string_view url) {
 }
 
 void DeviceServices::reapFinishedOpeners() {
+    if (openers_.empty()) return;
     std::erase_if(openers_, [](pid_t pid) {
         int status = 0;
         pid_t r = waitpid(pid, &status, WNOHANG);

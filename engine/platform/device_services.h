@@ -28,6 +28,11 @@ public:
 
     /// Blocks until every opener started so far has exited. For tools and tests, not the frame.
     void waitForOpeners();
+    /// Collects the openers that have exited, without waiting: a front end calls it every frame so that
+    /// no finished opener lingers as a defunct process.
+    void reapFinishedOpeners();
+    /// Openers started and not yet collected.
+    std::size_t openersRunning() const { return openers_.size(); }
 
 protected:
     /// Refuses, with a log line, an empty URL, one starting with '-' (an opener would take it for an option)
@@ -35,8 +40,6 @@ protected:
     static bool acceptableUrl(std::string_view url);
 
 private:
-    void reapFinishedOpeners();
-
     bool keepScreenOn_ = false;
     std::vector<pid_t> openers_;
 };

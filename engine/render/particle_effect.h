@@ -30,6 +30,8 @@ struct ParticleSettings {
     float shapeRadius = 0.1f;
     /// world units
     float sizeStart = 0.5f, sizeEnd = 0.1f;
+    /// a particle's height over its width on screen (rain streaks are tall); 1 is round
+    float stretch = 1.f;
     Color colorStart{1, 0.8f, 0.2f, 1}, colorEnd{0.3f, 0.1f, 0.05f, 0};
     /// units per second squared, along world y
     float gravity = 0;

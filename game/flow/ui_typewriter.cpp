@@ -23,30 +23,40 @@ std::vector<std::size_t> characterEnds(const std::string& text) {
 void UI_Typewriter::ShowThings(const std::string& goatText) {
     std::string text = goatText;
     std::replace(text.begin(), text.end(), ';', '\n');
-    // Two typings on one label would write it in turn; the newer message takes the label over.
-    stopRoutine("ShowText");
+    // Two typings on one label would write it in turn: a new text waits for the one being typed.
+    if (isRoutineRunning("ShowText")) {
+        waiting_ = std::move(text);
+        hasWaiting_ = true;
+        return;
+    }
     startRoutine("ShowText", ShowText(std::move(text)));
 }
 
 void UI_Typewriter::StopThings() {
     stopAllRoutines();
+    hasWaiting_ = false;
     if (auto* sound = typesoundaudios.get()) sound->stop();
 }
 
 engine::Routine UI_Typewriter::ShowText(std::string text) {
-    if (auto* sound = typesoundaudios.get()) sound->play();
-    if (auto* label = textBox.get()) label->setText("");
-    const std::vector<std::size_t> ends = characterEnds(text);
-    const int length = static_cast<int>(ends.size());
-    if (length == 0 || length <= currentlyDisplayingText) {
+    for (;;) {
+        if (auto* sound = typesoundaudios.get()) sound->play();
+        if (auto* label = textBox.get()) label->setText("");
+        const std::vector<std::size_t> ends = characterEnds(text);
+        const int length = static_cast<int>(ends.size());
+        if (length > currentlyDisplayingText) {
+            for (int i = 0; i <= length; ++i) {
+                if (auto* label = textBox.get()) label->setText(text.substr(0, i == 0 ? 0 : ends[i - 1]));
+                co_await engine::wait(textSpeed);
+            }
+        }
         if (auto* sound = typesoundaudios.get()) sound->stop();
-        co_return;
+        if (!hasWaiting_) co_return;
+        // the text typed out is read before the next one takes the label
+        if (length > currentlyDisplayingText) co_await engine::wait(readHold);
+        text = std::move(waiting_);
+        hasWaiting_ = false;
     }
-    for (int i = 0; i <= length; ++i) {
-        if (auto* label = textBox.get()) label->setText(text.substr(0, i == 0 ? 0 : ends[i - 1]));
-        co_await engine::wait(textSpeed);
-    }
-    if (auto* sound = typesoundaudios.get()) sound->stop();
 }
 
 }  // namespace game

@@ -19,9 +19,13 @@ public:
     /// the typing sound (its clip and looping come from the scene)
     engine::Ref<engine::AudioSource> typesoundaudios;
 
-    /// Types goatText, each ';' a line break, in place of any typing still running. Returns at once.
+    /// seconds a typed-out text stays to be read before a text that came meanwhile is typed over it
+    float readHold = 1.2f;
+
+    /// Types goatText, each ';' a line break. A text that comes while another is being typed waits for it
+    /// to finish and to be read (the latest such text only). Returns at once.
     void ShowThings(const std::string& goatText);
-    /// Stops every typing and its sound; the label keeps what was typed so far.
+    /// Stops every typing and its sound, and drops a waiting text; the label keeps what was typed so far.
     void StopThings();
 
 private:
@@ -29,6 +33,9 @@ private:
     int currentlyDisplayingText = 0;
 
     engine::Routine ShowText(std::string text);
+
+    std::string waiting_;
+    bool hasWaiting_ = false;
 };
 
 }  // namespace game

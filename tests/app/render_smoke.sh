@@ -1,11 +1,12 @@
 #!/bin/sh
 # A screenshot taken by the real program in a real window, then checked.
-#   render_smoke.sh DEADLANE RENDER_CHECK xvfb|offscreen start|run|countup
+#   render_smoke.sh DEADLANE RENDER_CHECK xvfb|offscreen start|run|countup|record
 # xvfb: an X server of its own through xvfb-run (the test is skipped, status 77, without it);
 # offscreen: SDL's offscreen driver, no display server at all.
 # start: the start screen at 1.5 s, its title drawn; run: a run started by a press of Start, at 8 s,
 # its fuel timer and its fire controls drawn; countup: the card that counts up the figures of a run
-# that ended in a crash, its lines drawn.
+# that ended in a crash, its lines drawn; record: a scripted run in the window with --record, whose
+# recorded input replayed headless gives the same trace.
 # The program runs in an empty directory with the XDG directories pointed into the test's own: its
 # settings and logs must land there, and nothing in the working directory.
 set -eu
@@ -28,7 +29,14 @@ case $scene in
   run)
     printf '0.5 press Start\n' > "$work/out/run.txt"
     set -- --input "$work/out/run.txt" --screenshot "$shot" --at 8
-    regions="24 24 340 64  1050 490 190 190" ;;
+    regions="82 40 340 100  1058 536 144 144" ;;
+  record)
+    # a start, a lane change, a drag of the aim and a tap on the gear control: keys, fingers and presses
+    printf '0.5 press Start\n5 key down D\n5.3 key up D\n6 touch 1 began 640 400\n6.2 touch 1 moved 700 420\n6.4 touch 1 ended 700 420\n7 press GearUp\n' \
+      > "$work/out/script.txt"
+    set -- --dt 1/60 --input "$work/out/script.txt" --record "$work/out/recorded.txt" \
+      --trace "$work/out/window.jsonl" --screenshot "$shot" --at 12
+    regions="82 40 340 100" ;;
   countup)
     # The window steps a fixed frame time, so it replays the run its headless twin plays first: that
     # one tells when the count-up begins (the first seed whose run crashes early enough), and the window
@@ -76,6 +84,20 @@ if [ "$scene" = countup ] &&
    ! grep -q "\"rt\":$begins,.*\"text\":\"Time played: 0\"" "$work/out/window.jsonl"; then
   echo "the window did not replay its headless twin: its count-up does not begin at $begins s"
   status=1
+fi
+if [ "$scene" = record ]; then
+  "$deadlane" --headless --dt 1/60 --input "$work/out/recorded.txt" --seconds 12 \
+    --trace "$work/out/replay.jsonl" --settings-dir "$work/replay" --data-dir "$work/replay" --log-level error
+  # the state lines (one a game second: car, speed, gear, fuel, kills) of the two runs, up to 11 s
+  grep '"ev":"state"' "$work/out/window.jsonl" | sed 's/"rt":[^,]*,//' | head -n 11 > "$work/out/a.txt"
+  grep '"ev":"state"' "$work/out/replay.jsonl" | sed 's/"rt":[^,]*,//' | head -n 11 > "$work/out/b.txt"
+  if [ "$(wc -l < "$work/out/a.txt")" -lt 11 ] || ! cmp -s "$work/out/a.txt" "$work/out/b.txt"; then
+    echo "the recorded input did not replay to the same run:"
+    diff "$work/out/a.txt" "$work/out/b.txt" | head -n 10
+    status=1
+  fi
+  grep -q ' key down D$' "$work/out/recorded.txt" || { echo "the key was not recorded"; status=1; }
+  grep -q ' touch 1 moved 700 420$' "$work/out/recorded.txt" || { echo "the drag was not recorded"; status=1; }
 fi
 if [ -n "$(ls -A "$work/cwd")" ]; then
   echo "files written to the working directory: $(ls -A "$work/cwd")"

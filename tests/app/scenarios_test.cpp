@@ -16,7 +16,7 @@
 namespace app::test {
 namespace {
 
-constexpr const char* kFuelLabel = "GameScreen/Fuel/FuelLabel";
+constexpr const char* kFuelLabel = "/Fuel/FuelLabel";
 constexpr const char* kLastSeconds = "GameScreen/LastSeconds";
 constexpr const char* kCountUpTime = "finalCount/Card/Time";
 constexpr const char* kRecordTime = "StartScreen/RecordBox/Time";
@@ -265,7 +265,7 @@ TEST_F(Scenario, TheFireKeysDoNothingOnTheStartScreenAndFireOnceARunIsUnderWay) 
 
 TEST_F(Scenario, TheTrainingRunTeachesEveryStepAndHandsOverToARealRun) {
     // The bot waits a moment on the start screen; the player has chosen the training by then.
-    Options o = options("training", 1, 40, "0.5 press Training\n");
+    Options o = options("training", 1, 60, "0.5 press Training\n");
     o.autoplay = true;
     const Trace t = play(o);
     ASSERT_EQ(t.screens(), (std::vector<std::string>{"start", "training", "game"})) << t.text("screen");

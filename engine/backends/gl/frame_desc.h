@@ -40,7 +40,7 @@ struct EnvironmentDesc {
     glm::vec3 ambientSky{0.42f, 0.32f, 0.42f};     // ambient from above
     glm::vec3 ambientGround{0.32f, 0.22f, 0.16f};  // ambient from below
     glm::vec3 skyHorizon{0.93f, 0.42f, 0.16f};     // deep orange; the fog takes this colour
-    glm::vec3 skyZenith{0.16f, 0.07f, 0.26f};      // dark violet
+    glm::vec3 skyZenith{0.13f, 0.05f, 0.26f};      // dark violet
     float fogStart = 30.0f;                        /// world units from the camera
     float fogEnd = 150.0f;                         /// world units; fully fogged beyond
 };
@@ -103,6 +103,7 @@ struct ParticleDesc {
     float size = 0.2f;      /// world units
     float rotation = 0.0f;  /// degrees about the view axis
     glm::vec4 color{1.0f};
+    float stretch = 1.0f;  /// height over width
 };
 
 struct ParticleBatch {

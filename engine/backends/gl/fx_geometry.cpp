@@ -109,7 +109,8 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         ribbon(t.points, t.headWidth, t.tailWidth, t.headColor, t.tailColor, t.blend);
     for (const ParticleBatch& batch : frame.particles)
         for (const ParticleDesc& p : batch.particles)
-            billboard(batch.blend, true, p.position, glm::vec2(p.size), p.rotation, p.color, batch.shape);
+            billboard(batch.blend, true, p.position, glm::vec2(p.size, p.size * p.stretch), p.rotation,
+                      p.color, batch.shape);
     for (size_t i = 0; i < frame.flares.size(); ++i) {
         const FlareDesc& f = frame.flares[i];
         const float shown = i < flaresShown.size() ? flaresShown[i] : 1.0f;

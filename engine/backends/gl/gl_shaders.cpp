@@ -76,7 +76,8 @@ void main() {
     vec2 p = vec2(c) / vec2(uGrid) * 2.0 - 1.0;
     vec3 dir = normalize(uRayForward + uRayRight * p.x + uRayUp * p.y);
     float up = clamp(dir.y, 0.0, 1.0);
-    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
+    // the violet reaches most of the way down within the view: an orange band at the horizon only
+    vec3 sky = mix(uHorizon, uZenith, pow(min(up / 0.3, 1.0), 0.7));
     float s = max(dot(dir, uToLight), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     vColor = sky + uLightColor * (s16 * s8 * 0.4) * (1.0 - up);

@@ -223,6 +223,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
                 ParticleDesc d;
                 d.position = st.localSpace ? o.transformPoint(p.position) : p.position;
                 d.size = st.sizeStart + (st.sizeEnd - st.sizeStart) * t;
+                d.stretch = st.stretch;
                 d.color = rgba(lerp(st.colorStart, st.colorEnd, t));
                 batch.particles.push_back(d);
             }

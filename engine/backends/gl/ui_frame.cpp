@@ -145,6 +145,12 @@ private:
             const float drop = style.size * tuning_.textShadowShare;
             style.shadowOffset = {drop, -drop};
             style.shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
+            // dark text (a figure on a light card) gets a light rim instead of smudging into its outline
+            const Color& c = label.color;
+            if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.35f) {
+                style.outlineColor = {1.0f, 1.0f, 1.0f, 0.6f};
+                style.shadowColor.a = 0.0f;
+            }
         } else {
             style.outlineWidth = 0.0f;
             style.shadowColor.a = 0.0f;

@@ -4,13 +4,14 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include "engine/backends/openal/library_noise.h"
 #include "engine/core/log.h"
 
 namespace engine::openal {
 
 bool AlDevice::open(const std::string& name, bool quiet) {
     close();
-    device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+    withLibraryNoiseLogged([&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); });
     if (!device_) {
         if (!quiet) log::warning("sound: no audio device, running silent");
         return false;
@@ -48,7 +49,10 @@ bool AlDevice::connected() const {
 
 bool AlDevice::reopen(const std::string& name) {
     if (!device_ || !reopen_) return false;
-    return reopen_(device_, name.empty() ? nullptr : name.c_str(), nullptr) == ALC_TRUE;
+    bool reopened = false;
+    withLibraryNoiseLogged(
+        [&] { reopened = reopen_(device_, name.empty() ? nullptr : name.c_str(), nullptr) == ALC_TRUE; });
+    return reopened;
 }
 
 void AlDevice::configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const {

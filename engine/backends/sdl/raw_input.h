@@ -57,7 +57,9 @@ struct RawInput {
     std::vector<RawKey> padKeyEvents;
     std::array<bool, kKeys> padHeldBefore{};  // by the pad, before this frame's pad events
 
-    bool pausePressed = false;  // Escape or a gamepad's Start went down
+    bool pausePressed = false;    // Escape or a gamepad's Start went down
+    bool pausedTap = false;       // while paused: the left mouse button or a finger let go, at pausedTapAt
+    glm::vec2 pausedTapAt{0.0f};  /// drawable pixels, origin bottom-left
     bool focusLost = false;
     bool focusGained = false;
     bool quitRequested = false;

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -20,7 +21,26 @@ constexpr glm::vec4 kPauseDim{0.0f, 0.0f, 0.0f, 0.6f};
 /// the word's height in screen heights
 constexpr float kPauseTextSize = 0.14f;
 
-void addPauseOverlay(std::vector<gl::UiElement>& ui, int width, int height) {
+/// button sizes and the gap between them, in screen heights
+constexpr float kPauseButtonW = 0.5f, kPauseButtonH = 0.13f, kPauseButtonGap = 0.04f;
+constexpr glm::vec4 kPauseButton{0.08f, 0.08f, 0.12f, 0.92f};
+constexpr glm::vec4 kPauseAccent{1.0f, 0.55f, 0.12f, 1.0f};
+
+void addButton(std::vector<gl::UiElement>& ui, const gl::UiRect& rect, const char* text, glm::vec4 fill,
+               float height) {
+    gl::UiElement face = gl::UiElement::makeShape(rect, fill, gl::UiShape::RoundedRect);
+    face.cornerRadius = rect.height * 0.25f;
+    ui.push_back(face);
+    gl::TextStyle style;
+    style.size = 0.055f * height;
+    style.face = gl::FontFace::Bold;
+    style.hAlign = gl::HAlign::Center;
+    style.vAlign = gl::VAlign::Middle;
+    style.outlineWidth = 0.0f;
+    ui.push_back(gl::UiElement::makeText(rect, text, style));
+}
+
+void addPauseOverlay(std::vector<gl::UiElement>& ui, int width, int height, bool quit) {
     const gl::UiRect screen{0.0f, 0.0f, float(width), float(height)};
     ui.push_back(gl::UiElement::makeShape(screen, kPauseDim));
     gl::TextStyle style;
@@ -29,10 +49,27 @@ void addPauseOverlay(std::vector<gl::UiElement>& ui, int width, int height) {
     style.hAlign = gl::HAlign::Center;
     style.vAlign = gl::VAlign::Middle;
     style.outlineWidth = 0.0f;
-    ui.push_back(gl::UiElement::makeText(screen, "PAUSED", style));
+    const gl::UiRect title{0.0f, float(height) * 0.62f, float(width), float(height) * 0.25f};
+    ui.push_back(gl::UiElement::makeText(title, "PAUSED", style));
+    const PauseMenu menu = PauseMenu::layout(width, height);
+    addButton(ui, menu.resume, "RESUME", kPauseAccent, float(height));
+    if (quit) addButton(ui, menu.quit, "QUIT TO START", kPauseButton, float(height));
+}
+
+bool inside(const gl::UiRect& r, glm::vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
 }  // namespace
+
+PauseMenu PauseMenu::layout(int width, int height) {
+    const float h = float(height), w = std::min(kPauseButtonW * h, float(width) * 0.9f);
+    const float bh = kPauseButtonH * h, x = (float(width) - w) * 0.5f;
+    PauseMenu m;
+    m.resume = {x, h * 0.5f - bh * 0.5f, w, bh};
+    m.quit = {x, m.resume.y - kPauseButtonGap * h - bh, w, bh};
+    return m;
+}
 
 SdlFrontend::SdlFrontend() : audioSync_(audio_) {}
 
@@ -197,6 +234,15 @@ void SdlFrontend::pausedFrame() {
         setPaused(false);
         return;
     }
+    if (raw_.pausedTap) {
+        const PauseMenu menu = PauseMenu::layout(raw_.drawableWidth, raw_.drawableHeight);
+        const bool quit = quitOffered_ && inside(menu.quit, raw_.pausedTapAt);
+        if (quit || inside(menu.resume, raw_.pausedTapAt)) {
+            quitChosen_ = quit;
+            setPaused(false);
+            return;
+        }
+    }
     drawPaused();
     window_.swap();
 }
@@ -206,7 +252,7 @@ void SdlFrontend::drawPaused() {
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     const std::size_t own = frame_.ui.size();
-    addPauseOverlay(frame_.ui, w, h);
+    addPauseOverlay(frame_.ui, w, h, quitOffered_);
     renderer_.render(frame_, w, h);
     frame_.ui.resize(own);
 }

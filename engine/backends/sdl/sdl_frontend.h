@@ -4,7 +4,8 @@
 // reads input.
 //
 // Pausing is the runner's to honour: while paused() it stops stepping the world and calls pausedFrame()
-// instead, which keeps the window alive and shows the last frame under "PAUSED".
+// instead, which keeps the window alive and shows the last frame under "PAUSED" with a Resume button and,
+// while a run is on, a Quit-to-start button.
 
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,12 @@
 #include "engine/ui/ui_events.h"
 
 namespace engine::sdl {
+
+/// The pause overlay's buttons, in drawable pixels (origin bottom-left), for a screen of w x h.
+struct PauseMenu {
+    gl::UiRect resume, quit;
+    static PauseMenu layout(int width, int height);
+};
 
 struct FrontendConfig {
     WindowConfig window;
@@ -80,6 +87,14 @@ public:
     void pausedFrame();
     /// Draws the last frame dimmed under "PAUSED" into the back buffer, without showing it.
     void drawPaused();
+    /// Whether the pause overlay offers to quit to the start screen (while a run is on).
+    void setQuitOffered(bool offered) { quitOffered_ = offered; }
+    /// True once after the player chose to quit from the pause overlay (which also resumes).
+    bool takeQuitChoice() {
+        const bool chosen = quitChosen_;
+        quitChosen_ = false;
+        return chosen;
+    }
     void requestScreenshot(std::string path, double atSeconds) { screenshot_ = {std::move(path), atSeconds}; }
     bool screenshotPending() const { return screenshot_.pending(); }
     /// The requested screenshot was due and could not be written (logged).
@@ -123,6 +138,8 @@ private:
     bool releasePending_ = false;
     bool pauseOnFocusLoss_ = true;
     bool escapePauses_ = true;
+    bool quitOffered_ = false;
+    bool quitChosen_ = false;
     bool quit_ = false;
     bool screenshotFailed_ = false;
     bool open_ = false;

@@ -182,8 +182,15 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (mode == PumpMode::Paused) break;
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (mode == PumpMode::Paused) {
+                    // the pause menu's buttons answer the release, as a button does
+                    if (e.type == SDL_MOUSEBUTTONUP) {
+                        out.pausedTap = true;
+                        out.pausedTapAt = fromWindow(float(e.button.x), float(e.button.y));
+                    }
+                    break;
+                }
                 mousePosition_ = fromWindow(float(e.button.x), float(e.button.y));
                 if ((e.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) break;
                 mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
@@ -199,8 +206,14 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                if (mode == PumpMode::Paused) break;
                 const glm::vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
+                if (mode == PumpMode::Paused) {
+                    if (e.type == SDL_FINGERUP) {
+                        out.pausedTap = true;
+                        out.pausedTapAt = p;
+                    }
+                    break;
+                }
                 const int id = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0) break;
                 fingerPositions_[e.tfinger.fingerId] = p;

@@ -133,6 +133,7 @@ TEST_F(SceneFrameTest, EffectsBecomeSpritesRibbonsGlowsAndParticles) {
     auto& fx = fire.addComponent<ParticleEffect>();
     fx.settings.burst = 5;
     fx.settings.additive = false;
+    fx.settings.stretch = 8.f;  // rain streaks
     fx.play();
 
     const FrameDesc f = frame();
@@ -149,6 +150,7 @@ TEST_F(SceneFrameTest, EffectsBecomeSpritesRibbonsGlowsAndParticles) {
     EXPECT_EQ(f.particles[0].blend, BlendMode::Alpha);
     const ParticleSettings& st = fx.settings;
     EXPECT_FLOAT_EQ(f.particles[0].particles[0].size, st.sizeStart) << "a newborn particle";
+    EXPECT_FLOAT_EQ(f.particles[0].particles[0].stretch, 8.f);
 }
 
 TEST_F(SceneFrameTest, EachFlareKeepsAKeyOfItsOwnWhileItLives) {

@@ -41,6 +41,19 @@ protected:
         SDL_PushEvent(&e);
     }
     void step() { world.step(1.0 / 60); }
+    /// A left click at the centre of a pause button, in window coordinates (origin top-left).
+    void click(const gl::UiRect& r) {
+        int w = 0, h = 0;
+        front.window().drawableSize(w, h);
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(r.x + r.width / 2);
+            e.button.y = h - int(r.y + r.height / 2);
+            SDL_PushEvent(&e);
+        }
+    }
 
     World world;
     SdlFrontend front;
@@ -88,6 +101,31 @@ TEST_F(SdlPauseTest, EscapePausesAndResumesWhateverTheFocusDoes) {
     push(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
     front.pausedFrame();
     EXPECT_FALSE(front.paused());
+}
+
+TEST_F(SdlPauseTest, TheOverlaysButtonsResumeAndQuitOnlyWhenQuittingIsOffered) {
+    open(false);
+    int w = 0, h = 0;
+    front.window().drawableSize(w, h);
+    const PauseMenu menu = PauseMenu::layout(w, h);
+    EXPECT_LT(menu.quit.y + menu.quit.height, menu.resume.y) << "quit below resume";
+
+    front.setPaused(true);
+    click(menu.quit);
+    front.pausedFrame();
+    EXPECT_TRUE(front.paused()) << "no run to quit: the button is not there";
+    click(menu.resume);
+    front.pausedFrame();
+    EXPECT_FALSE(front.paused());
+    EXPECT_FALSE(front.takeQuitChoice());
+
+    front.setPaused(true);
+    front.setQuitOffered(true);
+    click(menu.quit);
+    front.pausedFrame();
+    EXPECT_FALSE(front.paused()) << "quitting resumes, for the game over to play";
+    EXPECT_TRUE(front.takeQuitChoice());
+    EXPECT_FALSE(front.takeQuitChoice()) << "taken once";
 }
 
 TEST_F(SdlPauseTest, ThePausedPictureIsTheLastFrameDimmedUnderAWord) {

@@ -125,6 +125,33 @@ protected:
         EXPECT_EQ(refs.car->object().position(), carSpot) << "the car stands while the training shows";
     }
 
+    /// A step about a control: its message is closed, then `use` works the control; returns when the
+    /// step has moved the training on.
+    template <class Use>
+    void playControlStep(int i, Use use) {
+        ASSERT_TRUE(until([&] { return element(i).activeSelf(); }, 1.2)) << "step " << i;
+        ASSERT_TRUE(until([&] { return training->takeinput; }, 1.1));
+        tap("Message");
+        EXPECT_FALSE(panelShown());
+        use();
+        ASSERT_TRUE(until([&] { return panelShown(); }, 2.0)) << "step " << i << " did not move on";
+    }
+    /// A finger holds the on-screen control of that name for `s` seconds.
+    void hold(const std::string& name, double s) {
+        engine::Vec2 centre;
+        ASSERT_TRUE(engine::UiEvents::centerOf(world, name, {1280.f, 720.f}, centre)) << name;
+        engine::input().beginFrame();
+        engine::input().touch(kFinger, engine::TouchPhase::Began, centre);
+        world.step(kDt);
+        for (int i = framesFor(s); i > 0; --i) {
+            engine::input().beginFrame();
+            world.step(kDt);
+        }
+        engine::input().beginFrame();
+        engine::input().touch(kFinger, engine::TouchPhase::Ended, centre);
+        world.step(kDt);
+    }
+
     /// Presses the training control and waits for the training screen.
     void enterTraining() {
         tap("Training");
@@ -140,15 +167,24 @@ protected:
         playStep(0, Key::LeftControl, chest);
         EXPECT_EQ(element(0).getComponent<ZombiesBehaviour>(), nullptr)
             << "a training zombie's behaviour goes";
-        playStep(1, Key::LeftControl, drum);
+        // the flame's step asks to hold the control for a second; a tap is not enough
+        playControlStep(1, [&] {
+            tap("Flame");
+            seconds(0.5);
+            EXPECT_FALSE(panelShown()) << "a tap on the flame passed its step";
+            hold("Flame", 1.2);
+        });
         playStep(2, Key::LeftControl, drum);
-        playStep(3, Key::LeftShift, barrier);  // the rocket's blast reaches the blocker
+        playStep(3, Key::LeftControl, drum);
+        // the gears' step: the W key as its text says (the + and - controls do the same)
+        playControlStep(4, [&] { step(Key::W, true); });
+        playStep(5, Key::LeftShift, barrier);  // the rocket's blast reaches the blocker
         return world.time().time();
     }
 
     /// The hand-over: the closing message, the manager's start 3 s after the last report, the real run.
     void expectHandOver(double lastReport, std::size_t gamesBefore) {
-        EXPECT_EQ(training->counter, 4);
+        EXPECT_EQ(training->counter, 6);
         EXPECT_TRUE(until([&] { return services.customEvents().size() > gamesBefore; }, 3.2));
         EXPECT_NEAR(world.time().time() - lastReport, 3.0, 0.05);
         EXPECT_EQ(message(), "Well done, you are ready!\nHere comes the real road...");
@@ -175,8 +211,8 @@ protected:
 
 TEST_F(TrainingRunTest, APressOfTrainingTeachesEachObjectAndLandsInARealRun) {
     ASSERT_NE(training, nullptr);
-    ASSERT_EQ(training->elements.size(), 4u);
-    ASSERT_EQ(training->messages.size(), 5u);
+    ASSERT_EQ(training->elements.size(), 6u);
+    ASSERT_EQ(training->messages.size(), 7u);
     seconds(0.5);
     enterTraining();
     expectHandOver(playSteps(), 0);
@@ -184,7 +220,7 @@ TEST_F(TrainingRunTest, APressOfTrainingTeachesEachObjectAndLandsInARealRun) {
 
 TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheStart) {
     std::vector<Vec3> places;
-    for (int i = 0; i < 4; ++i) places.push_back(element(i).localPosition());
+    for (int i = 0; i < 6; ++i) places.push_back(element(i).localPosition());
     seconds(0.5);
     enterTraining();
     expectHandOver(playSteps(), 0);
@@ -194,7 +230,7 @@ TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheSta
     seconds(0.5);
 
     enterTraining();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(element(i).activeSelf()) << i;
         EXPECT_EQ(element(i).localPosition(), places[static_cast<std::size_t>(i)]) << i;
     }
@@ -205,17 +241,17 @@ TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheSta
     element(0).getComponentsInChildren(zones, true);
     ASSERT_FALSE(zones.empty());
     for (auto* zone : zones) EXPECT_EQ(zone->zombie.get(), zombie);
-    auto* barrel = element(1).getComponent<Barrel>();
+    auto* barrel = element(2).getComponent<Barrel>();
     EXPECT_TRUE(barrel->colliderB->enabled());
     EXPECT_TRUE(barrel->mesh->enabled());
     EXPECT_TRUE(barrel->shadow->activeSelf());
-    auto* fuel = element(2).getComponent<FuelBarrel>();
+    auto* fuel = element(3).getComponent<FuelBarrel>();
     EXPECT_TRUE(fuel->colliderB->enabled());
     EXPECT_TRUE(fuel->auraParticle->activeSelf());
     EXPECT_TRUE(fuel->message->activeSelf());
-    auto* blocker = element(3).getComponent<RoadBlockes>();
+    auto* blocker = element(5).getComponent<RoadBlockes>();
     EXPECT_TRUE(blocker->shadow->activeSelf());
-    EXPECT_GT(std::fabs(element(3).localRotation().w), 0.9999f) << "upright";
+    EXPECT_GT(std::fabs(element(5).localRotation().w), 0.9999f) << "upright";
 
     // and it can be played through again, to a second real run
     expectHandOver(playSteps(), 1);

@@ -121,24 +121,27 @@ TEST_F(TrainingStepsTest, ATouchWhileTypingCutsTheTypingShort) {
     EXPECT_EQ(label->text(), sofar);  // the text stays as far as it got
 }
 
-TEST_F(TrainingStepsTest, AnElementDealtWithWhileItsMessageTypesHandsTheLabelToTheNextMessage) {
+TEST_F(TrainingStepsTest, AnElementDealtWithWhileItsMessageTypesLetsItFinishBeforeTheNextMessage) {
     build(2, {kLongText, "Now this one", "done"});
     enter();
     scene.seconds(1.5);
     ASSERT_TRUE(shown(0));
     ASSERT_LT(label->text().size(), kLongText.size());
 
-    const std::size_t before = typed().size();
     training->CallNext();  // the zombie is shot before its message is out
+    std::string whole = kLongText;
+    std::replace(whole.begin(), whole.end(), ';', '\n');
+    const std::vector<std::string> before = typed();
+    scene.seconds(1.5);
+    EXPECT_EQ(label->text(), whole) << "typed to its end first";
     scene.seconds(3);
     const std::vector<std::string> texts = typed();
-    ASSERT_GT(texts.size(), before);
-    std::vector<std::string> others;  // writes of anything but the new message's beginnings
-    for (std::size_t i = before; i < texts.size(); ++i)
-        if (std::string_view("Now this one").substr(0, texts[i].size()) != texts[i])
+    std::vector<std::string> others;  // writes of anything but the rest of the first text or the second
+    for (std::size_t i = before.size(); i < texts.size(); ++i)
+        if (std::string_view("Now this one").substr(0, texts[i].size()) != texts[i] &&
+            std::string_view(whole).substr(0, texts[i].size()) != texts[i])
             others.push_back(texts[i]);
-    EXPECT_TRUE(others.empty()) << others.size() << " writes of another text, the first \"" << others.front()
-                                << "\"";
+    EXPECT_TRUE(others.empty()) << others.size() << " writes of another text";
     EXPECT_EQ(label->text(), "Now this one");
     EXPECT_FALSE(sound->isPlaying());
 }

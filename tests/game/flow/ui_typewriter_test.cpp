@@ -72,18 +72,36 @@ TEST_F(TypewriterTest, StoppingHalfwayKeepsThePartialTextAndSilencesTheSound) {
     EXPECT_EQ(label.text(), "tra");
 }
 
-TEST_F(TypewriterTest, ANewTextHalfwayReplacesTheOneBeingTyped) {
+TEST_F(TypewriterTest, ANewTextWaitsForTheOneBeingTypedAndATimeToReadIt) {
     typewriter.ShowThings("abcdefgh");
     frames(4);
     ASSERT_EQ(label.text(), "ab");
-    texts.clear();
-
-    typewriter.ShowThings("xyz");
+    typewriter.ShowThings("first");
+    typewriter.ShowThings("xyz");  // the latest waiting text only
     EXPECT_EQ(typewriter.routineCount(), 1u);
+    frames(16);
+    EXPECT_EQ(label.text(), "abcdefgh") << "typed to its end";
+    texts.clear();
+    frames(60);
+    EXPECT_EQ(label.text(), "abcdefgh") << "and left to be read";
+    EXPECT_FALSE(sound.isPlaying());
     frames(30);
     EXPECT_EQ(texts, (std::vector<std::string>{"", "x", "xy", "xyz"}));
     EXPECT_EQ(label.text(), "xyz");
     EXPECT_FALSE(sound.isPlaying());
+    EXPECT_EQ(typewriter.routineCount(), 0u);
+}
+
+TEST_F(TypewriterTest, StoppingDropsAWaitingText) {
+    typewriter.ShowThings("abcdefgh");
+    frames(4);
+    typewriter.ShowThings("xyz");
+    typewriter.StopThings();
+    frames(200);
+    EXPECT_EQ(label.text(), "ab");
+    typewriter.ShowThings("new");
+    frames(10);
+    EXPECT_EQ(label.text(), "new");
 }
 
 TEST_F(TypewriterTest, AccentedLettersAreNeverCutInHalf) {

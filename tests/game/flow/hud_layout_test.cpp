@@ -1,0 +1,150 @@
+// The run's HUD of the built-in scene at a desktop's 16:9, a phone's 19.5:9 and a tablet's 4:3: every
+// control lies inside the screen's safe area and off the car and the road just ahead of it, in the chase
+// view and in the rotated-camera view.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/scene.h"
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/settings_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/widgets.h"
+#include "game/flow/manager.h"
+#include "game/vehicle/car_controller.h"
+#include "game/weapons/gun_rotater.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+struct Screen {
+    const char* name;
+    engine::Vec2 size;
+    /// the platform's safe area: a phone's notch side and home-indicator strip (47 and 21 of 390 points)
+    float side, bottom;
+};
+const Screen kScreens[] = {
+    {"16:9", {1280.f, 720.f}, 0.f, 0.f},
+    {"19.5:9", {2532.f, 1170.f}, 1170.f * 47.f / 390.f, 1170.f * 21.f / 390.f},
+    {"4:3", {1024.f, 768.f}, 0.f, 0.f},
+};
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+engine::Object* findBelow(engine::Object& root, std::string_view name) {
+    for (engine::Object* c : root.children()) {
+        if (c->name() == name) return c;
+        if (engine::Object* found = findBelow(*c, name)) return found;
+    }
+    return nullptr;
+}
+
+void collect(engine::Object& o, std::vector<engine::Object*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.getComponent<engine::Button>()) out.push_back(&o);
+    for (engine::Object* c : o.children()) collect(*c, out);
+}
+
+class HudLayoutTest : public ::testing::Test {
+protected:
+    HudLayoutTest() {
+        engine::input().clear();
+        engine::settings().deleteAll();
+        refs = content::buildScene(world);
+        step(1);
+        refs.manager->StartGame();
+        step(240);
+    }
+    void step(int frames) {
+        while (frames-- > 0) world.step(kDt);
+    }
+
+    /// Screen rect around the car's parts and the road 3 to 12 units ahead of it, half a lane each side.
+    engine::Rect carRect(engine::Vec2 screen, bool road) const {
+        const engine::Camera* cam = engine::Camera::active(world);
+        engine::Vec2 lo(1e9f), hi(-1e9f);
+        auto add = [&](const engine::Vec3& p) {
+            const engine::Vec3 s = cam->worldToScreenPoint(p, screen);
+            if (s.z <= 0.f) return;
+            lo = glm::min(lo, engine::Vec2(s.x, s.y));
+            hi = glm::max(hi, engine::Vec2(s.x, s.y));
+        };
+        engine::Object& car = refs.car->object();
+        std::vector<engine::MeshRenderer*> parts;
+        car.getComponentsInChildren(parts);
+        for (const engine::MeshRenderer* m : parts) {
+            const engine::Object& o = m->object();
+            if (!o.activeInHierarchy()) continue;
+            const engine::Vec3 half = o.lossyScale() * 0.5f;
+            for (int i = 0; i < 8; ++i)
+                add(o.position() + o.rotation() * engine::Vec3(i & 1 ? half.x : -half.x,
+                                                               i & 2 ? half.y : -half.y,
+                                                               i & 4 ? half.z : -half.z));
+        }
+        const engine::Vec3 c = car.position();
+        if (road)
+            for (float dz : {3.f, 12.f})
+                for (float dx : {-4.f, 4.f}) add(c + engine::Vec3(dx, 0.f, dz));
+        lo = glm::max(lo, engine::Vec2(0.f));
+        hi = glm::min(hi, screen);
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+
+    void expectClear(const char* view, bool road = true) {
+        engine::Object* hud = findBelow(*refs.gameScreen, "controllerCanvas");
+        ASSERT_NE(hud, nullptr);
+        std::vector<engine::Object*> controls;
+        collect(*hud, controls);
+        ASSERT_GE(controls.size(), 6u);  // shoot, bazooka, flame, rotate camera, gear up and down
+        for (const Screen& s : kScreens) {
+            SCOPED_TRACE(std::string(view) + " at " + s.name);
+            const engine::Rect car = carRect(s.size, road);
+            ASSERT_GT(car.w, 0.f);
+            const float margin = std::max(16.f, s.side), bottom = std::max(16.f, s.bottom);
+            for (const engine::Object* c : controls) {
+                const engine::Rect r = engine::screenRect(*c, s.size);
+                EXPECT_GE(r.x, margin) << c->name();
+                EXPECT_LE(r.x + r.w, s.size.x - margin) << c->name();
+                EXPECT_GE(r.y, bottom) << c->name();
+                EXPECT_LE(r.y + r.h, s.size.y - 16.f) << c->name();
+                EXPECT_FALSE(overlap(r, car)) << c->name() << " covers the car at " << car.x << ", " << car.y
+                                              << " size " << car.w << " x " << car.h;
+            }
+        }
+    }
+
+    engine::World world;
+    engine::PhysicsWorld physics{world};
+    content::SceneRefs refs;
+};
+
+TEST_F(HudLayoutTest, ControlsStayInTheSafeAreaAndOffTheCarInTheChaseView) {
+    expectClear("chase view");
+}
+
+TEST_F(HudLayoutTest, ControlsStayOffTheCarInTheRotatedView) {
+    auto* aim = world.findComponent<game::GunRotater>();
+    ASSERT_NE(aim, nullptr);
+    engine::Object& gun = aim->rotateObject ? *aim->rotateObject : aim->object();
+    for (float yaw : {-15.f, 15.f}) {  // the aim of a player who tracks zombies on the road
+        gun.setEulerAngles(engine::Vec3(5.f, yaw, 0.f));
+        aim->toggleCamSensitivity();
+        step(30);
+        expectClear(yaw < 0 ? "rotated left" : "rotated right", false);
+        aim->toggleCamSensitivity();
+        step(30);
+    }
+}
+
+}  // namespace
