@@ -53,7 +53,7 @@ struct Expects {
 };
 constexpr Expects kExpects[] = {
     {"--seed", "a whole number"},
-    {"--dt", "a number of seconds from 0.0001 to the longest frame (1/3)"},
+    {"--dt", "a number of seconds from 0.0001 to the longest frame (1/3), or a fraction such as 1/60"},
     {"--width", "a width in pixels"},
     {"--height", "a height in pixels"},
     {"--seconds", "a number of seconds"},
@@ -62,6 +62,7 @@ constexpr Expects kExpects[] = {
     {"--data-dir", "a directory"},
     {"--input", "a file"},
     {"--trace", "a file"},
+    {"--record", "a file"},
     {"--screenshot", "a file"},
     {"--at", "a number of seconds"},
     {"--log-level", "debug, info, warning or error"},
@@ -118,7 +119,8 @@ void define(CLI::App& cli, Options& o) {
     cli.add_flag("--headless", o.headless, "no window or sound; run as fast as possible");
     valued("--seed", "N", "seed of the game's random draws (default 1)",
            [&o](const std::string& v) { return readInt(v, o.seed); });
-    valued("--dt", "S", "frame time in seconds or a fraction, 0.0001 to 1/3 (default 1/60); a window steps it too",
+    valued("--dt", "S",
+           "frame time in seconds or a fraction, 0.0001 to 1/3 (default 1/60); a window steps it too",
            [&o](const std::string& v) {
                // The frame loop clamps longer frames, so real time would no longer be frames x dt.
                double d = 0;
@@ -145,7 +147,8 @@ void define(CLI::App& cli, Options& o) {
     valued("--input", "FILE", "a timeline of player input, one \"T VERB ARGS\" event a line (below)",
            text(o.inputFile));
     valued("--trace", "FILE", "write what a player would see change as JSON Lines", text(o.traceFile));
-    valued("--record", "FILE", "write a windowed run's player input as a timeline for --input", text(o.recordFile));
+    valued("--record", "FILE", "write a windowed run's player input as a timeline for --input",
+           text(o.recordFile));
     cli.add_flag("--list-controls", o.listControls, "print the on-screen controls and what each calls");
     valued("--log-level", "LEVEL", "debug, info, warning or error (default info)",
            [&o](const std::string& v) { return engine::log::parseLevel(v, o.logLevel); });
