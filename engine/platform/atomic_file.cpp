@@ -27,6 +27,8 @@ bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
     return ok;
 }
 
+void (*g_replacedHook)() = nullptr;
+
 }  // namespace
 
 Target::Target(std::filesystem::path f) : file(std::move(f)), temp(file), dir(file.parent_path()) {
@@ -96,7 +98,13 @@ bool replace(const Target& target, std::string_view contents, std::string& error
         ::unlink(temp.c_str());
         return false;
     }
-    return syncDirectory(target.dir, error);
+    if (!syncDirectory(target.dir, error)) return false;
+    if (g_replacedHook) g_replacedHook();
+    return true;
+}
+
+void setReplacedHook(void (*hook)()) {
+    g_replacedHook = hook;
 }
 
 bool preserveAs(const std::filesystem::path& from, const Target& to, std::string_view contents,
@@ -104,7 +112,10 @@ bool preserveAs(const std::filesystem::path& from, const Target& to, std::string
     // The link goes in under a temporary name first: rename is the only step that touches `to`.
     ::unlink(to.temp.c_str());
     if (::link(from.c_str(), to.temp.c_str()) == 0) {
-        if (::rename(to.temp.c_str(), to.file.c_str()) == 0) return true;
+        if (::rename(to.temp.c_str(), to.file.c_str()) == 0) {
+            if (g_replacedHook) g_replacedHook();
+            return true;
+        }
         ::unlink(to.temp.c_str());
     }
     return replace(to, contents, error);

@@ -28,4 +28,7 @@ bool replace(const Target& file, std::string_view contents, std::string& error);
 bool preserveAs(const std::filesystem::path& from, const Target& to, std::string_view contents,
                 std::string& error);
 
+/// Called after each successful replace() or preserveAs(): the browser build writes its storage back there.
+void setReplacedHook(void (*hook)());
+
 }  // namespace engine::atomic_file

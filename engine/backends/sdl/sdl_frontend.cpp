@@ -13,8 +13,10 @@
 namespace engine::sdl {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 /// milliseconds the paused loop waits for an event before it draws again
 constexpr int kPausedWaitMs = 100;
+#endif
 constexpr glm::vec4 kPauseDim{0.0f, 0.0f, 0.0f, 0.6f};
 /// the word's height in screen heights
 constexpr float kPauseTextSize = 0.14f;
@@ -42,9 +44,14 @@ SdlFrontend::~SdlFrontend() {
 bool SdlFrontend::open(const FrontendConfig& config) {
     close();
     // the font atlas is the slowest part of the start and needs no GL: baked while the window opens
+#ifdef __EMSCRIPTEN__
+    renderer_.prepareFonts();  // no threads in the browser build
+    const bool opened = window_.open(config.window);
+#else
     std::thread fonts([this] { renderer_.prepareFonts(); });
     const bool opened = window_.open(config.window);
     fonts.join();
+#endif
     if (!opened) return false;
     if (!renderer_.init()) {
         window_.close();
@@ -155,7 +162,9 @@ void SdlFrontend::present(World& world) {
 
 void SdlFrontend::pausedFrame() {
     if (!open_) return;
-    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+#ifndef __EMSCRIPTEN__
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);  // the browser paces its own frames
+#endif
     pump_.pump(window_, raw_, PumpMode::Paused);
     windowRequests();
     if ((raw_.pausePressed && escapePauses_) || (raw_.focusGained && paused_ == Pause::ByFocus)) {
