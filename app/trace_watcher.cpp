@@ -44,7 +44,7 @@ void TraceWatcher::endFrame(engine::World& world) {
 }
 
 void TraceWatcher::traceControls(engine::World& world) {
-    const engine::Vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+    const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
     pressableControls(world, screen, pressable_);
     if (pressable_.empty() && pressableKey_.empty()) return;
     key_.clear();
