@@ -21,6 +21,7 @@ void oneFrame(void* arg) {
     }
 }
 
+// clang-format off: the script below is JavaScript
 // Writes back run one at a time; one asked for while another runs follows it.
 EM_JS(void, storageSetUp, (), {
     const s = {ready : false, busy : false, again : false};
@@ -44,7 +45,7 @@ EM_JS(void, storageSetUp, (), {
     };
     document.addEventListener(
         "visibilitychange", function() {
-            if (document.visibilityState == = "hidden" && s.ready) s.sync();
+            if (document.visibilityState == "hidden" && s.ready) s.sync();
         });
 });
 
@@ -71,6 +72,8 @@ EM_JS(void, storageSync, (), {
 EM_JS(void, pageFirstFrame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
 });
+
+// clang-format on
 
 }  // namespace
 
