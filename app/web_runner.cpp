@@ -99,8 +99,16 @@ private:
         engine::web::startDeviceMotion();
         resetGameState();
 
+        // The trace is there before the settings are read, so that it shows a damaged file being set aside.
+        session_ = std::make_unique<GameSession>();
+        engine::World& world = session_->world;
+        if (options_.traceFile == "-") trace_.emplace(std::cout, world, options_.logLevel);
         services_.emplace(options_);
         engine::web::syncStorage();  // a damaged file set aside, or the backup put back, is kept too
+        if (trace_) {
+            trace_->attach(services_->settings());
+            trace_->attach(services_->analytics());
+        }
         engine::sdl::FrontendConfig config;
         config.window.width = options_.width;
         config.window.height = options_.height;
@@ -111,13 +119,6 @@ private:
         if (!frontend_.open(config)) {
             std::cerr << "deadlane: no WebGL2 context could be made (see the log above)\n";
             return false;
-        }
-        session_ = std::make_unique<GameSession>();
-        engine::World& world = session_->world;
-        if (options_.traceFile == "-") {
-            trace_.emplace(std::cout, world, options_.logLevel);
-            trace_->attach(services_->settings());
-            trace_->attach(services_->analytics());
         }
         connectGameHooks();
         session_->build();
