@@ -38,18 +38,18 @@ struct Motion {
 };
 Motion g_motion;
 
-int screenAngle() {
-    EmscriptenOrientationChangeEvent o{};
-    if (emscripten_get_orientation_status(&o) == EMSCRIPTEN_RESULT_SUCCESS) return o.orientationAngle;
-    return 0;
-}
+// emscripten's orientation status reads window.orientation alone, which only some phones' browsers have.
+EM_JS(int, screenAngle, (), {
+    if (screen.orientation && typeof screen.orientation.angle == "number") return screen.orientation.angle;
+    return typeof window.orientation == "number" ? window.orientation : 0;
+});
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void*) {
-    // Browsers without an accelerometer send the event with null readings (zero, and the flag unset).
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
-        return EM_FALSE;
+    // A browser without an accelerometer sends null readings, which arrive as NaN (emscripten 3.1.6 never
+    // fills in supportedFields); some send zeros.
     const glm::vec3 a(float(e->accelerationIncludingGravityX), float(e->accelerationIncludingGravityY),
                       float(e->accelerationIncludingGravityZ));
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) return EM_FALSE;
     if (a.x == 0.0f && a.y == 0.0f && a.z == 0.0f) return EM_FALSE;
     g_motion.tilt = tiltFromMotion(a, screenAngle(), g_motion.ios);
     g_motion.have = true;
