@@ -10,6 +10,18 @@ root=$PWD/build/web-deps
 prefix=$root/prefix
 stamp=$prefix/.complete-v1
 [ -f "$stamp" ] && exit 0
+# A copy kept outside the tree (same machine, fresh clone, as CI has) saves the rebuild. Its key changes
+# with this script, so an edited recipe builds afresh.
+key=$(sha256sum "$0" | cut -c1-16)
+shared=${DEADLANE_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/deadlane/web-deps-$key}
+if [ -f "$shared/.complete-v1" ]; then
+  mkdir -p "$root"
+  rm -rf "$prefix"
+  cp -a "$shared" "$prefix"
+  sed -i "s|^prefix=.*|prefix=$prefix|" "$prefix"/lib/pkgconfig/*.pc  # built elsewhere
+  echo "== web deps: taken from $shared"
+  exit 0
+fi
 
 jobs=${DEADLANE_JOBS:-$(nproc)}
 [ "$jobs" -gt 6 ] && jobs=6
@@ -56,4 +68,7 @@ for dir in glm nlohmann stb; do
   cp -r "/usr/include/$dir" "$prefix/include/$dir"
 done
 touch "$stamp"
+if mkdir -p "$(dirname "$shared")" 2>/dev/null && rm -rf "$shared.tmp" && cp -a "$prefix" "$shared.tmp"; then
+  rm -rf "$shared" && mv "$shared.tmp" "$shared"
+fi
 echo "== web deps ready in $prefix"
