@@ -59,13 +59,17 @@ string(REPLACE "${anchor}" "    template <class _End, class = enable_if_t<is_sam
     basic_string_view(const _CharT* __first, _End __last) _NOEXCEPT
         : __data(__first), __size(static_cast<size_type>(__last - __first)) {}
 ${anchor}" string_view_text "${string_view_text}")
-file(WRITE "${CMAKE_BINARY_DIR}/compat/string_view" "${string_view_text}")
+# written through configure_file, which leaves an unchanged file alone (every source includes it)
+file(WRITE "${CMAKE_BINARY_DIR}/compat/string_view.new" "${string_view_text}")
+configure_file("${CMAKE_BINARY_DIR}/compat/string_view.new" "${CMAKE_BINARY_DIR}/compat/string_view" COPYONLY)
 include_directories(BEFORE SYSTEM "${CMAKE_BINARY_DIR}/compat")
 
 # Debian's libstb holds stb's implementations; here they are compiled into a library of their own.
-file(WRITE "${CMAKE_BINARY_DIR}/compat/stb_impl.c"
+file(WRITE "${CMAKE_BINARY_DIR}/compat/stb_impl.c.new"
   "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n"
-  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n"
+  "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")
+configure_file("${CMAKE_BINARY_DIR}/compat/stb_impl.c.new" "${CMAKE_BINARY_DIR}/compat/stb_impl.c" COPYONLY)
 add_library(deadlane_stb STATIC "${CMAKE_BINARY_DIR}/compat/stb_impl.c")
 target_include_directories(deadlane_stb SYSTEM PUBLIC "${DEADLANE_WEB_DEPS}/include/stb")
 set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_LINK_LIBRARIES deadlane_stb)

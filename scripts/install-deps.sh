@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
   clang libclang-rt-14-dev
-  emscripten chromium dpkg-dev python3
+  emscripten chromium dpkg-dev python3 fonttools
 )
 
 missing=()
