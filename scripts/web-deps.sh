@@ -12,7 +12,7 @@ stamp=$prefix/.complete-v1
 [ -f "$stamp" ] && exit 0
 # A copy kept outside the tree (same machine, fresh clone, as CI has) saves the rebuild. Its key changes
 # with this script, so an edited recipe builds afresh.
-key=$(sha256sum "$0" | cut -c1-16)
+key=$(sha256sum scripts/web-deps.sh | cut -c1-16)
 shared=${DEADLANE_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/deadlane/web-deps-$key}
 if [ -f "$shared/.complete-v1" ]; then
   mkdir -p "$root"
@@ -25,15 +25,20 @@ fi
 
 jobs=${DEADLANE_JOBS:-$(nproc)}
 [ "$jobs" -gt 6 ] && jobs=6
-mkdir -p "$root/apt/lists/partial" "$root/src" "$prefix/include" "$prefix/lib/pkgconfig"
+mkdir -p "$root/apt/lists/partial" "$root/apt/cache/archives/partial" "$root/src" "$prefix/include" "$prefix/lib/pkgconfig"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # Sources come from a list of our own, so the system's apt configuration stays as it is.
 list=$root/apt/sources.list
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-echo "deb-src http://deb.debian.org/debian $codename main" > "$list"
+# the mirror the system's own apt sources use for the main archive
+mirror=$( (grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}';
+           grep -hs '^deb ' /etc/apt/sources.list | sed 's/\[[^]]*\]//' | awk '{print $2}') |
+         grep -v -- '-security' | grep -i debian | head -1)
+[ -n "$mirror" ] || { echo "web deps: no Debian mirror found in the apt sources" >&2; exit 1; }
+echo "deb-src $mirror $codename main" > "$list"
 apt_opts=(-o "Dir::Etc::SourceList=$list" -o Dir::Etc::SourceParts=/dev/null
-          -o "Dir::State::Lists=$root/apt/lists" -o Debug::NoLocking=1)
+          -o "Dir::State::Lists=$root/apt/lists" -o "Dir::Cache=$root/apt/cache" -o Debug::NoLocking=1)
 if ! ls "$root"/src/bullet-*/CMakeLists.txt >/dev/null 2>&1 || ! ls "$root"/src/libsdl2-*/CMakeLists.txt >/dev/null 2>&1; then
   echo "== web deps: fetching Bullet and SDL2 sources"
   apt-get "${apt_opts[@]}" update -qq
