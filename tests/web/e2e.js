@@ -164,7 +164,9 @@ async function main() {
 
     // The run ends (a crash or the fuel); the record is stored.
     const record = await trace.wait("the end of the run", (l) => l.ev === "setting" && l.key === "Time", mark);
-    await new Promise((r) => setTimeout(r, 2500));
+    // the results card, once it has counted up the time played
+    await trace.wait("the results card", (l) => l.ev === "label" && /finalCount\/Card\/Average$/.test(l.path), mark, 60)
+      .catch(() => null);
     await page.screenshot({ path: path.join(artefacts, "game-over.png") });
     check("the run's end stores the record", record && record.value > 0, record && `Time ${record.value}`);
     // the record, written back to browser storage after the save (and on visibilitychange)
@@ -209,6 +211,13 @@ async function main() {
     const running = await trace.wait("a run after the damage", (l) => l.ev === "screen" && l.name === "game", mark, 60).catch(() => null);
     check("the game runs after the damage", running);
     await page.screenshot({ path: path.join(artefacts, "after-damage.png") });
+
+    // Held upright, the phone is asked to turn: the HUD is laid out for landscape.
+    await page.setViewport({ width: CSS_H, height: CSS_W, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
+                             isLandscape: false });
+    const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    check("in portrait the page asks to turn the phone", turn === "flex", turn);
+    await page.screenshot({ path: path.join(artefacts, "portrait.png") });
   } catch (e) {
     check("the test ran to its end", false, e.message);
   } finally {
