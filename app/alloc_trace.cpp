@@ -1,5 +1,15 @@
 #include "app/alloc_trace.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no call stacks to record.
+namespace app::alloc_trace {
+bool wanted() {
+    return false;
+}
+void record() {}
+void countRead() {}
+}  // namespace app::alloc_trace
+#else
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -126,3 +136,4 @@ void countRead() {
 }
 
 }  // namespace app::alloc_trace
+#endif

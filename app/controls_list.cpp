@@ -19,7 +19,26 @@ void listUnder(const engine::Object& o, bool underCanvas, std::ostream& out) {
     for (auto* c : o.children()) listUnder(*c, underCanvas, out);
 }
 
+void pressableUnder(const engine::Object& o, bool underCanvas, engine::Vec2 screen,
+                    std::vector<std::pair<std::string, engine::Vec2>>& out) {
+    if (!o.activeInHierarchy()) return;
+    underCanvas = underCanvas || o.getComponent<engine::Canvas>();
+    if (underCanvas) {
+        auto* b = o.getComponent<engine::Button>();
+        auto* s = o.getComponent<engine::Slider>();
+        if ((b && b->isActiveAndEnabled() && b->interactable) || (s && s->isActiveAndEnabled()))
+            out.emplace_back(o.name(), engine::screenRect(o, screen).center());
+    }
+    for (auto* c : o.children()) pressableUnder(*c, underCanvas, screen, out);
+}
+
 }  // namespace
+
+void pressableControls(const engine::World& world, engine::Vec2 screen,
+                       std::vector<std::pair<std::string, engine::Vec2>>& out) {
+    out.clear();
+    for (auto* root : world.roots()) pressableUnder(*root, false, screen, out);
+}
 
 void listControls(const engine::World& world, std::ostream& out) {
     for (auto* root : world.roots()) listUnder(*root, false, out);

@@ -3,8 +3,11 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/input_timeline.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class World;
@@ -14,6 +17,11 @@ namespace app {
 
 /// One line per button or slider under a canvas, shown or not, in hierarchy order: "name\taction".
 void listControls(const engine::World& world, std::ostream& out);
+
+/// The buttons and sliders a finger can press now (shown, enabled, interactable), in hierarchy order, each
+/// with the centre of its rectangle in screen points on a screen of that size (y grows upward).
+void pressableControls(const engine::World& world, engine::Vec2 screen,
+                       std::vector<std::pair<std::string, engine::Vec2>>& out);
 
 /// Builds the scene in a world of its own and lists its controls. Returns the exit status.
 int runListControls(std::ostream& out);

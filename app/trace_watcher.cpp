@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "app/controls_list.h"
 #include "app/state_line.h"
 #include "engine/object/world.h"
+#include "engine/render/screen.h"
 
 namespace app {
 namespace {
@@ -26,6 +28,7 @@ void TraceWatcher::endFrame(engine::World& world) {
         screen_ = std::move(s);
         if (!screen_.empty()) trace_.screen(screen_);
     }
+    traceControls(world);
     if (const float scale = world.time().timeScale(); scale != timeScale_) {
         timeScale_ = scale;
         trace_.timeScale(scale);
@@ -38,6 +41,25 @@ void TraceWatcher::endFrame(engine::World& world) {
         trace_.write(line);
         trace_.flush();
     }
+}
+
+void TraceWatcher::traceControls(engine::World& world) {
+    const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
+    pressableControls(world, screen, pressable_);
+    if (pressable_.empty() && pressableKey_.empty()) return;
+    key_.clear();
+    for (const auto& [name, centre] : pressable_) key_ += name + ',';
+    key_ += std::to_string(engine::Screen::width()) + 'x' + std::to_string(engine::Screen::height());
+    if (key_ == pressableKey_) return;
+    pressableKey_ = key_;
+    //     {"ev":"controls","screen":[1280,720],"at":{"Start":[640,86],...}}   centres, y up
+    TraceWriter::Line line = trace_.line("controls");
+    line["screen"] = {engine::Screen::width(), engine::Screen::height()};
+    TraceWriter::Line at = TraceWriter::Line::object();
+    for (const auto& [name, centre] : pressable_)
+        if (!at.contains(name)) at[name] = {std::lround(centre.x), std::lround(centre.y)};
+    line["at"] = std::move(at);
+    trace_.write(line);
 }
 
 }  // namespace app

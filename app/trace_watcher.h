@@ -1,8 +1,11 @@
 #pragma once
-// The trace lines no listener reports: the active screen, the time scale, and a state line each time
-// scaled time passes a whole second. Checked at the end of every frame.
+// The trace lines no listener reports: the active screen, the time scale, a state line each time
+// scaled time passes a whole second, and the controls a finger can press with where they are on the
+// screen, each time that set changes. Checked at the end of every frame.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/trace_writer.h"
 #include "content/scene.h"
@@ -25,6 +28,10 @@ private:
     std::string screen_;
     float timeScale_ = 1;
     long long wholeSeconds_ = 0;
+    void traceControls(engine::World& world);
+    std::vector<std::pair<std::string, engine::Vec2>> pressable_;
+    std::string pressableKey_;  // their names and the screen size when last traced
+    std::string key_;
 };
 
 }  // namespace app

@@ -10,12 +10,16 @@ packages=(
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
   clang libclang-rt-14-dev clang-format-14 python3
   libcli11-dev strace
+  emscripten chromium dpkg-dev fonttools
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# node and npm for the browser build's tests: any installed ones serve (a NodeSource node bundles npm)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -17,6 +17,12 @@ for preset in default asan; do
   ctest --preset "$preset" -j"$jobs"
 done
 
+# The browser build (emscripten) and its tests under node and in Chromium. DEADLANE_WEB_TESTS=0 skips them.
+if [ "${DEADLANE_WEB_TESTS:-1}" = "1" ]; then
+  echo "== web"
+  scripts/web-test.sh
+fi
+
 if [ "${DEADLANE_LONG_TESTS:-0}" = "1" ]; then
   echo "== fuzzing"
   scripts/fuzz.sh "${DEADLANE_FUZZ_SECONDS:-60}"

@@ -92,7 +92,9 @@ Analytics::Analytics(std::filesystem::path file) : path_(std::move(file)) {
     }
     queued_.reserve(kBufferRoom);
     outgoing_.reserve(kBufferRoom);
+#ifndef __EMSCRIPTEN__
     writer_ = std::thread([this] { writerLoop(); });
+#endif
 }
 
 Analytics::~Analytics() {
@@ -129,7 +131,20 @@ void Analytics::report(std::string_view kind, std::string_view name, const json&
         std::lock_guard lock(mutex_);
         appendLine(kind, name, fields);
     }
+    if (!writer_.joinable()) {
+        writeInline();
+        return;
+    }
     wake_.notify_one();
+}
+
+void Analytics::writeInline() {
+    if (std::fwrite(queued_.data(), 1, queued_.size(), file_) != queued_.size() || std::fflush(file_) != 0) {
+        if (!writeErrno_) writeErrno_ = errno ? errno : EIO;
+        std::clearerr(file_);
+    }
+    queued_.clear();
+    reportWriteFailure();
 }
 
 void Analytics::appendLine(std::string_view kind, std::string_view name, const json& fields) {

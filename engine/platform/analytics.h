@@ -54,6 +54,8 @@ private:
     /// Appends the line of an event to queued_; the caller holds mutex_.
     void appendLine(std::string_view kind, std::string_view name, const nlohmann::json& fields);
     void writerLoop();
+    /// Writes what is queued at once: the browser build has no writer thread.
+    void writeInline();
     void reportWriteFailure();
 
     Listener listener_;

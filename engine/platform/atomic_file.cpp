@@ -34,6 +34,8 @@ bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
     return ok;
 }
 
+void (*g_replacedHook)() = nullptr;
+
 const char* kindName(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -188,7 +190,13 @@ bool replace(Target& target, std::string_view contents, std::string& error) {
         ::unlink(temp.c_str());
         return false;
     }
-    return syncDirectory(target.dir, error);
+    if (!syncDirectory(target.dir, error)) return false;
+    if (g_replacedHook) g_replacedHook();
+    return true;
+}
+
+void setReplacedHook(void (*hook)()) {
+    g_replacedHook = hook;
 }
 
 bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view contents,
@@ -197,7 +205,10 @@ bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view 
     for (unsigned attempt = 0; attempt < kTempAttempts; ++attempt) {
         nameTemp(to, attempt);
         if (::link(from.c_str(), to.temp.c_str()) == 0) {
-            if (::rename(to.temp.c_str(), to.file.c_str()) == 0) return true;
+            if (::rename(to.temp.c_str(), to.file.c_str()) == 0) {
+                if (g_replacedHook) g_replacedHook();
+                return true;
+            }
             error = failure("cannot rename over", to.file);
             ::unlink(to.temp.c_str());
             return false;  // a copy would meet the same refusal

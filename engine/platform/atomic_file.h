@@ -79,4 +79,7 @@ private:
     int fd_ = -1;
 };
 
+/// Called after each successful replace() or preserveAs(): the browser build writes its storage back there.
+void setReplacedHook(void (*hook)());
+
 }  // namespace engine::atomic_file

@@ -1,6 +1,9 @@
 #include "engine/platform/device_services.h"
 
 #include <spawn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -18,6 +21,10 @@ constexpr const char* kOpener = "xdg-open";
 constexpr size_t kLoggedUrlChars = 200;
 
 DeviceServices* g_current = nullptr;
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, browserOpen, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+#endif
 
 bool isControl(char c) {
     auto u = static_cast<unsigned char>(c);
@@ -71,6 +78,11 @@ bool DeviceServices::openUrl(std::string_view url) {
     if (!acceptableUrl(url)) return false;
     reapFinishedOpeners();
     std::string arg(url);
+#ifdef __EMSCRIPTEN__
+    // The browser build opens the link in a new tab (the page's own window stays on the game).
+    browserOpen(arg.c_str());
+    return true;
+#endif
     char* argv[] = {const_cast<char*>(kOpener), arg.data(), nullptr};
     pid_t pid = 0;
     int error = posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ);

@@ -138,17 +138,22 @@ void FontAtlas::bake() {
         }
     // The distance fields are the slow part (hundreds of milliseconds on one core): share them out.
     // stb_truetype keeps no state of its own, so threads may read the same font at once.
+#ifdef __EMSCRIPTEN__
+    const size_t workers = 1;  // the browser build has no threads: baked inline
+#else
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+#endif
+    auto bake = [&](size_t w) {
+        for (size_t i = w; i < bitmaps.size(); i += workers) {
+            Bitmap& b = bitmaps[i];
+            const Face& face = faces_[b.face];
+            b.data = stbtt_GetGlyphSDF(fontInfo(face.info), face.scale, b.glyph, kPadding, kOnEdge,
+                                       distanceScale(), &b.w, &b.h, &b.xoff, &b.yoff);
+        }
+    };
     std::vector<std::thread> threads;
-    for (size_t w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] {
-            for (size_t i = w; i < bitmaps.size(); i += workers) {
-                Bitmap& b = bitmaps[i];
-                const Face& face = faces_[b.face];
-                b.data = stbtt_GetGlyphSDF(fontInfo(face.info), face.scale, b.glyph, kPadding, kOnEdge,
-                                           distanceScale(), &b.w, &b.h, &b.xoff, &b.yoff);
-            }
-        });
+    for (size_t w = 1; w < workers; ++w) threads.emplace_back(bake, w);
+    bake(0);
     for (std::thread& t : threads) t.join();
     std::erase_if(bitmaps, [](const Bitmap& b) { return b.data == nullptr; });
 

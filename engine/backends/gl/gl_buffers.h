@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/backends/gl/gl_api.h"
 
 namespace engine::gl {
 

@@ -65,7 +65,10 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
             if (available) {
                 GLuint passed = 0;
                 glGetQueryObjectuiv(s.query, GL_QUERY_RESULT, &passed);
-                s.seen = s.expected > 0.0f ? std::min(float(passed) / s.expected, 1.0f) : 0.0f;
+                if (!kQueryCountsSamples)
+                    s.seen = passed ? 1.0f : 0.0f;
+                else
+                    s.seen = s.expected > 0.0f ? std::min(float(passed) / s.expected, 1.0f) : 0.0f;
                 s.pending = false;
             }
         }
@@ -109,10 +112,10 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
 void GlFlareOcclusion::draw(size_t firstQuad, RenderStats& stats) {
     for (size_t i = 0; i < tests_.size(); ++i) {
         Slot& s = slot(tests_[i]);
-        glBeginQuery(GL_SAMPLES_PASSED, s.query);
+        glBeginQuery(kSamplesQuery, s.query);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>((firstQuad + i) * 6 * sizeof(uint32_t)));
-        glEndQuery(GL_SAMPLES_PASSED);
+        glEndQuery(kSamplesQuery);
         s.pending = true;
         stats.drawCalls++;
         stats.flareTests++;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/backends/gl/gl_api.h"
 
 #include "engine/backends/gl/frame_desc.h"
 #include "engine/backends/gl/fx_geometry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <epoxy/gl.h>
+#include "engine/backends/gl/gl_api.h"
 
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/core/log.h"

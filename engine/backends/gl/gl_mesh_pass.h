@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/backends/gl/gl_api.h"
 
 #include "engine/backends/gl/frame_desc.h"
 #include "engine/backends/gl/gl_buffers.h"

@@ -1,6 +1,7 @@
 #include "engine/backends/gl/gl_program.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -10,7 +11,14 @@ namespace {
 
 GLuint compile(const char* name, GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+#ifdef __EMSCRIPTEN__
+    const std::string_view desktop = kDesktopVersionLine;
+    if (std::string_view(source).starts_with(desktop)) {
+        const char* parts[2] = {kGlesPrelude, source + desktop.size()};
+        glShaderSource(shader, 2, parts, nullptr);
+    } else
+#endif
+        glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

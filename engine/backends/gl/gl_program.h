@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/backends/gl/gl_api.h"
 
 namespace engine::gl {
 

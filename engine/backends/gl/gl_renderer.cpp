@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include "engine/backends/gl/gl_api.h"
 
 #include "engine/backends/gl/fx_geometry.h"
 #include "engine/backends/gl/gl_buffers.h"
@@ -123,9 +123,10 @@ void GlRenderer::prepareFonts() {
 
 bool GlRenderer::init() {
     shutdown();
-    const int version = epoxy_gl_version();
-    if (version < 33 || !epoxy_is_desktop_gl()) {
-        log::error("gl: OpenGL 3.3 core is needed, the context offers " + std::to_string(version / 10) + "." +
+    const int version = contextVersion();
+    if (version < kMinContextVersion || !contextIsExpectedKind()) {
+        log::error(std::string("gl: ") + (kGles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                   " is needed, the context offers " + std::to_string(version / 10) + "." +
                    std::to_string(version % 10));
         return false;
     }

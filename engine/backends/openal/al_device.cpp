@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // emscripten's Web Audio OpenAL has no extensions header
+#endif
 
 #include "engine/backends/openal/library_noise.h"
 #include "engine/core/log.h"
@@ -42,9 +44,13 @@ void AlDevice::close() {
 
 bool AlDevice::connected() const {
     if (!device_ || !detectsDisconnect_) return device_ != nullptr;
+#ifdef ALC_CONNECTED
     ALCint connected = ALC_TRUE;
     alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
     return connected == ALC_TRUE;
+#else
+    return true;
+#endif
 }
 
 bool AlDevice::reopen(const std::string& name) {

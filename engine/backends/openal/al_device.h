@@ -5,6 +5,10 @@
 
 #include <AL/alc.h>
 
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY  // emscripten's headers have no calling convention macro
+#endif
+
 #include <string>
 
 #include "engine/core/math.h"

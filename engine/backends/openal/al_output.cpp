@@ -198,7 +198,11 @@ struct AlOutput::Impl {
             parts[n++] = part;
         }
         applyParts(v, *s);
+#ifdef __EMSCRIPTEN__
+        for (int i = 0; i < n; ++i) alSourcePlay(parts[i]);  // emscripten's alSourcePlayv throws
+#else
         alSourcePlayv(n, parts);  // together, so that a blended voice's two halves stay aligned
+#endif
         alGetError();
     }
 

@@ -15,8 +15,10 @@
 namespace engine::sdl {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 /// milliseconds the paused loop waits for an event before it draws again
 constexpr int kPausedWaitMs = 100;
+#endif
 constexpr glm::vec4 kPauseDim{0.0f, 0.0f, 0.0f, 0.6f};
 /// the word's height in screen heights
 constexpr float kPauseTextSize = 0.14f;
@@ -87,13 +89,20 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     // the font atlas needs no GL: made (or read from its cache) while the window opens
     renderer_.setFontCacheDir(config.fontCacheDir);
     const auto start = Clock::now();
+#ifdef __EMSCRIPTEN__
+    renderer_.prepareFonts();  // no threads in the browser build
+    openTimes_.fonts = ms(start);
+#else
     std::thread fonts([this, &ms, start] {
         renderer_.prepareFonts();
         openTimes_.fonts = ms(start);
     });
+#endif
     const bool opened = window_.open(config.window);
     openTimes_.window = ms(start);
+#ifndef __EMSCRIPTEN__
     fonts.join();
+#endif
     openTimes_.fontsCached = renderer_.fonts().fromCache();
     if (!opened) return false;
     const auto rendererStart = Clock::now();
@@ -227,7 +236,9 @@ void SdlFrontend::present(World& world) {
 void SdlFrontend::pausedFrame() {
     if (!open_) return;
     lastPresent_.reset();  // the paused time is no frame of the game's
-    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+#ifndef __EMSCRIPTEN__
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMs);  // the browser paces its own frames
+#endif
     pump_.pump(window_, raw_, PumpMode::Paused);
     windowRequests();
     if ((raw_.pausePressed && escapePauses_) || (raw_.focusGained && paused_ == Pause::ByFocus)) {

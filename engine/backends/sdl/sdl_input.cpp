@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/backends/web/device_motion.h"
 #include "engine/core/log.h"
 
 namespace engine::sdl {
@@ -253,6 +254,7 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
     out.pad = gamepads_.reading();
     out.hasAccelerometer = hasAccelerometer_;
     out.acceleration = acceleration_;
+    if (web::latestTilt(out.acceleration)) out.hasAccelerometer = true;  // the browser's devicemotion
     window.drawableSize(out.drawableWidth, out.drawableHeight);
     out.resized = out.drawableWidth != prevW || out.drawableHeight != prevH;
 }

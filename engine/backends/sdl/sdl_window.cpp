@@ -1,9 +1,9 @@
 #include "engine/backends/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <cstdlib>
 #include <string_view>
+#include "engine/backends/gl/gl_api.h"
 
 #include "engine/core/log.h"
 
@@ -25,10 +25,11 @@ bool SdlWindow::open(const WindowConfig& config) {
     // Desktop fullscreen stays up when another window takes the focus; the game pauses instead.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kMinContextVersion / 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kMinContextVersion % 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl::kGles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    if (!gl::kGles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -56,10 +57,12 @@ bool SdlWindow::open(const WindowConfig& config) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     // The driver may grant a newer version than asked for, which serves as well; only older ones fail.
-    const int version = epoxy_gl_version();
-    glVersion_ = std::to_string(version / 10) + "." + std::to_string(version % 10);
-    if (version < 33) {
-        log::error("window: OpenGL " + glVersion_ + " is too old, 3.3 is needed");
+    const int version = gl::contextVersion();
+    glVersion_ = std::string(gl::kGles ? "ES " : "") + std::to_string(version / 10) + "." +
+                 std::to_string(version % 10);
+    if (version < gl::kMinContextVersion) {
+        log::error("window: OpenGL " + glVersion_ + " is too old, " + (gl::kGles ? "ES 3.0" : "3.3") +
+                   " is needed");
         close();
         return false;
     }

@@ -113,6 +113,9 @@ TEST_F(Determinism, TwoRunsInOneProcessGiveTheSameStateLines) {
 }
 
 TEST_F(Determinism, TwoProgramsAndThisProcessGiveTheSameStateLines) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs other processes, which the browser build lacks";
+#endif
     const Options a = autoplay("program-a"), b = autoplay("program-b");
     const pid_t pa = spawn(a), pb = spawn(b);
     // while the two programs run, the same run here, in the test's own process

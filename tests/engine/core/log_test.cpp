@@ -50,6 +50,9 @@ TEST_F(LogTest, EveryLineReachesEverySinkUntilRemoved) {
 }
 
 TEST_F(LogTest, StderrPrintsPlainLinesAtOrAboveItsLevel) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "under node the browser build's stderr is not a descriptor that can be captured";
+#endif
     struct Case {
         log::Level level;
         const char* expected;
@@ -71,6 +74,9 @@ TEST_F(LogTest, StderrPrintsPlainLinesAtOrAboveItsLevel) {
 }
 
 TEST_F(LogTest, SinkThatLogsDoesNotRecurse) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "under node the browser build's stderr is not a descriptor that can be captured";
+#endif
     int calls = 0;
     const int id = log::addSink([&](log::Level, std::string_view) {
         ++calls;
@@ -86,6 +92,9 @@ TEST_F(LogTest, SinkThatLogsDoesNotRecurse) {
 }
 
 TEST_F(LogTest, LinesFromSeveralThreadsAllArrive) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads";
+#endif
     // worker threads (the analytics writer, the font baker) log while the game thread does
     std::vector<std::string> lines;
     const int id = log::addSink([&](log::Level, std::string_view text) { lines.emplace_back(text); });

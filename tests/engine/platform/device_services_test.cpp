@@ -65,6 +65,9 @@ protected:
 };
 
 TEST_F(DeviceServicesTest, AUrlReachesTheOpenerAsOneUnchangedArgument) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build opens links in a tab, not through a program";
+#endif
     PathPrefix prefix(dir.path());
     const std::string p = pwned.string();
     const std::string urls[] = {
@@ -110,6 +113,9 @@ TEST_F(DeviceServicesTest, SuspiciousUrlsAreRefusedWithALogLine) {
 }
 
 TEST_F(DeviceServicesTest, AMissingOpenerIsLoggedNotFatal) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build opens links in a tab, not through a program";
+#endif
     test::TempDir empty;
     PathPrefix only(empty.path(), true);
     DeviceServices device;

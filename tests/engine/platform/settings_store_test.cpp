@@ -302,6 +302,9 @@ TEST_F(SettingsStoreTest, AFileSpoiledWhileRunningIsSetAsideNotKeptAsTheBackup) 
 
 // A writer killed at an arbitrary moment leaves one of the records it wrote, whole.
 TEST_F(SettingsStoreTest, KillingAWriterLeavesAWholeRecord) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork, which the browser build lacks";
+#endif
     for (useconds_t delay : {0u, 3000u, 20000u}) {
         pid_t child = fork();
         ASSERT_GE(child, 0);

@@ -1,0 +1,38 @@
+# The page of the browser build: build/web/site holds deadlane.{js,wasm,data} and the page's own files.
+set(DEADLANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+set(font_dir /usr/share/fonts/truetype/dejavu)
+set_target_properties(deadlane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${DEADLANE_SITE_DIR}")
+target_link_options(deadlane PRIVATE
+  -sENVIRONMENT=web -sNODERAWFS=0 -sINITIAL_MEMORY=64MB -lidbfs.js -sFORCE_FILESYSTEM=1)
+
+# The fonts go into the download at the paths the game reads them from, cut down (with fonttools'
+# pyftsubset, where installed) to the characters the font atlas bakes: the same glyphs, metrics and
+# kerning, half the bytes.
+find_program(PYFTSUBSET pyftsubset)
+set(baked "U+0020-007E,U+00A0-00FF,U+2013,U+2014,U+2018,U+2019,U+201C,U+201D,U+2022,U+2026,U+20AC,U+2190-2193,U+2605")
+set(font_files)
+foreach(face DejaVuSans DejaVuSans-Bold)
+  set(source "${font_dir}/${face}.ttf")
+  if(PYFTSUBSET)
+    set(packed "${CMAKE_BINARY_DIR}/fonts/${face}.ttf")
+    add_custom_command(OUTPUT "${packed}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+      COMMAND ${PYFTSUBSET} "${source}" "--unicodes=${baked}" --layout-features=kern --legacy-kern --drop-tables+=MATH --no-hinting
+              --name-IDs=* "--output-file=${packed}"
+      DEPENDS "${source}" VERBATIM)
+  else()
+    set(packed "${source}")
+  endif()
+  list(APPEND font_files "${packed}")
+  target_link_options(deadlane PRIVATE "SHELL:--preload-file ${packed}@${source}")
+endforeach()
+add_custom_target(deadlane_web_fonts DEPENDS ${font_files})
+add_dependencies(deadlane deadlane_web_fonts)
+set_property(TARGET deadlane APPEND PROPERTY LINK_DEPENDS ${font_files})
+file(GLOB page_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*")
+foreach(f ${page_files})
+  get_filename_component(name "${f}" NAME)
+  configure_file("${f}" "${DEADLANE_SITE_DIR}/${name}" COPYONLY)
+endforeach()
+# the desktop icon serves the page too (tab, home screen)
+configure_file("${PROJECT_SOURCE_DIR}/app/desktop/deadlane.svg" "${DEADLANE_SITE_DIR}/icon.svg" COPYONLY)

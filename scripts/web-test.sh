@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The browser build's tests: the unit suites built with emscripten and run under node, then the
+# end-to-end test of the page in the system's Chromium (screenshots and the console log go to
+# build/web/e2e). The libraries come from build/web-deps (built once, see scripts/web-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+jobs=$(nproc)
+
+scripts/web-deps.sh
+echo "== web build"
+cmake --preset web -DDEADLANE_BUILD_TESTS=ON >/dev/null
+cmake --build --preset web -j"$jobs"
+echo "== web unit tests (node)"
+ctest --preset web -j"$jobs"
+
+echo "== web end-to-end test (Chromium)"
+e2e=build/web-e2e
+mkdir -p "$e2e"
+cp tests/web/package.json tests/web/package-lock.json "$e2e/"
+if [ ! -d "$e2e/node_modules/puppeteer-core" ] || ! cmp -s tests/web/package-lock.json "$e2e/.installed-lock"; then
+  # puppeteer-core never downloads a browser; the test uses the system's Chromium
+  (cd "$e2e" && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/web/package-lock.json "$e2e/.installed-lock"
+fi
+NODE_PATH="$PWD/$e2e/node_modules" node tests/web/e2e.js build/web/site build/web/e2e

@@ -1,0 +1,235 @@
+// End-to-end test of the browser build in the system's Chromium, on a phone's screen (844x390 CSS pixels,
+// device pixel ratio 3, touch). It reads what the game shows through the trace the page prints to the
+// console (the desktop's JSON lines), and taps the controls where the trace says they are.
+//
+//     node tests/web/e2e.js SITE_DIR ARTEFACT_DIR
+//
+// Chromium is the one on PATH (or $CHROMIUM); nothing is downloaded. Prints "N passed, N failed".
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const puppeteer = require("puppeteer-core");
+
+const site = path.resolve(process.argv[2] || "build/web/site");
+const artefacts = path.resolve(process.argv[3] || "build/web/e2e");
+fs.mkdirSync(artefacts, { recursive: true });
+const CSS_W = 844, CSS_H = 390, DPR = 3;
+/// seconds a step may take on a software GPU before it fails
+const PATIENCE = Number(process.env.DEADLANE_E2E_PATIENCE || 240);
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch (e) {}
+  }
+  throw new Error("no chromium on PATH (install Debian's chromium or set CHROMIUM)");
+}
+
+function serve(root) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".data": "application/octet-stream", ".svg": "image/svg+xml",
+                  ".webmanifest": "application/manifest+json" };
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(root, rel);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const results = [];
+function check(name, ok, detail) {
+  results.push({ name, ok: !!ok });
+  console.log(`${ok ? "ok" : "FAILED"}  ${name}${detail ? "  (" + detail + ")" : ""}`);
+}
+
+class Trace {
+  constructor() { this.lines = []; this.other = []; this.waiters = []; }
+  add(text) {
+    if (text.startsWith("{\"t\":")) {
+      try { this.lines.push(JSON.parse(text)); } catch (e) { this.other.push(text); }
+    } else {
+      this.other.push(text);
+    }
+    for (const w of this.waiters.slice()) w();
+  }
+  mark() { return this.lines.length; }
+  find(pick, from = 0) { for (let i = from; i < this.lines.length; ++i) if (pick(this.lines[i])) return this.lines[i]; return null; }
+  last(pick, from = 0) { for (let i = this.lines.length - 1; i >= from; --i) if (pick(this.lines[i])) return this.lines[i]; return null; }
+  /// The first line from `from` on that pick accepts, once it comes.
+  wait(what, pick, from = 0, seconds = PATIENCE) {
+    return new Promise((resolve, reject) => {
+      const tryNow = () => {
+        const found = this.find(pick, from);
+        if (!found) return false;
+        clearTimeout(timer);
+        this.waiters = this.waiters.filter((w) => w !== tryNow);
+        resolve(found);
+        return true;
+      };
+      const timer = setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== tryNow);
+        reject(new Error(`no ${what} within ${seconds} s`));
+      }, seconds * 1000);
+      if (!tryNow()) this.waiters.push(tryNow);
+    });
+  }
+}
+
+async function main() {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/index.html?trace&seed=1`;
+  const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
+  const profile = fs.mkdtempSync(path.join(require("os").tmpdir(), "deadlane-e2e-"));
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+                                           userDataDir: profile });
+  let trace = new Trace();
+  const consoleLog = fs.createWriteStream(path.join(artefacts, "console.log"));
+  try {
+    const page = await browser.newPage();
+    page.on("console", (m) => { const t = m.text(); consoleLog.write(t + "\n"); trace.add(t); });
+    page.on("pageerror", (e) => { consoleLog.write("pageerror: " + e.message + "\n"); trace.add("pageerror: " + e.message); });
+    await page.setViewport({ width: CSS_W, height: CSS_H, deviceScaleFactor: DPR, isMobile: true,
+                             hasTouch: true, isLandscape: true });
+    const cdp = await page.createCDPSession();
+
+    // The motion sensors are overridden before the page asks for them: Chromium looks for sensors once,
+    // when the page starts listening to devicemotion. The phone starts level.
+    const g = 9.8;
+    const overridden = new Set();
+    const sensor = async (type, xyz) => {
+      if (!overridden.has(type)) await cdp.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
+      overridden.add(type);
+      await cdp.send("Emulation.setSensorOverrideReadings", { type, reading: { xyz } });
+    };
+    await sensor("accelerometer", { x: 0, y: 0, z: g });
+    await sensor("linear-acceleration", { x: 0, y: 0, z: 0 });
+    await sensor("gyroscope", { x: 0, y: 0, z: 0 });
+
+    await cdp.send("Browser.grantPermissions", { origin: new URL(url).origin, permissions: ["sensors"] });
+
+    const started = Date.now();
+    await page.goto(url);
+    const first = await trace.wait("first frame", (l) => l.ev === "log" && /first frame shown/.test(l.text));
+    check("the game draws its first frame", first, `${((Date.now() - started) / 1000).toFixed(1)} s after the page was asked for; ${first.text}`);
+    const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
+    check("the canvas fills the screen at the device's pixel ratio", canvas[0] === CSS_W * DPR && canvas[1] === CSS_H * DPR, canvas.join("x"));
+    await page.screenshot({ path: path.join(artefacts, "start.png") });
+
+    // Taps where the trace says the control is: finger down, a frame or more, finger up.
+    const tap = async (name, from = 0) => {
+      const line = await trace.wait(`control ${name}`, (l) => l.ev === "controls" && l.at[name], from);
+      const [w, h] = line.screen;
+      const x = line.at[name][0] * CSS_W / w, y = (h - line.at[name][1]) * CSS_H / h;
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+      await new Promise((r) => setTimeout(r, 150));
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    };
+
+    let mark = trace.mark();
+    await tap("Start");
+    await trace.wait("the game screen", (l) => l.ev === "screen" && l.name === "game", mark);
+    check("tapping START starts a run", true);
+    await trace.wait("the run's controls", (l) => l.ev === "controls" && l.at.Shoot, mark);
+
+    // Tilt right, as a phone turned anticlockwise into landscape reads it: gravity along the device's -y.
+    const stateAfter = (m) => trace.wait("a state line", (l) => l.ev === "state" && l.car, m);
+    const before = await stateAfter(trace.mark());
+    const angle = 30 * Math.PI / 180;
+    await sensor("accelerometer", { x: 0, y: g * Math.sin(angle), z: g * Math.cos(angle) });
+    mark = trace.mark();
+    await stateAfter(mark);
+    const after = await stateAfter(trace.mark());
+    check("tilting the phone right moves the car right", after.car[0] > before.car[0] + 1,
+          `x ${before.car[0].toFixed(2)} -> ${after.car[0].toFixed(2)}`);
+    await page.screenshot({ path: path.join(artefacts, "run.png") });
+
+    mark = trace.mark();
+    await tap("Shoot", 0);
+    const shot = await trace.wait("a shot", (l) => l.ev === "label" && /BulletText$/.test(l.path) && l.text === "49", mark, 30)
+      .catch(() => null);
+    check("the fire button fires (50 bullets -> 49)", shot);
+
+    // The run ends (a crash or the fuel); the record is stored.
+    const record = await trace.wait("the end of the run", (l) => l.ev === "setting" && l.key === "Time", mark);
+    // the results card, once it has counted up the time played
+    await trace.wait("the results card", (l) => l.ev === "label" && /finalCount\/Card\/Average$/.test(l.path), mark, 60)
+      .catch(() => null);
+    await page.screenshot({ path: path.join(artefacts, "game-over.png") });
+    check("the run's end stores the record", record && record.value > 0, record && `Time ${record.value}`);
+    // the record, written back to browser storage after the save (and on visibilitychange)
+    await new Promise((r) => setTimeout(r, 1500));
+
+    trace.lines.length = 0;
+    await page.reload();
+    await trace.wait("first frame after a reload", (l) => l.ev === "log" && /first frame shown/.test(l.text));
+    const shown = trace.last((l) => l.ev === "label" && /RecordBox\/Time$/.test(l.path));
+    check("after a reload the start screen shows the stored record", record && shown && shown.text === `Time: ${record.value}`,
+          shown && shown.text);
+
+    // A damaged settings file: the game sets it aside, starts from the backup and runs.
+    const corrupted = await page.evaluate(() => new Promise((resolve) => {
+      const dir = "/home/web_user/.local/share/deadlane";
+      const open = indexedDB.open(dir);
+      open.onerror = () => resolve("cannot open " + dir);
+      open.onsuccess = () => {
+        const db = open.result;
+        const store = db.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA");
+        const key = dir + "/settings.json";
+        const get = store.get(key);
+        get.onsuccess = () => {
+          if (!get.result) { resolve("no " + key); return; }
+          const entry = get.result;
+          entry.contents = new TextEncoder().encode("{\"version\": 1, \"Time\": 12, trunc");
+          entry.timestamp = new Date();
+          const put = store.put(entry, key);
+          put.onsuccess = () => resolve("ok");
+          put.onerror = () => resolve("cannot write");
+        };
+      };
+    }));
+    check("the stored settings file can be damaged for the test", corrupted === "ok", corrupted);
+    trace.lines.length = 0;
+    await page.reload();
+    await trace.wait("first frame after the damage", (l) => l.ev === "log" && /first frame shown/.test(l.text));
+    const setAside = trace.find((l) => l.ev === "log" && /settings\.json\.bad/.test(l.text) && /settings\.json\.bak/.test(l.text));
+    check("the damaged file is set aside and the backup taken, as the trace says", setAside, setAside && setAside.text);
+    mark = trace.mark();
+    await tap("Start");
+    const running = await trace.wait("a run after the damage", (l) => l.ev === "screen" && l.name === "game", mark, 60).catch(() => null);
+    check("the game runs after the damage", running);
+    await page.screenshot({ path: path.join(artefacts, "after-damage.png") });
+
+    // Held upright, the phone is asked to turn: the HUD is laid out for landscape.
+    await page.setViewport({ width: CSS_H, height: CSS_W, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,
+                             isLandscape: false });
+    const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    check("in portrait the page asks to turn the phone", turn === "flex", turn);
+    await page.screenshot({ path: path.join(artefacts, "portrait.png") });
+  } catch (e) {
+    check("the test ran to its end", false, e.message);
+  } finally {
+    await browser.close();
+    server.close();
+    consoleLog.end();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`screenshots and the console in ${artefacts}`);
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
