@@ -18,8 +18,10 @@
 #include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
+#include "game/world/building_handler.h"
 #include "game/world/wall_maker.h"
 #include "game/zombies/hit_events.h"
+#include "game/zombies/missed_checker.h"
 
 namespace game {
 namespace {
@@ -81,6 +83,7 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 void CarController::onStart() {
     met_.reserve(kMeetRoom);
     touching_.reserve(kMeetRoom);
+    ending_.reserve(kMeetRoom);
     intialsPos = object().position();
     audio = object().getComponent<engine::AudioSource>();
     auto& store = engine::settings();
@@ -157,31 +160,57 @@ Vec3 CarController::firstMeeting(const Vec3& from, const Vec3& to) {
     if (!(half.x > 0.f && half.y > 0.f && half.z > 0.f)) return to;
 
     // Only the colliders the physics step has not yet had the chance to report: what the box touched
-    // where the move starts has met the car already (or will at this step), wherever the move ends.
-    bool startKnown = false;
+    // where the move starts has met the car already (or will at this step), wherever the move ends. A
+    // trigger that only notices the car holds the move up only when the move would pass wholly through
+    // it; one it ends in is reported where it ends.
+    const auto overlapsAt = [&](const Vec3& at, std::vector<engine::Collider*>& out) {
+        engine::Physics::overlapBox(at + offset, half, turn, out, engine::kAllLayers);
+    };
+    bool startKnown = false, endKnown = false;
+    const auto holds = [](const std::vector<engine::Collider*>& set, engine::Collider* c) {
+        return std::find(set.begin(), set.end(), c) != set.end();
+    };
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kSweepStep)));
     for (int i = 1; i <= steps; ++i) {
-        const Vec3 at = i == steps ? to : from + (to - from) * (float(i) / float(steps));
-        engine::Physics::overlapBox(at + offset, half, turn, met_, engine::kAllLayers);
+        const bool last = i == steps;
+        const Vec3 at = last ? to : from + (to - from) * (float(i) / float(steps));
+        overlapsAt(at, met_);
         for (engine::Collider* c : met_) {
-            if (within(c->object(), car) || !stopsTheMove(*c)) continue;
+            if (within(c->object(), car)) continue;
+            const Meeting meeting = meetingOf(*c);
+            if (meeting == Meeting::None || (meeting == Meeting::Notices && last)) continue;
             if (!startKnown) {
-                engine::Physics::overlapBox(from + offset, half, turn, touching_, engine::kAllLayers);
+                overlapsAt(from, touching_);
                 startKnown = true;
             }
-            if (std::find(touching_.begin(), touching_.end(), c) == touching_.end()) return at;
+            if (holds(touching_, c)) continue;
+            if (meeting == Meeting::Notices) {
+                if (!endKnown) {
+                    overlapsAt(to, ending_);
+                    endKnown = true;
+                }
+                if (holds(ending_, c)) continue;
+            }
+            return at;
         }
     }
     return to;
 }
 
-bool CarController::stopsTheMove(const engine::Collider& c) const {
+CarController::Meeting CarController::meetingOf(const engine::Collider& c) const {
     const engine::Object& o = c.object();
-    if (c.isTrigger()) return !WallBreakingEffect && o.compareTag("Bricks") && o.getComponent<WallMaker>();
+    if (c.isTrigger()) {
+        if (!WallBreakingEffect && o.compareTag("Bricks") && o.getComponent<WallMaker>())
+            return Meeting::Stops;
+        // the buildings that sink as the car passes, and a zombie's miss line
+        if (o.getComponent<BuildingHandler>() || o.getComponent<MissedChecker>()) return Meeting::Notices;
+        return Meeting::None;
+    }
     // A collision contact needs a body that is not kinematic: the car's own is.
     const engine::RigidBody* body = c.attachedRigidBody();
-    if (!body || body->isKinematic()) return false;
-    return o.compareTag("Blocker") || o.compareTag("Barrel") || o.compareTag("Zombie");
+    if (!body || body->isKinematic()) return Meeting::None;
+    if (o.compareTag("Blocker") || o.compareTag("Barrel") || o.compareTag("Zombie")) return Meeting::Stops;
+    return Meeting::None;
 }
 
 void CarController::steerByTilt(float t) {

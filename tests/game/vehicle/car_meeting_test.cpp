@@ -22,6 +22,8 @@
 #include "game/flow/manager.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
+#include "game/world/building_handler.h"
+#include "game/world/building_shake_down.h"
 #include "game/world/path_maper.h"
 #include "game/world/path_unit.h"
 #include "game/world/pool.h"
@@ -29,6 +31,7 @@
 #include "game/world/road_blockes.h"
 #include "game/world/wall_maker.h"
 #include "game/zombies/hit_events.h"
+#include "game/zombies/missed_checker.h"
 #include "game/zombies/zombies_behaviour.h"
 
 namespace {
@@ -225,5 +228,41 @@ INSTANTIATE_TEST_SUITE_P(LanesAndGears, CarMeetingTest,
                                            MeetingCase{"WallInGear1", Kind::Wall, 1},
                                            MeetingCase{"WallInGear5", Kind::Wall, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What only notices the car going by notices it at every frame time too: the roadside buildings' trigger
+// and the miss line of a zombie beside the lane.
+TEST(CarPassingTest, TheBuildingsAndAZombiesMissLineNoticeTheCarAtTopSpeedAtEveryFrameTime) {
+    for (const Schedule& s : kSchedules) {
+        SCOPED_TRACE(s.name);
+        auto run = std::make_unique<GameRun>(s);
+        run->refs.manager->StartGame();
+        run->seconds(3.5);
+        while (run->refs.speed->gear() < 5) run->refs.speed->increasseSpeed();
+        // as fast as a run gets, after its few minutes of ramp
+        run->refs.car->speed = run->refs.car->speedLimit.y;
+        const Vec3 car = run->refs.car->object().position();
+        engine::Object& z = content::makeZombie(run->world, nullptr, run->rng);
+        auto& zombie = *z.getComponent<game::ZombiesBehaviour>();
+        zombie.resetStuff();
+        z.setLocalPosition({car.x + 6.f, 0.f, run->carFront() + 30.f});
+        z.setActive(true);
+        zombie.startStuff();
+        auto* missed = zombie.missedChecker->getComponent<game::MissedChecker>();
+        ASSERT_NE(missed, nullptr);
+
+        std::vector<game::BuildingHandler*> handlers;
+        run->refs.road->units.front()->object().getComponentsInChildren(handlers);
+        ASSERT_FALSE(handlers.empty());
+        game::BuildingHandler& group = *handlers.front();
+        ASSERT_GT(group.object().position().z, run->carFront() + 30.f);
+        const game::BuildingShakeDown& building = *group.buildings.front();
+
+        run->seconds(3.0);
+        ASSERT_FALSE(run->refs.car->runEnded());
+        ASSERT_GT(run->carFront(), group.object().position().z + 10.f);
+        EXPECT_TRUE(missed->missed);
+        EXPECT_LT(building.object().localPosition().y, building.intialLocation.y);
+    }
+}
 
 }  // namespace
