@@ -1,14 +1,16 @@
-// The road's costs: laying out one piece, a frame of the road with every piece active, and what ten
-// minutes of driving make (the target is nothing).
+// The road's costs: laying out one piece, a frame of the road with every piece active, one look of the
+// car's box for what it meets, and what ten minutes of driving make (the target is nothing).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "content/builders.h"
 #include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/world/path_maper.h"
@@ -55,6 +57,23 @@ void BM_RoadFrame(benchmark::State& state) {
     for (auto _ : state) road.drive();
 }
 BENCHMARK(BM_RoadFrame)->Unit(benchmark::kMicrosecond);
+
+// One look of the car's box for what it meets, among the road's pieces, zombies, buildings and triggers: a
+// move takes one for each half unit it covers (40 in a frame of a third of a second at top speed).
+void BM_CarBoxOverlap(benchmark::State& state) {
+    Road road;
+    std::vector<engine::Collider*> met;
+    met.reserve(64);
+    std::size_t found = 0;
+    float z = 0.f;
+    for (auto _ : state) {
+        z = z > 400.f ? 0.f : z + 0.5f;
+        found += engine::Physics::overlapBox({0.f, 0.9f, z}, {1.1f, 0.8f, 2.45f}, engine::Quat(1, 0, 0, 0),
+                                             met, engine::kAllLayers);
+    }
+    state.counters["met_per_look"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_CarBoxOverlap);
 
 void BM_TenMinutesOfDriving(benchmark::State& state) {
     for (auto _ : state) {

@@ -95,6 +95,21 @@ std::size_t Physics::overlapSphere(const Vec3& centre, float radius, std::vector
     return s->queries().overlapSphere(centre, radius, filterOf(layerMask, triggers), colliders);
 }
 
+std::size_t Physics::overlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                                std::vector<Collider*>& colliders, uint32_t layerMask,
+                                QueryTriggerInteraction triggers) {
+    colliders.clear();
+    detail::BulletScene* s = scene();
+    if (!s) return 0;
+    const bool sized = isFinite(halfExtents) && halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0;
+    const float turn = glm::length(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w));
+    if (!isFinite(centre) || !sized || !std::isfinite(turn) || std::fabs(turn - 1.f) > 1e-3f) {
+        log::error("OverlapBox refused: the centre, size or rotation is not usable");
+        return 0;
+    }
+    return s->queries().overlapBox(centre, halfExtents, rotation, filterOf(layerMask, triggers), colliders);
+}
+
 Vec3 Physics::gravity() {
     PhysicsWorld* p = physics();
     return p ? p->gravity() : Vec3(0.f);

@@ -3,8 +3,8 @@
 // layer but the ignore-queries layer) and may pass triggers by. Disabled colliders and inactive objects
 // are never found. Queries see the world as of the last physics step; objects moved by code since then
 // are seen after the next step, or at once after syncTransforms().
-// Bad input (a non-finite origin, a zero direction, a radius that is not positive) is refused with a log
-// line and finds nothing.
+// Bad input (a non-finite origin, a zero direction, a radius or a box size that is not positive) is refused
+// with a log line and finds nothing.
 
 #include <cstdint>
 #include <limits>
@@ -44,6 +44,13 @@ public:
     static std::size_t overlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& colliders,
                                      uint32_t layerMask = kDefaultQueryMask,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+    /// Every collider touching the box (half extents along its own axes, turned by rotation about its
+    /// centre), into colliders (replacing its contents), in the order they joined the simulation.
+    /// Returns the count.
+    static std::size_t overlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                                  std::vector<Collider*>& colliders, uint32_t layerMask = kDefaultQueryMask,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
     static Vec3 gravity();
     static void setGravity(const Vec3& gravity);

@@ -7,7 +7,9 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/object/object.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/mesh_renderer.h"
@@ -16,8 +18,10 @@
 #include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/shootter.h"
+#include "game/world/building_handler.h"
 #include "game/world/wall_maker.h"
 #include "game/zombies/hit_events.h"
+#include "game/zombies/missed_checker.h"
 
 namespace game {
 namespace {
@@ -51,6 +55,17 @@ constexpr float kTiltYaw = 15.f;
 constexpr float kTiltYawRate = 100.f;
 /// pitch of the music and engine while the wall-breaking effect slows time
 constexpr float kSlowPitch = 0.25f;
+/// world units between the points of a move where the car looks for what it meets: half a frame's move at
+/// 60 frames a second at top speed, and thinner than anything it can meet
+constexpr float kSweepStep = 0.5f;
+/// colliders the car's box can overlap at once, kept room for
+constexpr std::size_t kMeetRoom = 64;
+
+bool within(const engine::Object& o, const engine::Object& root) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
 
 float lerpClamped(float a, float b, float t) {
     return a + (b - a) * engine::clamp01(t);
@@ -66,6 +81,9 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 }  // namespace
 
 void CarController::onStart() {
+    met_.reserve(kMeetRoom);
+    touching_.reserve(kMeetRoom);
+    ending_.reserve(kMeetRoom);
     intialsPos = object().position();
     audio = object().getComponent<engine::AudioSource>();
     auto& store = engine::settings();
@@ -114,7 +132,7 @@ void CarController::update() {
         next.x = kRoadHalfWidth;
     else if (next.x < -kRoadHalfWidth)
         next.x = -kRoadHalfWidth;
-    car.setPosition(next);
+    car.setPosition(firstMeeting(p, next));
 
     const auto& in = engine::input();
     if (in.getKeyDown(Key::A) || in.getKeyDown(Key::Left))
@@ -127,6 +145,72 @@ void CarController::update() {
     const engine::Platform platform = in.platform();
     if (platform != engine::Platform::Android && platform != engine::Platform::IPhone) return;
     steerByTilt(t);
+}
+
+Vec3 CarController::firstMeeting(const Vec3& from, const Vec3& to) {
+    const float length = glm::length(to - from);
+    if (!(length > 0.f)) return to;
+    const engine::Object& car = object();
+    const auto* box = car.getComponent<engine::BoxCollider>();
+    if (!box || !box->enabled()) return to;
+    const engine::Quat turn = car.rotation();
+    const Vec3 scale = car.lossyScale();
+    const Vec3 half = glm::abs(box->size() * scale) * 0.5f;
+    const Vec3 offset = turn * (box->center() * scale);
+    if (!(half.x > 0.f && half.y > 0.f && half.z > 0.f)) return to;
+
+    // Only the colliders the physics step has not yet had the chance to report: what the box touched
+    // where the move starts has met the car already (or will at this step), wherever the move ends. A
+    // trigger that only notices the car holds the move up only when the move would pass wholly through
+    // it; one it ends in is reported where it ends.
+    const auto overlapsAt = [&](const Vec3& at, std::vector<engine::Collider*>& out) {
+        engine::Physics::overlapBox(at + offset, half, turn, out, engine::kAllLayers);
+    };
+    bool startKnown = false, endKnown = false;
+    const auto holds = [](const std::vector<engine::Collider*>& set, engine::Collider* c) {
+        return std::find(set.begin(), set.end(), c) != set.end();
+    };
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / kSweepStep)));
+    for (int i = 1; i <= steps; ++i) {
+        const bool last = i == steps;
+        const Vec3 at = last ? to : from + (to - from) * (float(i) / float(steps));
+        overlapsAt(at, met_);
+        for (engine::Collider* c : met_) {
+            if (within(c->object(), car)) continue;
+            const Meeting meeting = meetingOf(*c);
+            if (meeting == Meeting::None || (meeting == Meeting::Notices && last)) continue;
+            if (!startKnown) {
+                overlapsAt(from, touching_);
+                startKnown = true;
+            }
+            if (holds(touching_, c)) continue;
+            if (meeting == Meeting::Notices) {
+                if (!endKnown) {
+                    overlapsAt(to, ending_);
+                    endKnown = true;
+                }
+                if (holds(ending_, c)) continue;
+            }
+            return at;
+        }
+    }
+    return to;
+}
+
+CarController::Meeting CarController::meetingOf(const engine::Collider& c) const {
+    const engine::Object& o = c.object();
+    if (c.isTrigger()) {
+        if (!WallBreakingEffect && o.compareTag("Bricks") && o.getComponent<WallMaker>())
+            return Meeting::Stops;
+        // the buildings that sink as the car passes, and a zombie's miss line
+        if (o.getComponent<BuildingHandler>() || o.getComponent<MissedChecker>()) return Meeting::Notices;
+        return Meeting::None;
+    }
+    // A collision contact needs a body that is not kinematic: the car's own is.
+    const engine::RigidBody* body = c.attachedRigidBody();
+    if (!body || body->isKinematic()) return Meeting::None;
+    if (o.compareTag("Blocker") || o.compareTag("Barrel") || o.compareTag("Zombie")) return Meeting::Stops;
+    return Meeting::None;
 }
 
 void CarController::steerByTilt(float t) {

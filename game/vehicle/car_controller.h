@@ -3,7 +3,12 @@
 // factor and an on/off motion factor; the player only shifts it sideways, by tilt on phones or by keys
 // elsewhere, between x = -7 and 7, with a slight yaw towards the side it moves to. A road blocker or a
 // barrel ends the run with the crash camera thrown into the air; a brick wall plays the wall-breaking
-// effect. The car's position is set directly; its collider and kinematic body only report contacts.
+// effect. The car's position is set directly; its collider and kinematic body only report contacts. A
+// long frame's move ends where the car's box first meets one of those, or a trigger that notices the car
+// and that the move would jump, so that the next physics step reports the contact there, as it does after
+// the short moves of a fast frame rate.
+
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
@@ -14,8 +19,9 @@
 #include "engine/ui/widgets.h"
 
 namespace engine {
+class Collider;
 class RigidBody;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -82,6 +88,19 @@ public:
     float travelSpeed() const;
 
 private:
+    enum class Meeting {
+        None,
+        /// what the car crashes into, a zombie it runs down, the wall it breaks through
+        Stops,
+        /// a trigger that notices the car going by
+        Notices
+    };
+    /// Where the car's move from `from` to `to` first meets something it was not already touching at
+    /// `from`: the first point along the move, in steps of at most kSweepStep, where its box overlaps
+    /// what it Stops at, or a trigger that Notices it and that the move would pass wholly through. `to`
+    /// when it meets nothing.
+    engine::Vec3 firstMeeting(const engine::Vec3& from, const engine::Vec3& to);
+    Meeting meetingOf(const engine::Collider& c) const;
     void steerByTilt(float dt);
     void setYaw(float yaw);
     float signedYaw() const;
@@ -92,6 +111,8 @@ private:
     void endRun();
 
     bool stoppedByGameOver_ = false;
+    /// colliders the car's box overlaps at one point of its move, at the move's start and at its end
+    std::vector<engine::Collider*> met_, touching_, ending_;
 };
 
 }  // namespace game

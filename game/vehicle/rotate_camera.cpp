@@ -12,8 +12,9 @@ namespace {
 constexpr float kSpinLead = 10.f;
 /// world units of the first shaken frame
 constexpr float kShakeIntensity = 0.085f;
-/// world units taken off per frame: 15 shaken frames
-constexpr float kShakeDecay = 0.006f;
+/// world units taken off per second of real time: 0.006 a frame at 60 frames a second, as it was tuned (15
+/// shaken frames, a quarter of a second), at every frame rate and time scale
+constexpr float kShakeDecay = 0.36f;
 
 }  // namespace
 
@@ -67,7 +68,7 @@ engine::Routine RotateCamera::CamShakeIe() {
     while (intensity > 0.f) {
         if (fpCam) fpCam->setLocalPosition(fpsPos + random.insideUnitSphere() * intensity);
         if (tpCam) tpCam->setLocalPosition(tpsPos + random.insideUnitSphere() * intensity);
-        intensity -= kShakeDecay;
+        intensity -= kShakeDecay * time().unscaledDeltaTime();
         co_await engine::nextFrame();
     }
     restPositions();

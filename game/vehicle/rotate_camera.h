@@ -1,7 +1,7 @@
 #pragma once
 // The player's camera rig: a first-person and a third-person camera, one of them active; the rig spins
 // slowly while R is held (or in spin mode) and eases back to straight ahead otherwise; explosions shake
-// both cameras for 15 frames, and a rig hidden in mid-shake puts them back at rest.
+// both cameras for a quarter of a second of real time, and a rig hidden in mid-shake puts them back at rest.
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"

@@ -1,13 +1,16 @@
 #include "game/world/building_shake_down.h"
 
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/object/object.h"
 
 namespace game {
 namespace {
 
-constexpr float kTremble = 0.25f;       /// units either way in the ground plane, each frame
-constexpr float kSinkPerFrame = 0.05f;  /// units a frame, without limit
+constexpr float kTremble = 0.25f;  /// units either way in the ground plane, each frame
+/// units a second of real time, without limit: 0.05 a frame at 60 frames a second, as it was tuned, at
+/// every frame rate
+constexpr float kSinkRate = 3.f;
 
 }  // namespace
 
@@ -29,7 +32,8 @@ engine::Routine BuildingShakeDown::_startShakeDown() {
         const engine::Vec3 p = object().localPosition();
         const float r1 = engine::random().range(-kTremble, kTremble);
         const float r2 = engine::random().range(-kTremble, kTremble);
-        object().setLocalPosition({p.x + r1, p.y - kSinkPerFrame, p.z + r2});
+        const float sink = kSinkRate * time().unscaledDeltaTime();
+        object().setLocalPosition({p.x + r1, p.y - sink, p.z + r2});
         co_await engine::nextFrame();
         object().setLocalPosition({intialLocation.x, object().localPosition().y, intialLocation.z});
     }

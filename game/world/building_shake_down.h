@@ -1,5 +1,6 @@
 #pragma once
-// A roadside building that trembles and sinks into the ground once its group's sequence reaches it.
+// A roadside building that trembles and sinks into the ground once its group's sequence reaches it, at one
+// pace at every frame rate.
 
 #include "engine/core/math.h"
 #include "engine/core/routine.h"

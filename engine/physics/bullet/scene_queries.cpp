@@ -7,6 +7,7 @@
 #include "engine/physics/bullet/bullet_convert.h"
 #include "engine/physics/bullet/bullet_scene.h"
 #include "engine/physics/bullet/collision_groups.h"
+#include "engine/physics/bullet/shape_overlap.h"
 #include "engine/physics/collider.h"
 
 namespace engine::detail {
@@ -183,6 +184,40 @@ std::size_t SceneQueries::overlapSphere(const Vec3& centre, float radius, const 
     scene_.flush();
     gatherOverlaps(centre, radius, filter);
     out.clear();
+    for (ColliderBinding* c : found_) out.push_back(c->collider);
+    return out.size();
+}
+
+std::size_t SceneQueries::overlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                                     const QueryFilter& filter, std::vector<Collider*>& out) {
+    scene_.flush();
+    out.clear();
+    PlacedShape box;
+    box.dims.kind = ShapeKind::Box;
+    box.dims.halfExtents = halfExtents;
+    box.frame = toBt(centre, rotation);
+    // the box's bounds in the world: each axis reaches as far as the rotated half extents add up
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    const Vec3 reach =
+        glm::abs(r[0]) * halfExtents.x + glm::abs(r[1]) * halfExtents.y + glm::abs(r[2]) * halfExtents.z;
+    const int groups = filter.groups();
+    found_.clear();
+    walk_.forEachInBox(
+        toBt(centre - reach), toBt(centre + reach),
+        [&](btCollisionObject& o, const btBroadphaseProxy& proxy) {
+            if (!(proxy.m_collisionFilterGroup & groups)) return;
+            const auto consider = [&](ColliderBinding* binding) {
+                if (filter.accepts(binding) && withinDistance(binding->placed(), box, 0.f))
+                    found_.push_back(binding);
+            };
+            if (o.getUserIndex() == kColliderObject)
+                consider(static_cast<ColliderBinding*>(o.getUserPointer()));
+            else if (o.getUserIndex() == kBodyObject)
+                for (ColliderBinding* part : static_cast<BodyBinding*>(o.getUserPointer())->solids)
+                    consider(part);
+        });
+    std::sort(found_.begin(), found_.end(),
+              [](const ColliderBinding* a, const ColliderBinding* b) { return a->serial < b->serial; });
     for (ColliderBinding* c : found_) out.push_back(c->collider);
     return out.size();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Ray casts, sphere casts and sphere overlaps. Bullet's broadphase finds the candidates; each collider the
-// query looks for is then met exactly (shape_geometry), collider by collider, since one Bullet body
-// carries colliders on several objects and layers. Private to engine/physics.
+// Ray casts, sphere casts, and sphere and box overlaps. Bullet's broadphase finds the candidates; each
+// collider the query looks for is then met exactly (shape_geometry), collider by collider, since one Bullet
+// body carries colliders on several objects and layers. Private to engine/physics.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,8 @@ public:
                     const QueryFilter& filter, RaycastHit* hit);
     std::size_t overlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
                               std::vector<Collider*>& out);
+    std::size_t overlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                           const QueryFilter& filter, std::vector<Collider*>& out);
     /// Room for this many colliders found at once.
     void reserve(std::size_t colliders) { found_.reserve(colliders); }
 

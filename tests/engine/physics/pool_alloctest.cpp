@@ -8,6 +8,7 @@
 
 #include "engine/object/world.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/engine/core/counting_new.h"
@@ -54,6 +55,8 @@ TEST(PoolAllocTest, ObjectsComingAndGoingAllocateNothingOnceThePoolsAreWarm) {
     head.setLocalPosition({0, 1.7f, 0.2f});
     head.addComponent<SphereCollider>(0.2f);
 
+    std::vector<Collider*> met;
+    std::size_t boxesMet = 0;
     int frame = 0;
     const auto play = [&](int frames) {
         for (int f = 0; f < frames; ++f, ++frame) {
@@ -66,6 +69,10 @@ TEST(PoolAllocTest, ObjectsComingAndGoingAllocateNothingOnceThePoolsAreWarm) {
                 crates[k]->setActive(true);
             }
             if (shots[k]->activeSelf()) shots[k]->setPosition(shots[k]->position() + Vec3(0, 0, 0.5f));
+            // a car looking along its move for what it meets
+            Physics::overlapBox({float(frame % 7) - 3.f, 1.f, 0.f}, {1.1f, 0.8f, 2.45f}, Quat(1, 0, 0, 0),
+                                met, kAllLayers);
+            boxesMet += met.size();
             if (frame % 8 == 6) {
                 shots[k]->setActive(false);
                 crates[k]->setActive(false);
@@ -84,6 +91,7 @@ TEST(PoolAllocTest, ObjectsComingAndGoingAllocateNothingOnceThePoolsAreWarm) {
     play(800);
     EXPECT_EQ(test::takeAllocations(), 0u);
     EXPECT_GT(gate.entered, enteredBefore + 50);  // the shots went through the gate all along
+    EXPECT_GT(boxesMet, 800u);                    // the gate at least, every frame
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ TEST_P(QueryTest, EachQueryFindsTheShapeOnItsLayer) {
     std::vector<Collider*> found;
     EXPECT_EQ(Physics::overlapSphere({0, 0, 8.5f}, 0.6f, found, kTargetMask), 1u);
     EXPECT_EQ(Physics::overlapSphere({0, 0, 8.5f}, 0.4f, found, kTargetMask), 0u);
+    // a box reaching 0.1 m into the shape's near side touches it; one that stops 0.1 m short does not
+    const Quat level(1, 0, 0, 0);
+    ASSERT_EQ(Physics::overlapBox({0, 0, 8.4f}, {0.2f, 0.2f, 0.7f}, level, found, kTargetMask), 1u);
+    EXPECT_EQ(&found[0]->object(), &o);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 8.2f}, {0.2f, 0.2f, 0.7f}, level, found, kTargetMask), 0u);
+    // turned a quarter about y, the same box lies across the ray and falls short
+    const Quat quarter = glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0));
+    EXPECT_EQ(Physics::overlapBox({0, 0, 8.4f}, {0.2f, 0.2f, 0.7f}, quarter, found, kTargetMask), 0u);
 
     // the wrong layer, or too short a reach, finds nothing
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, kOtherMask));
@@ -50,6 +58,7 @@ TEST_P(QueryTest, EachQueryFindsTheShapeOnItsLayer) {
     EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit, 100.f, kOtherMask));
     EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit, 8.7f, kTargetMask));
     EXPECT_EQ(Physics::overlapSphere({0, 0, 8.5f}, 0.6f, found, kOtherMask), 0u);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 8.4f}, {0.2f, 0.2f, 0.7f}, level, found, kOtherMask), 0u);
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -67,6 +76,9 @@ TEST_P(QueryTest, TriggersAreFoundUnlessTheQueryIgnoresThem) {
     EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit, 100.f, kAllLayers, ignore));
     EXPECT_EQ(Physics::overlapSphere({0, 0, 10}, 0.1f, found, kAllLayers, ignore), 0u);
     EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {0, 0, 1}, hits, 100.f, kAllLayers, ignore), 0u);
+    const Quat level(1, 0, 0, 0);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 10}, Vec3(0.1f), level, found), 1u);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 10}, Vec3(0.1f), level, found, kAllLayers, ignore), 0u);
 }
 
 TEST_P(QueryTest, DisabledCollidersAndInactiveObjectsAreNeverFound) {
@@ -256,7 +268,12 @@ TEST_F(QueriesTest, BadInputIsRefusedWithALogLine) {
     EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, nan, {0, 0, 1}, hit));
     EXPECT_EQ(Physics::overlapSphere({0, 0, 10}, 0.f, found), 0u);
     EXPECT_EQ(Physics::overlapSphere({inf, 0, 10}, 1.f, found), 0u);
-    EXPECT_EQ(log.lines.size(), 9u);
+    const Quat level(1, 0, 0, 0);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 10}, {1, 0, 1}, level, found), 0u);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 10}, {1, nan, 1}, level, found), 0u);
+    EXPECT_EQ(Physics::overlapBox({0, inf, 10}, {1, 1, 1}, level, found), 0u);
+    EXPECT_EQ(Physics::overlapBox({0, 0, 10}, {1, 1, 1}, Quat(0, 0, 0, 0), found), 0u);
+    EXPECT_EQ(log.lines.size(), 13u);
     // an unlimited reach is fine
     EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kUnlimited));
     EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);

@@ -31,30 +31,48 @@ TEST_F(CamerasTest, FirstFrameToggleSwapsTheViewTheSceneStartsWith) {
     EXPECT_EQ(rig->currentActive, rig->fpCam);
 }
 
-// 15 shaken frames (0.085 falling by 0.006), then both cameras back at rest; a second call restarts it.
-TEST_F(CamerasTest, ShakeRunsFifteenFramesAndRestartsFromFullIntensity) {
+// A quarter of a second of real time (0.085 falling by 0.36 a second: 15 shaken frames at 60 frames a
+// second), then both cameras back at rest; a second call restarts it.
+class ShakeTest : public VehicleWorld, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ShakeTest, ShakesAQuarterOfARealSecondAndRestartsFromFullIntensity) {
+    frameTime = GetParam();
     build();
     engine::Object& tp = *rig->tpCam;
     engine::Object& fp = *rig->fpCam;
     const Vec3 rest = rig->tpsPos;
     auto shakenFrames = [&] {
         int frames = 0;
-        while (tp.localPosition() != rest && frames < 40) {
+        while (tp.localPosition() != rest && frames < 100) {
             EXPECT_LE(glm::length(tp.localPosition() - rest), 0.085f + 1e-6f);
             ++frames;
             step();
         }
         return frames;
     };
+    // the frames that begin within the 0.236 s the intensity lasts; 15 at 60 frames a second
+    const double frames = 0.085 / 0.36 / frameTime;
     rig->CamShake();
-    EXPECT_EQ(shakenFrames(), 15);
+    const int first = shakenFrames();
+    EXPECT_NEAR(first, frames, 1.0);
+    if (frameTime == 1.0 / 60) {
+        EXPECT_EQ(first, 15);
+    }
     EXPECT_EQ(fp.localPosition(), rig->fpsPos);
 
     rig->CamShake();
-    steps(2);
+    step();
     rig->CamShake();
-    EXPECT_EQ(shakenFrames(), 15);
+    EXPECT_EQ(shakenFrames(), first);
+
+    // slow motion shakes as long in real time
+    world.time().setTimeScale(0.05f);
+    rig->CamShake();
+    EXPECT_EQ(shakenFrames(), first);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, ShakeTest, ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144, 1.0 / 3),
+                         [](const auto& info) { return std::to_string(int(1.0 / info.param + 0.5)) + "Hz"; });
 
 TEST_F(CamerasTest, HidingTheRigInMidShakePutsBothCamerasBackAtRest) {
     build();
