@@ -24,6 +24,15 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
                                                               "${DEADLANE_WEB_DEPS}/include")
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${DEADLANE_WEB_DEPS}/include/stb")
+# CLI11 is header-only: Debian's headers (libcli11-dev), copied apart so that the host's other headers
+# stay off the web build's include path.
+find_path(DEADLANE_CLI11_DIR CLI/CLI.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT DEADLANE_CLI11_DIR)
+  message(FATAL_ERROR "web build: CLI11's headers are missing (apt-get install libcli11-dev)")
+endif()
+file(COPY "${DEADLANE_CLI11_DIR}/CLI" DESTINATION "${CMAKE_BINARY_DIR}/compat/cli11")
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_BINARY_DIR}/compat/cli11")
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_OPTIONS "-lopenal")
 # The GL library of the GL backend: WebGL2 only (no WebGL1 fallback: the shaders are GLSL ES 3.00).

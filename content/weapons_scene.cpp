@@ -84,7 +84,6 @@ constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
 constexpr Color kGaugeMask{0.f, 0.f, 0.f, 0.62f};
 constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr Color kDarkText{0.08f, 0.08f, 0.1f, 1.f};
 
 // ---- sounds ----------------------------------------------------------------------------------------
 

@@ -39,6 +39,9 @@ TEST(DesktopLinksTest, StoreLinksBecomeTheWebPageAndOthersStayAsTheyAre) {
 }
 
 TEST(DesktopLinksTest, AFinishedOpenerIsCollectedWithoutWaiting) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build opens links in a tab, not through a program";
+#endif
     // a stand-in opener on the PATH that writes its one argument and exits
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("deadlane_opener_" + std::to_string(::getpid()));

@@ -148,6 +148,9 @@ TEST(InputTimeline, NamesOfControlsAreCheckedAgainstTheScene) {
 }
 
 TEST(InputTimeline, OnlyARegularFileOfBoundedSizeIsRead) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs FIFOs and devices, which the browser's file system lacks";
+#endif
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("deadlane-in-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

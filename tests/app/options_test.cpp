@@ -159,6 +159,9 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
 }
 
 TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs hard links, which the browser's file system lacks";
+#endif
     test::TempDir dir;
     const std::filesystem::path settings = dir.path() / "settings";
     std::filesystem::create_directories(settings);

@@ -43,7 +43,7 @@ void GlPassTimer::setEnabled(bool on) {
         destroy();
         return;
     }
-    if (!kHaveTimerQueries || !epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return;
+    if (!kHaveTimerQueries || gl::kGles || !gl::contextIsExpectedKind() || gl::contextVersion() < 33) return;
     for (FrameQueries& f : frames_) glGenQueries(kRenderPassCount, f.queries.data());
     enabled_ = true;
 }
@@ -63,8 +63,8 @@ void GlPassTimer::collect() {
         bool ready = true;
         for (int p = 0; p < kRenderPassCount && ready; ++p) {
             if (!f.used[p]) continue;
-            GLint available = 0;
-            glGetQueryObjectiv(f.queries[p], GL_QUERY_RESULT_AVAILABLE, &available);
+            GLuint available = 0;
+            glGetQueryObjectuiv(f.queries[p], GL_QUERY_RESULT_AVAILABLE, &available);
             ready = available != 0;
         }
         if (!ready) continue;

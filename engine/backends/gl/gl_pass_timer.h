@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "engine/backends/gl/gl_api.h"
 
 namespace engine::gl {
 

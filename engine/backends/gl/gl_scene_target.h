@@ -2,7 +2,7 @@
 // An offscreen colour and depth target for drawing the 3D view below the screen's resolution, stretched to
 // the screen afterwards (a linear blit, one pass over the screen's pixels).
 
-#include <epoxy/gl.h>
+#include "engine/backends/gl/gl_api.h"
 
 namespace engine::gl {
 

@@ -148,6 +148,9 @@ TEST_F(SettingsRecoveryTest, ANewRecordIsSavedWhenTheBackupCannotBeReplaced) {
 }
 
 TEST_F(SettingsRecoveryTest, ASecondGameOnTheFolderNeverLowersTheRecord) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs file locks between stores, which the browser's file system lacks";
+#endif
     SettingsStore first(dir.path(), kRecord);
     first.setInt("Time", 180);
     first.flush();
@@ -175,6 +178,9 @@ TEST_F(SettingsRecoveryTest, ASecondGameOnTheFolderNeverLowersTheRecord) {
 }
 
 TEST_F(SettingsRecoveryTest, TheLockIsReleasedWithTheStore) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs file locks, which the browser's file system lacks";
+#endif
     { SettingsStore first(dir.path(), kRecord); }
     SettingsStore moved = SettingsStore(dir.path(), kRecord);
     EXPECT_TRUE(moved.persistent());
@@ -220,6 +226,9 @@ TEST_F(SettingsRecoveryTest, LinksPlantedAtEveryNameTheStoreWritesAreNeverFollow
 }
 
 TEST_F(SettingsRecoveryTest, AFifoADeviceOrAnOversizeFileIsRefusedAtOnce) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs FIFOs and devices, which the browser's file system lacks";
+#endif
     writeText(file(".bak"), recordFile(500, 40));
     std::string oversize;
     {
