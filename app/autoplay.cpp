@@ -42,6 +42,9 @@ constexpr float kSteerDeadBand = 0.3f;
 constexpr float kCornered = 32.f;
 /// degrees the gun keeps within: pitch (down positive) and yaw either way, just inside its own bounds
 constexpr Vec2 kAimBounds{9.5f, 58.f};
+/// seconds: the gun turns by the share of a drag that a frame of this length gives, at every frame rate
+constexpr float kAimTunedFrame = 1.f / 60.f;
+
 /// where the gun rests when there is nothing to aim at: pitch and yaw, degrees
 constexpr Vec2 kRestAim{2.f, 0.f};
 /// degrees from the rest direction at which the aiming finger is lifted
@@ -78,6 +81,11 @@ bool ahead(const Thing& t, const Vec3& car, float nearest, float farthest) {
 
 float distanceAhead(const Thing& t, const Vec3& car) {
     return t.position.z - car.z;
+}
+
+/// The share of a drag the gun turns by this frame, as the gun works it out.
+float aimStep(const engine::Time& clock, float aimSpeed) {
+    return engine::clamp01(kAimTunedFrame * clock.timeScale() * aimSpeed);
 }
 
 }  // namespace
@@ -175,7 +183,7 @@ void Autoplay::onTraining(engine::World& world, double now) {
     }
     look(refs_, true, sight_);
     if (!sight_.ready) return;
-    aimRate_ = engine::clamp01(world.time().deltaTime() * sight_.aimSpeed);
+    aimRate_ = aimStep(world.time(), sight_.aimSpeed);
     useWeapon(world, chooseTarget(nullptr, true, now), true, now);
 }
 
@@ -186,7 +194,7 @@ void Autoplay::onRoad(engine::World& world, double now) {
     enter(Mode::Road);
     look(refs_, false, sight_);
     if (!sight_.ready) return;
-    aimRate_ = engine::clamp01(world.time().deltaTime() * sight_.aimSpeed);
+    aimRate_ = aimStep(world.time(), sight_.aimSpeed);
     const Thing* cornered = steer();
     shiftGears(now);
     useWeapon(world, chooseTarget(cornered, false, now), false, now);

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "tests/app/scenario_support.h"
 
 namespace app::test {
 namespace {
 
-class AutoplayTest : public HeadlessGame {};
+/// The bot's aim is worked out as the gun turns, which is alike at every frame rate.
+class AutoplayTest : public HeadlessGame, public ::testing::WithParamInterface<double> {};
 
-TEST_F(AutoplayTest, TheBotShootsZombiesInTheHeadWithTheirSlowMotionAndNeverACorpse) {
+TEST_P(AutoplayTest, TheBotShootsZombiesInTheHeadWithTheirSlowMotionAndNeverACorpse) {
     Options o = options("autoplay", 1, 60);
     o.autoplay = true;
+    o.dt = GetParam();
     const Trace trace = play(o);
 
     int zombieShots = 0, headShots = 0, corpseShots = 0;
@@ -32,6 +37,11 @@ TEST_F(AutoplayTest, TheBotShootsZombiesInTheHeadWithTheirSlowMotionAndNeverACor
                   "timescale", [](const json& l) { return l["value"] == 0.05; }, firstHeadShot),
               nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, AutoplayTest, ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144),
+                         [](const auto& info) {
+                             return std::to_string(int(std::lround(1 / info.param))) + "Hz";
+                         });
 
 }  // namespace
 }  // namespace app::test
