@@ -68,10 +68,23 @@ ColliderBinding* BulletScene::colliderAt(const btCollisionObject* object, int ch
 
 // ---- the world -----------------------------------------------------------------------------------
 
+namespace {
+
+/// Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms (4.4 MB, most of a
+/// headless game's memory); the game's busiest frames use a few hundred. Past a pool Bullet takes the heap.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
     : world_(world),
       settings_(settings),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(collisionPools())),
       dispatcher_(std::make_unique<SceneDispatcher>(configuration_.get(), triggerPairs_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
