@@ -1,8 +1,8 @@
 #include "app/game_hooks.h"
 
 #include "app/trace_writer.h"
-#include "game/flow/corvan_add_ons.h"
-#include "game/flow/flow_events.h"
+#include "game/ads/corvan_add_ons.h"
+#include "game/hud/flow_events.h"
 #include "game/score/points_counter.h"
 #include "game/zombies/hit_events.h"
 

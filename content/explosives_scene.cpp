@@ -19,17 +19,17 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/trail_renderer.h"
 #include "game/anim/rotate_self.h"
-#include "game/flow/ui_stuff.h"
+#include "game/camera/rotate_camera.h"
+#include "game/hud/ui_stuff.h"
+#include "game/pool/pool_item.h"
 #include "game/score/timer.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/crash_blast.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/weapons/bajuka.h"
 #include "game/weapons/barrel.h"
 #include "game/weapons/fuel_barrel.h"
 #include "game/weapons/grenade.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool_item.h"
 
 namespace content {
 namespace {

@@ -10,14 +10,14 @@
 #include "engine/audio/audio_source.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
-#include "game/flow/corvan_add_ons.h"
 #include "game/flow/first_run_hint.h"
 #include "game/flow/manager.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
-#include "game/flow/text_a_nim.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/text_a_nim.h"
+#include "game/hud/ui_stuff.h"
 #include "game/score/hud_stats.h"
 #include "game/score/points_counter.h"
 #include "game/score/record_banner.h"
@@ -66,7 +66,6 @@ constexpr float kFirstMessageLine = -116.f;
 constexpr float kMessageLineStep = 60.f;
 
 // ---- widgets ---------------------------------------------------------------------------------------
-
 
 engine::TextLabel& addLabel(Object& o, std::string text, float size, Color color = kWhite,
                             TextAlign align = TextAlign::Center, bool bold = false) {

@@ -21,14 +21,14 @@
 #include "game/flow/training_step.h"
 #include "game/flow/training_system.h"
 #include "game/flow/ui_typewriter.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/barrel.h"
 #include "game/weapons/effect_gun.h"
 #include "game/weapons/fuel_barrel.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/world/road_blockes.h"
 
 namespace content {
@@ -125,8 +125,6 @@ constexpr Color kAccent{1.f, 0.55f, 0.12f, 1.f};
 
 // ---- 3D parts --------------------------------------------------------------------------------------
 
-
-
 void marking(World& world, Object& parent, Vec3 position, float width, float length) {
     part(world, parent, "Mark", MeshKind::Quad, kLinePaint, position, Vec3(width, length, 1.f),
          Vec3(90, 0, 0));
@@ -202,7 +200,6 @@ Object* blockerCopy(World& world, const SceneRefs& refs, Object& ground) {
 }
 
 // ---- interface -------------------------------------------------------------------------------------
-
 
 engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color) {
     auto& img = uiObject(world, std::move(name), parent, rect).addComponent<engine::Image>();

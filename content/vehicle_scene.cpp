@@ -21,16 +21,16 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/camera_follow.h"
+#include "game/camera/rotate_camera.h"
 #include "game/vehicle/cam360.h"
 #include "game/vehicle/camera_clearance.h"
-#include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/rotate_wheels.h"
 #include "game/vehicle/speed_changer.h"
 
 #include "game/flow/manager.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 
 namespace content {
 namespace {

@@ -22,17 +22,17 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/camera_follow.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/flickering.h"
 #include "game/flow/manager.h"
-#include "game/vehicle/camera_follow.h"
+#include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/effect_gun.h"
 #include "game/weapons/gun_loader.h"
 #include "game/weapons/gun_rotater.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool_item.h"
 
 namespace content {
 namespace {

@@ -1,8 +1,8 @@
 #include "game/flow/manager.h"
 
 #include "engine/object/object.h"
+#include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
-#include "game/flow/corvan_add_ons.h"
 #include "game/flow/scenes.h"
 #include "game/score/points_counter.h"
 #include "game/score/timer.h"

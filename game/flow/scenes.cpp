@@ -2,9 +2,9 @@
 
 #include "engine/object/object.h"
 #include "engine/platform/settings_store.h"
+#include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
-#include "game/flow/corvan_add_ons.h"
-#include "game/flow/flow_events.h"
+#include "game/hud/flow_events.h"
 #include "game/score/timer.h"
 
 namespace game {

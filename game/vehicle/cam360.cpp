@@ -4,9 +4,9 @@
 #include "engine/object/object.h"
 #include "engine/ui/widgets.h"
 #include "game/anim/transform_animations.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/scenes.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 
 namespace game {
 namespace {

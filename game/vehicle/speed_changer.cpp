@@ -4,7 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/object/object.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 
 namespace game {
 namespace {

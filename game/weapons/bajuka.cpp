@@ -11,8 +11,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/trail_renderer.h"
+#include "game/pool/pool_item.h"
 #include "game/weapons/explosion.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/hit_events.h"
 #include "game/zombies/zombies_behaviour.h"
 

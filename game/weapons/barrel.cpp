@@ -6,8 +6,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/training_system.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/weapons/explosion.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/object/object.h"
 #include "engine/physics/collision.h"
-#include "game/world/pool_item.h"
+#include "game/pool/pool_item.h"
 
 namespace game {
 namespace {

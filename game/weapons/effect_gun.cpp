@@ -9,12 +9,12 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/anim/transform_animations.h"
-#include "game/vehicle/camera_follow.h"
+#include "game/camera/camera_follow.h"
+#include "game/camera/rotate_camera.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 
 namespace game {
 namespace {

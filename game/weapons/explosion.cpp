@@ -10,10 +10,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/anim/transform_animations.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/weapons/barrel.h"
 #include "game/weapons/fuel_barrel.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/hit_events.h"
 #include "game/zombies/zombies_behaviour.h"
 

@@ -5,10 +5,10 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/training_system.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 #include "game/score/timer.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/weapons/barrel.h"
 #include "game/weapons/shootter.h"
 

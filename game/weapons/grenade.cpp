@@ -7,9 +7,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
-#include "game/vehicle/rotate_camera.h"
+#include "game/camera/rotate_camera.h"
+#include "game/pool/pool_item.h"
 #include "game/weapons/explosion.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/hit_events.h"
 #include "game/zombies/zombies_behaviour.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/time.h"
 #include "engine/object/object.h"
+#include "game/pool/pool.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool.h"
 
 namespace game {
 namespace {

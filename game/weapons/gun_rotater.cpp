@@ -10,7 +10,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
 #include "game/anim/transform_animations.h"
-#include "game/vehicle/rotate_camera.h"
+#include "game/camera/rotate_camera.h"
 
 namespace game {
 namespace {

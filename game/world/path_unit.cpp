@@ -3,10 +3,10 @@
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/colliders.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/world/building_handler.h"
 #include "game/world/path_maper.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/world/road_blockes.h"
 #include "game/world/wall_maker.h"
 

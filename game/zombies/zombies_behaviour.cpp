@@ -11,10 +11,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animation.h"
 #include "game/flow/training_system.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/score/points_counter.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/hit_events.h"
 
 namespace game {

@@ -22,9 +22,9 @@
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {

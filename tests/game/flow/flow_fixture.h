@@ -18,10 +18,10 @@
 #include "engine/platform/device_services.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/widgets.h"
-#include "game/flow/corvan_add_ons.h"
-#include "game/flow/flow_events.h"
+#include "game/ads/corvan_add_ons.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
+#include "game/hud/flow_events.h"
 #include "game/score/points_counter.h"
 #include "game/score/timer.h"
 

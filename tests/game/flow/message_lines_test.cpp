@@ -17,7 +17,7 @@
 #include "engine/ui/widgets.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 
 namespace {
 

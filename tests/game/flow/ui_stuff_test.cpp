@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace game::test {

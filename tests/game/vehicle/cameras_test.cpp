@@ -7,10 +7,10 @@
 #include "engine/object/object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/camera_follow.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/scenes.h"
 #include "game/vehicle/cam360.h"
-#include "game/vehicle/camera_follow.h"
-#include "game/vehicle/rotate_camera.h"
 #include "vehicle_test_support.h"
 
 namespace {

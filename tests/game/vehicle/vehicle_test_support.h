@@ -12,10 +12,10 @@
 #include "engine/object/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/settings_store.h"
+#include "game/camera/rotate_camera.h"
 #include "game/flow/manager.h"
 #include "game/vehicle/cam360.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/speed_changer.h"
 
 namespace vehicle_test {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/vehicle/camera_follow.h"
+#include "game/camera/camera_follow.h"
 #include "gun_test_support.h"
 
 namespace weapons_test {

@@ -20,15 +20,15 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
+#include "game/camera/rotate_camera.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
-#include "game/vehicle/rotate_camera.h"
 #include "game/vehicle/speed_changer.h"
 #include "game/weapons/effect_gun.h"
 #include "game/weapons/gun_loader.h"
 #include "game/weapons/gun_rotater.h"
 #include "game/weapons/shootter.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/zombies_behaviour.h"
 
 namespace weapons_test {

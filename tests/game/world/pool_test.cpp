@@ -1,4 +1,4 @@
-#include "game/world/pool.h"
+#include "game/pool/pool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/object/world.h"
-#include "game/world/pool_item.h"
+#include "game/pool/pool_item.h"
 
 namespace game {
 namespace {

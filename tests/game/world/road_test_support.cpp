@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigid_body.h"
-#include "game/world/pool_item.h"
+#include "game/pool/pool_item.h"
 #include "game/world/road_blockes.h"
 #include "game/world/wall_maker.h"
 

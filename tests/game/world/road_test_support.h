@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/object/world.h"
+#include "game/pool/pool.h"
 #include "game/world/path_maper.h"
 #include "game/world/path_unit.h"
-#include "game/world/pool.h"
 
 namespace game::test {
 

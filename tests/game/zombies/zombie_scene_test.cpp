@@ -15,10 +15,10 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/pool/pool.h"
+#include "game/pool/pool_item.h"
 #include "game/world/path_maper.h"
 #include "game/world/path_unit.h"
-#include "game/world/pool.h"
-#include "game/world/pool_item.h"
 #include "game/zombies/shot_recevied.h"
 #include "game/zombies/zombies_behaviour.h"
 

@@ -1,4 +1,4 @@
-#include "game/vehicle/rotate_camera.h"
+#include "game/camera/rotate_camera.h"
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"

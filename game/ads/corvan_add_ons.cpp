@@ -1,4 +1,4 @@
-#include "game/flow/corvan_add_ons.h"
+#include "game/ads/corvan_add_ons.h"
 
 #include "engine/platform/analytics.h"
 #include "engine/platform/device_services.h"

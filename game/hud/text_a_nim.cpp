@@ -1,4 +1,4 @@
-#include "game/flow/text_a_nim.h"
+#include "game/hud/text_a_nim.h"
 
 #include "engine/object/world.h"
 

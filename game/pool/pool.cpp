@@ -1,10 +1,10 @@
-#include "game/world/pool.h"
+#include "game/pool/pool.h"
 
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/object/world.h"
-#include "game/world/pool_item.h"
+#include "game/pool/pool_item.h"
 
 namespace game {
 

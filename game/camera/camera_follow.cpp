@@ -1,4 +1,4 @@
-#include "game/vehicle/camera_follow.h"
+#include "game/camera/camera_follow.h"
 
 #include "engine/object/object.h"
 

@@ -1,6 +1,6 @@
-#include "game/world/pool_item.h"
+#include "game/pool/pool_item.h"
 
-#include "game/world/pool.h"
+#include "game/pool/pool.h"
 
 namespace game {
 

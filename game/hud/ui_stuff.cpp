@@ -1,14 +1,14 @@
-#include "game/flow/ui_stuff.h"
+#include "game/hud/ui_stuff.h"
 
 #include <cstdint>
 
 #include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/platform/device_services.h"
+#include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
-#include "game/flow/corvan_add_ons.h"
-#include "game/flow/flow_events.h"
-#include "game/flow/text_a_nim.h"
+#include "game/hud/flow_events.h"
+#include "game/hud/text_a_nim.h"
 
 namespace game {
 namespace {
