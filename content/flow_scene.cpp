@@ -335,6 +335,9 @@ void buildFlow(World& world, SceneRefs& refs) {
     manager.ads = addOns;
     manager.pointsStart = points;
     manager.countdown = timer;
+    timer.fuelRanOut = [m = engine::Ref<game::Manager>(manager)] {
+        if (auto* run = m.get()) run->gameOver(true);
+    };
     manager.txtAd = notice;
     manager.gameoverdelay = kGameOverDelay;
     // car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,

@@ -2,6 +2,7 @@
 // far behind the start where the car stands while a training zombie, a barrel, a fuel barrel and a road
 // blocker are shown one by one.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,10 @@ void buildTraining(World& world, SceneRefs& refs) {
     const engine::Ref<game::TrainingSystem> trainsys = training;
     training.typewriter = typewriter;
     training.scene = *manager;
+    // what the training's barrels and blocker call when their step is done
+    const std::function<void()> stepDone = [trainsys] {
+        if (auto* t = trainsys.get()) t->CallNext();
+    };
 
     const MessageBox box = messageBox(world, *screen, trainsys);
     // pop-up messages during training line up below the panel
@@ -400,14 +405,14 @@ void buildTraining(World& world, SceneRefs& refs) {
             o.setName("TrainingBarrel");
             o.setLocalPosition(kBarrelPlace);
             barrel->Training = true;
-            barrel->trainsys = trainsys;
+            barrel->trainsys = stepDone;
             barrel->camRotate = rig;
             steps.push_back({&o, kBarrelText});
         } else if (auto* fuel = o.getComponent<game::FuelBarrel>()) {
             o.setName("TrainingFuelBarrel");
             o.setLocalPosition(kFuelPlace);
             fuel->Training = true;
-            fuel->trainsys = trainsys;
+            fuel->trainsys = stepDone;
             fuel->camShake = rig;
             fuel->t = refs.timer;
             fuel->shooter = refs.shooter;
@@ -427,7 +432,7 @@ void buildTraining(World& world, SceneRefs& refs) {
         blocker->setLocalPosition(kBlockerPlace);
         auto* road = blocker->getComponent<game::RoadBlockes>();
         road->training = true;
-        road->trainsys = trainsys;
+        road->trainsys = stepDone;
         steps.push_back({blocker, kBlockerText});
     } else {
         engine::log::warning("No road blocker sample: the training goes without its blocker step");

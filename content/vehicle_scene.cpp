@@ -30,7 +30,9 @@
 #include "game/vehicle/speed_changer.h"
 
 #include "game/flow/manager.h"
+#include "game/flow/scenes.h"
 #include "game/hud/ui_stuff.h"
+#include "game/weapons/shootter.h"
 
 namespace content {
 namespace {
@@ -300,6 +302,9 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     auto& turn = pivot.addComponent<game::Cam360>();
     turn.Cam = effectCam;
     turn.car = controller;
+    turn.screenFade = [] {
+        return game::Scenes::ins ? game::Scenes::ins->imageBlackOutStart.get() : nullptr;
+    };
     controller.Cam360 = turn;
 
     // ---- the bullet camera of the first-hit shot -----------------------------------------------------
@@ -397,6 +402,27 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
         };
         manager->carGameOver = [driven] {
             if (auto* c = driven.get()) c->GameOver();
+        };
+        controller.crashEndsRun = [m = refs.manager] {
+            if (auto* run = m.get()) run->gameOver(false);
+        };
+    }
+
+    // ---- the car reaches the gun it carries (set by the gun's builder, or later) -----------------------
+    {
+        engine::Ref<game::CarController> self = controller;
+        controller.shootGameOver = [self] {
+            if (game::Shootter* s = self ? self->shoot.get() : nullptr) s->GameOver();
+        };
+        controller.shootEffectInprogress = [self] {
+            const game::Shootter* s = self ? self->shoot.get() : nullptr;
+            return s && s->effectInprogress;
+        };
+        controller.shootPitch = [self](float pitch) {
+            game::Shootter* s = self ? self->shoot.get() : nullptr;
+            if (!s) return;
+            if (s->bg) s->bg->pitch = pitch;
+            if (s->carAudio) s->carAudio->pitch = pitch;
         };
     }
 

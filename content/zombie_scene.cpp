@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/flow/manager.h"
+#include "game/flow/training_system.h"
 #include "game/pool/pool_item.h"
 #include "game/world/path_maper.h"
 #include "game/world/path_unit.h"
@@ -227,7 +228,10 @@ engine::Object& makeZombie(engine::World& world, engine::Object* parent, engine:
     anim.defaultClip = "idle";
     auto& behaviour = z.addComponent<game::ZombiesBehaviour>();
     behaviour.traning = setup.training;
-    behaviour.trainsys = setup.trainsys;
+    if (setup.trainsys)
+        behaviour.trainsys = [t = setup.trainsys] {
+            if (auto* s = t.get()) s->CallNext();
+        };
 
     hitZone(world, z, behaviour, "HitHead", kZombieHeadLayer, Part::Head, [](Object& o) -> engine::Collider& {
         return o.addComponent<engine::SphereCollider>(kHeadRadius, kHeadCentre);

@@ -7,7 +7,7 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== layer checks"
-scripts/check-layers.py lines
+scripts/check-layers.py
 
 for preset in default asan; do
   echo "== $preset build"

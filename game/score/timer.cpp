@@ -4,7 +4,6 @@
 
 #include "engine/core/time.h"
 #include "game/anim/transform_animations.h"
-#include "game/flow/manager.h"
 
 namespace game {
 namespace {
@@ -66,7 +65,7 @@ engine::Routine Timer::_start() {
     time().setTimeScale(1.f);
     for (;;) {
         if (inGmaeTimer <= 0) {
-            if (Manager::ins) Manager::ins->gameOver(true);
+            if (fuelRanOut) fuelRanOut();
             co_return;
         }
         co_await engine::wait(1.f);

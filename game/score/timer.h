@@ -2,6 +2,8 @@
 // The run's fuel countdown: whole seconds down from startTime on the "Fuel Timer: " label, the last five
 // numbers flashed large, game over at zero. Fuel adds seconds, which run up one a frame.
 
+#include <functional>
+
 #include "engine/core/routine.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
@@ -24,6 +26,8 @@ public:
     // Scene references.
     engine::Ref<engine::TextLabel> timer;
     engine::Ref<engine::TextLabel> finalMessage;
+    /// the end of the run when the countdown reaches 0 (`Manager.gameOver(true)`), bound by the scene
+    std::function<void()> fuelRanOut;
 
     /// Resets and starts a run's countdown.
     void StartTheTimer();

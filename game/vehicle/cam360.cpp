@@ -5,7 +5,6 @@
 #include "engine/ui/widgets.h"
 #include "game/anim/transform_animations.h"
 #include "game/camera/rotate_camera.h"
-#include "game/flow/scenes.h"
 #include "game/vehicle/car_controller.h"
 
 namespace game {
@@ -21,10 +20,6 @@ constexpr float kFlashTime = 0.1f;
 constexpr float kTurnTime = 10.f;
 /// seconds of real time from the start of the turn to the closing flash
 constexpr float kTurnHold = 11.f;
-
-engine::Image* blackOutImage() {
-    return Scenes::ins ? Scenes::ins->imageBlackOutStart.get() : nullptr;
-}
 
 }  // namespace
 
@@ -86,7 +81,7 @@ engine::Routine Cam360::BackToNormalIE() {
 }
 
 void Cam360::flash(engine::Color color, const char* curve) {
-    engine::Image* image = blackOutImage();
+    engine::Image* image = screenFade ? screenFade() : nullptr;
     if (image && TransformAnimations::ins)
         TransformAnimations::ins->changeColor(*image, true, color, kFlashTime, curve, 0.f);
 }

@@ -3,10 +3,16 @@
 // makes one full turn about this pivot in ten seconds of real time, and a second flash brings the
 // player's camera back.
 
+#include <functional>
+
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
+
+namespace engine {
+class Image;
+}
 
 namespace game {
 
@@ -17,6 +23,8 @@ public:
     // Scene references: the effect camera (normally inactive, below this pivot) and the car.
     engine::ObjectRef Cam;
     engine::Ref<CarController> car;
+    /// the screen flow's full-screen image the flashes play on, looked up at each flash; bound by the scene
+    std::function<engine::Image*()> screenFade;
     /// Cam's designed local pose, taken when the component is created
     engine::Vec3 startPosCam{0.f}, startRotCam{0.f};
     /// the player's camera pose handed to the last StartEffect

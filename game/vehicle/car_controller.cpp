@@ -14,10 +14,8 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/camera/rotate_camera.h"
-#include "game/flow/manager.h"
 #include "game/vehicle/cam360.h"
 #include "game/vehicle/speed_changer.h"
-#include "game/weapons/shootter.h"
 #include "game/world/building_handler.h"
 #include "game/world/wall_maker.h"
 #include "game/zombies/hit_events.h"
@@ -359,7 +357,7 @@ void CarController::GameOver() {
     engine::settings().setFloat(kSensitivityKey, CarSensitivity);
     stoppedByGameOver_ = true;
     stopRoutine("_rotatePlayer");
-    if (shoot) shoot->GameOver();
+    if (shootGameOver) shootGameOver();
 }
 
 Vec3 CarController::carPosition() const {
@@ -390,17 +388,15 @@ void CarController::lightFlares(float brightness) {
 }
 
 void CarController::setGunPitch(float pitch) {
-    if (!shoot) return;
-    if (shoot->bg) shoot->bg->pitch = pitch;
-    if (shoot->carAudio) shoot->carAudio->pitch = pitch;
+    if (shootPitch) shootPitch(pitch);
 }
 
 bool CarController::gunEffectInProgress() const {
-    return shoot && shoot->effectInprogress;
+    return shootEffectInprogress && shootEffectInprogress();
 }
 
 void CarController::endRun() {
-    if (Manager::ins) Manager::ins->gameOver(false);
+    if (crashEndsRun) crashEndsRun();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <functional>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -59,6 +61,17 @@ public:
     /// steering sensitivity of the tilt
     float CarSensitivity = 1;
     engine::Ref<engine::Slider> CarSensitivitySlider;
+
+    // The calls the car makes on the gun above it and on the run, bound by the scene's builders (a hook
+    // left empty is skipped).
+    /// shoot.GameOver()
+    std::function<void()> shootGameOver;
+    /// shoot.effectInprogress
+    std::function<bool()> shootEffectInprogress;
+    /// the pitch of shoot.bg and shoot.carAudio
+    std::function<void(float)> shootPitch;
+    /// Manager.gameOver(false): a crash ends the run
+    std::function<void()> crashEndsRun;
 
     void onStart() override;
     void update() override;

@@ -7,7 +7,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/camera/rotate_camera.h"
-#include "game/flow/training_system.h"
 #include "game/weapons/explosion.h"
 
 namespace game {
@@ -64,7 +63,7 @@ void Barrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
     if (!armed()) return;
     if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
-    if (Training && trainsys) trainsys->CallNext();
+    if (Training && trainsys) trainsys();
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
                 kMarkFadeDelay);
 }

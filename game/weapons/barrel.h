@@ -3,6 +3,7 @@
 // goes off, kills the zombies around it, throws zombies and road blockers, sets off its neighbours inside
 // its own blast and leaves a scorch mark. Its road piece re-arms it with "_reset" when it places it again.
 
+#include <functional>
 #include <string_view>
 
 #include "engine/object/component.h"
@@ -20,7 +21,6 @@ class ParticleEffect;
 namespace game {
 
 class RotateCamera;
-class TrainingSystem;
 
 class Barrel : public engine::ComponentOf<Barrel> {
 public:
@@ -40,8 +40,8 @@ public:
     engine::Ref<RotateCamera> camRotate;
     /// the barrel belongs to the training run
     bool Training = false;
-    /// told when a training barrel goes off
-    engine::Ref<TrainingSystem> trainsys;
+    /// told when a training barrel goes off: the training run's `CallNext`, bound by the scene
+    std::function<void()> trainsys;
 
     /// Not gone off since it was last re-armed.
     bool armed() const;

@@ -6,7 +6,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "game/camera/rotate_camera.h"
-#include "game/flow/training_system.h"
 #include "game/hud/ui_stuff.h"
 #include "game/score/timer.h"
 #include "game/weapons/barrel.h"
@@ -31,7 +30,7 @@ void FuelBarrel::bulletHit() {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
     if (!armed()) return;
     if (camShake && camShake->isActiveAndEnabled()) camShake->CamShake();
-    if (Training && trainsys) trainsys->CallNext();
+    if (Training && trainsys) trainsys();
     if (auraParticle) auraParticle->setActive(false);
     barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
                 kMarkFadeDelay);

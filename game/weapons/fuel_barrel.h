@@ -4,6 +4,7 @@
 // moves the training on. Its road piece re-arms it with "_reset" when it places it again.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/object/component.h"
@@ -22,7 +23,6 @@ namespace game {
 class RotateCamera;
 class Shootter;
 class Timer;
-class TrainingSystem;
 class UiStuff;
 
 class FuelBarrel : public engine::ComponentOf<FuelBarrel> {
@@ -51,7 +51,8 @@ public:
     engine::Ref<Shootter> shooter;
     /// the barrel belongs to the training run: no fuel, no bullets, no message
     bool Training = false;
-    engine::Ref<TrainingSystem> trainsys;
+    /// told when a training fuel barrel goes off: the training run's `CallNext`, bound by the scene
+    std::function<void()> trainsys;
     /// shows the refuel message
     engine::Ref<UiStuff> ui;
 

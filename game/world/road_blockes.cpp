@@ -3,8 +3,6 @@
 #include "engine/object/object.h"
 #include "engine/physics/rigid_body.h"
 
-#include "game/flow/training_system.h"
-
 namespace game {
 namespace {
 
@@ -13,7 +11,7 @@ constexpr float kShotImpulse = 4.f;  /// newton seconds along the struck transfo
 }  // namespace
 
 void RoadBlockes::callTraining() {
-    if (training && trainsys) trainsys->CallNext();
+    if (training && trainsys) trainsys();
 }
 
 void RoadBlockes::bulletHit(engine::Object& pos) {

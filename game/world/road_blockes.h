@@ -2,6 +2,7 @@
 // A pooled road blocker: ends the run when the car hits it, is knocked by shots and blasts, and loses
 // its shadow in a blast. On the training run it moves the training on.
 
+#include <functional>
 #include <string_view>
 
 #include "engine/object/component.h"
@@ -15,8 +16,6 @@ class RigidBody;
 
 namespace game {
 
-class TrainingSystem;
-
 class RoadBlockes : public engine::ComponentOf<RoadBlockes> {
 public:
     /// blob shadow
@@ -25,8 +24,9 @@ public:
     engine::Ref<engine::RigidBody> rgbd;
     /// the blocker belongs to the training run
     bool training = false;
-    /// told when a training blocker is shot or caught by a blast
-    engine::Ref<TrainingSystem> trainsys;
+    /// told when a training blocker is shot or caught by a blast: the training run's `CallNext`, bound by
+    /// the scene
+    std::function<void()> trainsys;
 
     /// A shot struck `pos`: an impulse along its forward, at its position.
     void bulletHit(engine::Object& pos);

@@ -10,7 +10,6 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animation.h"
-#include "game/flow/training_system.h"
 #include "game/hud/ui_stuff.h"
 #include "game/pool/pool.h"
 #include "game/pool/pool_item.h"
@@ -165,7 +164,7 @@ void ZombiesBehaviour::playerDeadThings() {
     canWalk = false;
     health = 0;
     if (traning) {
-        if (auto* training = trainsys.get()) training->CallNext();
+        if (trainsys) trainsys();
         // gone at the end of the frame, so the caller's fall still plays
         world().destroy(*this);
         return;

@@ -11,6 +11,7 @@
 // its body's collider lies along its fall, so that shots and the laser pass over it to what is behind.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -30,14 +31,12 @@ class RigidBody;
 
 namespace game {
 
-class TrainingSystem;
-
 class ZombiesBehaviour : public engine::ComponentOf<ZombiesBehaviour> {
 public:
     using PartRepresents = ShotRecevied::PartRepresents;
 
-    /// told when a training zombie dies
-    engine::Ref<TrainingSystem> trainsys;
+    /// told when a training zombie dies: the training run's `CallNext`, bound by the scene
+    std::function<void()> trainsys;
     /// the miss trigger (holds a MissedChecker); active only while the zombie can still be missed
     engine::ObjectRef missedChecker;
 
