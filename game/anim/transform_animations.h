@@ -24,6 +24,9 @@ public:
     engine::AnimationCurve Linar = engine::AnimationCurve::linear();
 
     void onCreate() override { ins = this; }
+    void onDestroy() override {
+        if (ins == this) ins = nullptr;
+    }
 
     /// Curve keys: "l" linear, "ei" ease-in, "eo" ease-out, anything else ease-in-out.
     /// Space flags: "w" world, anything else local.
