@@ -9,8 +9,8 @@
 namespace app {
 
 void connectGameHooks() {
-    // Screens are not taken from FlowEvents::screenChanged: the trace watcher reads them off the scene each
-    // frame, which also catches a screen switched on by other means.
+    // Screens are read off the scene by the trace watcher each frame, which also catches a screen switched
+    // on by other means.
     game::FlowEvents::messageShown = [](const std::string& text) { traceMessage(text); };
     game::HitEvents::hit = [](const game::Hit& h) {
         TraceWriter* writer = TraceWriter::current();

@@ -340,7 +340,7 @@ void buildFlow(World& world, SceneRefs& refs) {
     };
     manager.txtAd = notice;
     manager.gameoverdelay = kGameOverDelay;
-    // car, path and shoter, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
+    // car, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
     // carStopDriving and carGameOver, are bound by the builders of the road, the gun and the car, which run
     // after this one.
 

@@ -546,7 +546,6 @@ void buildWeapons(World& world, SceneRefs& refs) {
     engine::Ref<game::Shootter> gunRef = shooter;
     car->shoot = gunRef;
     if (game::Manager* manager = refs.manager.get()) {
-        manager->shoter = gunRef;
         manager->shoterStartThings = [gunRef] {
             if (auto* s = gunRef.get()) s->_startThings();
         };

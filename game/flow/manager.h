@@ -12,8 +12,6 @@
 namespace game {
 
 class CarController;
-class PathMaper;
-class Shootter;
 class Scenes;
 class CorvanAddOns;
 class PointsCounter;
@@ -24,8 +22,6 @@ public:
     static inline Manager* ins = nullptr;
 
     engine::Ref<CarController> car;
-    engine::Ref<PathMaper> path;
-    engine::Ref<Shootter> shoter;
     engine::ObjectRef controllerCanvas;
     engine::Ref<Scenes> scene;
     engine::Ref<CorvanAddOns> ads;
@@ -37,11 +33,11 @@ public:
     float gameoverdelay = 5;
     bool sceneChanging = false;
 
-    // The calls the run makes on car / path / shoter, bound by the scene's builders. Keeping them as
-    // hooks lets the run flow be tested on its own (a hook left empty is skipped).
-    /// path.IntialSetup()
+    // The calls the run makes on the car, the road and the gun, bound by the scene's builders. Keeping them
+    // as hooks lets the run flow be tested on its own (a hook left empty is skipped).
+    /// the road's PathMaper.IntialSetup()
     std::function<void()> pathIntialSetup;
-    /// shoter._startThings()
+    /// the gun's Shootter._startThings()
     std::function<void()> shoterStartThings;
     /// car.intialSetup()
     std::function<void()> carIntialSetup;

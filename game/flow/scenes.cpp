@@ -4,7 +4,6 @@
 #include "engine/platform/settings_store.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
-#include "game/hud/flow_events.h"
 #include "game/score/timer.h"
 
 namespace game {
@@ -48,10 +47,6 @@ void setActive(const engine::ObjectRef& object, bool active) {
     if (auto* o = object.get()) o->setActive(active);
 }
 
-void announce(std::string_view screen) {
-    if (FlowEvents::screenChanged) FlowEvents::screenChanged(screen);
-}
-
 }  // namespace
 
 void Scenes::onCreate() {
@@ -65,7 +60,6 @@ void Scenes::onDestroy() {
 
 void Scenes::onStart() {
     showScreens(true, false, false);
-    announce("start");
 }
 
 void Scenes::showScreens(bool start, bool game, bool training) {
@@ -110,7 +104,6 @@ engine::Routine Scenes::_gameScene() {
     setVolume(audioGame, kGameMusicVolume);
     showScreens(false, true, false);
     if (auto* countdown = timer.get()) countdown->showStartFuel();
-    announce("game");
     updateFirstTime();
     fade(imageBlackOutStart, kClear, kFadeOutSlow);
     fade(PhoneTilt, kWhiteClear, kFadeOutSlow);
@@ -134,7 +127,6 @@ engine::Routine Scenes::_trainingSeason() {
     setVolume(audioGame, kGameMusicVolume);
     setActive(startSceneObj, false);
     setActive(traningObj, true);
-    announce("training");
     fade(imageBlackOutStart, kClear, kFadeOutSlow);
     co_await engine::wait(kFadeOutSlow);
 }
@@ -153,7 +145,6 @@ engine::Routine Scenes::_gameOverScene() {
     setVolume(audioStart, 1.f);
     setActive(startSceneObj, true);
     setActive(gameSceneObj, false);
-    announce("start");
     fade(imageBlackOutStart, kClear, kFadeOutFast);
     co_await engine::wait(kFadeOutFast);
 }

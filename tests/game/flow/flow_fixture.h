@@ -96,7 +96,6 @@ public:
     ~FlowScene() {
         engine::TextLabel::setChangeListener({});
         FlowEvents::messageShown = {};
-        FlowEvents::screenChanged = {};
     }
     FlowScene(const FlowScene&) = delete;
     FlowScene& operator=(const FlowScene&) = delete;
