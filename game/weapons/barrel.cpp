@@ -55,24 +55,32 @@ void barrelRearm(engine::Object& barrel, const BarrelParts& parts) {
     if (parts.colliderB) parts.colliderB->setEnabled(true);
 }
 
-bool Barrel::armed() const {
+bool BarrelCommon::armed() const {
     return !colliderB || colliderB->enabled();
 }
 
-void Barrel::bulletHit() {
+BarrelParts BarrelCommon::parts() const {
+    return {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()};
+}
+
+bool BarrelCommon::startGoingOff(RotateCamera* shake) {
     // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (!armed()) return;
-    if (camRotate && camRotate->isActiveAndEnabled()) camRotate->CamShake();
+    if (!armed()) return false;
+    if (shake && shake->isActiveAndEnabled()) shake->CamShake();
     if (Training && trainsys) trainsys();
-    barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
-                kMarkFadeDelay);
+    return true;
+}
+
+void Barrel::bulletHit() {
+    if (!startGoingOff(camRotate.get())) return;
+    barrelBlast(object(), parts(), kMarkFadeDelay);
 }
 
 void Barrel::_reset() {
-    barrelRearm(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
+    barrelRearm(object(), parts());
 }
 
-bool Barrel::onMessage(std::string_view name, const engine::MessageArg&) {
+bool BarrelCommon::onMessage(std::string_view name, const engine::MessageArg&) {
     if (name == "bulletHit") {
         bulletHit();
         return true;

@@ -22,7 +22,18 @@ namespace game {
 
 class RotateCamera;
 
-class Barrel : public engine::ComponentOf<Barrel> {
+/// The parts both kinds of barrel share.
+struct BarrelParts {
+    engine::BoxCollider* colliderB;
+    engine::MeshRenderer* mesh;
+    engine::AudioSource* audioS;
+    engine::ParticleEffect* particle;
+    engine::Object* shadow;
+};
+
+/// What an explosive and a fuel barrel have alike: the drum's parts, the training link, going off once
+/// until re-armed, and the "bulletHit" and "_reset" messages.
+class BarrelCommon : public engine::Component {
 public:
     // Stored with the scene.
     /// off once the barrel has gone off: no cast, overlap or contact finds it again until it is re-armed
@@ -36,8 +47,6 @@ public:
     /// what stands on the road with the drum: the blob shadow (and the paint band)
     engine::ObjectRef shadow;
 
-    /// the camera rig to shake
-    engine::Ref<RotateCamera> camRotate;
     /// the barrel belongs to the training run
     bool Training = false;
     /// told when a training barrel goes off: the training run's `CallNext`, bound by the scene
@@ -46,21 +55,27 @@ public:
     /// Not gone off since it was last re-armed.
     bool armed() const;
     /// Goes off. A barrel that has gone off does nothing until `_reset()`.
-    void bulletHit();
-    /// Re-arms: the drum, shadow and collider back, the explosion hidden.
-    void _reset();
+    virtual void bulletHit() = 0;
+    virtual void _reset() = 0;
 
     /// "bulletHit" and "_reset".
     bool onMessage(std::string_view name, const engine::MessageArg& arg) override;
+
+protected:
+    BarrelParts parts() const;
+    /// The start of going off: false (and nothing done) when the barrel has gone off already; else the
+    /// camera rig `shake` shakes and a training barrel moves the training on.
+    bool startGoingOff(RotateCamera* shake);
 };
 
-/// The parts both kinds of barrel share.
-struct BarrelParts {
-    engine::BoxCollider* colliderB;
-    engine::MeshRenderer* mesh;
-    engine::AudioSource* audioS;
-    engine::ParticleEffect* particle;
-    engine::Object* shadow;
+class Barrel : public engine::ComponentOf<Barrel, BarrelCommon> {
+public:
+    /// the camera rig to shake
+    engine::Ref<RotateCamera> camRotate;
+
+    void bulletHit() override;
+    /// Re-arms: the drum, shadow and collider back, the explosion hidden.
+    void _reset() override;
 };
 
 /// The blast of a barrel of either kind at `barrel`: boom, drum and collider off (before it looks for

@@ -22,18 +22,10 @@ constexpr engine::Color kRefuelColor{0.f, 1.f, 0.f, 1.f};
 
 }  // namespace
 
-bool FuelBarrel::armed() const {
-    return !colliderB || colliderB->enabled();
-}
-
 void FuelBarrel::bulletHit() {
-    // a blast that caught this barrel before a chain set it off still lists it: it goes off once
-    if (!armed()) return;
-    if (camShake && camShake->isActiveAndEnabled()) camShake->CamShake();
-    if (Training && trainsys) trainsys();
+    if (!startGoingOff(camShake.get())) return;
     if (auraParticle) auraParticle->setActive(false);
-    barrelBlast(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()},
-                kMarkFadeDelay);
+    barrelBlast(object(), parts(), kMarkFadeDelay);
     if (!Training) {
         if (t) t->timerCollected(timeAdded);
         if (shooter) shooter->bulletsCollected(timeAdded * 2);
@@ -43,22 +35,10 @@ void FuelBarrel::bulletHit() {
 }
 
 void FuelBarrel::_reset() {
-    barrelRearm(object(), {colliderB.get(), mesh.get(), audioS.get(), particle.get(), shadow.get()});
+    barrelRearm(object(), parts());
     if (auraParticle) auraParticle->setActive(true);
     // a barrel placed again is a fresh pick-up: it shows its marker like any other
     if (message) message->setActive(true);
-}
-
-bool FuelBarrel::onMessage(std::string_view name, const engine::MessageArg&) {
-    if (name == "bulletHit") {
-        bulletHit();
-        return true;
-    }
-    if (name == "_reset") {
-        _reset();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace game
