@@ -1,5 +1,6 @@
 #include "game/vehicle/cam360.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/time.h"
 #include "engine/object/object.h"
 #include "engine/ui/widgets.h"
@@ -24,7 +25,8 @@ constexpr float kTurnHold = 11.f;
 }  // namespace
 
 void Cam360::onCreate() {
-    if (!Cam) return;
+    ENGINE_ASSERT(Cam, "the wall-breaking turn needs its camera (Cam)");
+    ENGINE_ASSERT(car, "the wall-breaking turn needs the car");
     startPosCam = Cam->localPosition();
     startRotCam = Cam->localEulerAngles();
 }
@@ -33,11 +35,9 @@ void Cam360::StartEffect(engine::Vec3 currentP, engine::Vec3 currentR) {
     if (effectRunning()) return;
     currentPos = currentP;
     currentRot = currentR;
-    if (Cam) {
-        Cam->setLocalPosition(currentPos);
-        Cam->setLocalEulerAngles(currentRot);
-        Cam->setActive(true);
-    }
+    Cam->setLocalPosition(currentPos);
+    Cam->setLocalEulerAngles(currentRot);
+    Cam->setActive(true);
     startRoutine("BackToNormalIE", BackToNormalIE());
 }
 
@@ -46,14 +46,12 @@ engine::Routine Cam360::BackToNormalIE() {
     clock.setTimeScale(kSlowTimeScale);
     clock.setFixedDeltaTime(kSlowPhysicsStep);
     object().setLocalEulerAngles(engine::Vec3(0.f));
-    if (car) car->internalHandler = 0;
+    car->internalHandler = 0;
     flash(engine::Color(1, 1, 1, 1), "eo");
     co_await engine::waitReal(kFlashTime);
 
-    if (Cam) {
-        Cam->setLocalPosition(startPosCam);
-        Cam->setLocalEulerAngles(startRotCam);
-    }
+    Cam->setLocalPosition(startPosCam);
+    Cam->setLocalEulerAngles(startRotCam);
     flash(engine::Color(1, 1, 1, 0), "ei");
     co_await engine::waitReal(kFlashTime);
 
@@ -63,11 +61,11 @@ engine::Routine Cam360::BackToNormalIE() {
                                                 "l", 0.f);
     co_await engine::waitReal(kTurnHold);
 
-    if (car) car->internalHandler = 0;
+    car->internalHandler = 0;
     flash(engine::Color(1, 1, 1, 1), "ei");
     co_await engine::waitReal(kFlashTime);
 
-    if (Cam && car && car->cameraSettings && car->cameraSettings->currentActive) {
+    if (car->cameraSettings->currentActive) {
         const engine::Object& playerCam = *car->cameraSettings->currentActive;
         Cam->setLocalPosition(playerCam.localPosition());
         Cam->setLocalEulerAngles(playerCam.localEulerAngles());
@@ -76,8 +74,8 @@ engine::Routine Cam360::BackToNormalIE() {
     letCarDrive();
     clock.setTimeScale(1.f);
     clock.setFixedDeltaTime(kNormalPhysicsStep);
-    if (car) car->removeWallEffect();
-    if (Cam) Cam->setActive(false);
+    car->removeWallEffect();
+    Cam->setActive(false);
 }
 
 void Cam360::flash(engine::Color color, const char* curve) {
@@ -87,7 +85,7 @@ void Cam360::flash(engine::Color color, const char* curve) {
 }
 
 void Cam360::letCarDrive() {
-    if (car && !car->runEnded()) car->internalHandler = 1;
+    if (!car->runEnded()) car->internalHandler = 1;
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -79,6 +80,10 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 }  // namespace
 
 void CarController::onStart() {
+    ENGINE_ASSERT(cameraSettings, "the car needs its camera rig (cameraSettings)");
+    ENGINE_ASSERT(Cam360, "the car needs its wall-breaking turn (Cam360)");
+    ENGINE_ASSERT(speedC, "the car needs its gears (speedC)");
+    ENGINE_ASSERT(blastingCam, "the car needs its crash camera (blastingCam)");
     met_.reserve(kMeetRoom);
     touching_.reserve(kMeetRoom);
     ending_.reserve(kMeetRoom);
@@ -92,22 +97,20 @@ void CarController::onStart() {
 
 void CarController::intialSetup() {
     engine::Object& car = object();
-    if (speedC) speedC->resetThings();
+    speedC->resetThings();
     car.setPosition(intialsPos);
     const Vec3 e = car.eulerAngles();
     car.setEulerAngles(Vec3(e.x, 0.f, e.z));
     const Vec3 p = car.position();
     car.setPosition(Vec3(0.f, p.y, p.z));
-    if (blastingCam) {
-        engine::Object& crashCam = blastingCam->object();
-        crashCam.setParent(&car);
-        crashCam.setActive(false);
-        crashCam.setPosition(Vec3(0.f));
-        // The last crash's tumble must not carry into the next one.
-        blastingCam->setVelocity(Vec3(0.f));
-        blastingCam->setAngularVelocity(Vec3(0.f));
-    }
-    if (cameraSettings) cameraSettings->object().setActive(true);
+    engine::Object& crashCam = blastingCam->object();
+    crashCam.setParent(&car);
+    crashCam.setActive(false);
+    crashCam.setPosition(Vec3(0.f));
+    // The last crash's tumble must not carry into the next one.
+    blastingCam->setVelocity(Vec3(0.f));
+    blastingCam->setAngularVelocity(Vec3(0.f));
+    cameraSettings->object().setActive(true);
     xOffset = 0;
     dead = false;
     stoppedByGameOver_ = false;
@@ -220,15 +223,11 @@ void CarController::steerByTilt(float t) {
         setYaw(lerpClamped(yaw, a * kTiltYaw, t * kTiltYawRate));
     } else {
         xOffset = 0;
-        if (speedC) {
-            if (speedC->l1) speedC->l1->setEnabled(false);
-            if (speedC->l2) speedC->l2->setEnabled(false);
-        }
+        if (speedC->l1) speedC->l1->setEnabled(false);
+        if (speedC->l2) speedC->l2->setEnabled(false);
         setYaw(lerpClamped(yaw, 0.f, t * kTiltYawRate));
-        if (speedC) {
-            if (speedC->l1) speedC->l1->brightness = 0;
-            if (speedC->l2) speedC->l2->brightness = 0;
-        }
+        if (speedC->l1) speedC->l1->brightness = 0;
+        if (speedC->l2) speedC->l2->brightness = 0;
     }
 }
 
@@ -248,7 +247,7 @@ void CarController::MoveRight() {
 
 void CarController::nutralizeDirection() {
     if (xOffset == 0) return;
-    if (speedC) speedC->startRoutine("disableFlare", speedC->disableFlare());
+    speedC->startRoutine("disableFlare", speedC->disableFlare());
     xOffset = 0;
     turnTo(0.f);
 }
@@ -297,7 +296,6 @@ void CarController::onCollisionEnter(const engine::Collision& collision) {
 
 void CarController::carBoom() {
     if (audio) audio->play();
-    if (!blastingCam) return;
     auto& random = engine::random();
     engine::RigidBody& body = *blastingCam;
     body.addForce(Vec3(static_cast<float>(random.range(-5, 5)), static_cast<float>(random.range(5, 10)),
@@ -305,7 +303,7 @@ void CarController::carBoom() {
                   engine::ForceMode::Impulse);
     engine::Object& crashCam = body.object();
     crashCam.setActive(true);
-    if (cameraSettings && cameraSettings->currentActive) {
+    if (cameraSettings->currentActive) {
         const engine::Object& playerCam = *cameraSettings->currentActive;
         crashCam.setPositionAndRotation(playerCam.position(), playerCam.rotation());
     }
@@ -314,9 +312,9 @@ void CarController::carBoom() {
                   engine::ForceMode::Impulse);
     body.addTorque(Vec3(random.range(-0.5f, 0.5f), 0.f, 0.f), engine::ForceMode::Impulse);
     crashCam.setParent(object().parent());
-    if (speedC) speedC->stopThings();
+    speedC->stopThings();
     internalHandler = 0;
-    if (cameraSettings) cameraSettings->object().setActive(false);
+    cameraSettings->object().setActive(false);
 }
 
 void CarController::onTriggerEnter(engine::Collider& other) {
@@ -338,8 +336,8 @@ void CarController::onTriggerEnter(engine::Collider& other) {
 void CarController::WallBreakingEffectMethod() {
     WallBreakingEffect = true;
     setGunPitch(kSlowPitch);
-    if (cameraSettings) cameraSettings->object().setActive(false);
-    if (Cam360 && cameraSettings && cameraSettings->currentActive) {
+    cameraSettings->object().setActive(false);
+    if (cameraSettings->currentActive) {
         const engine::Object& playerCam = *cameraSettings->currentActive;
         Cam360->StartEffect(playerCam.localPosition(), playerCam.localEulerAngles());
     }
@@ -350,7 +348,7 @@ void CarController::removeWallEffect() {
     setGunPitch(1.f);
     // Shown again whatever became of the run: after the game over it is the only camera left; after a
     // crash the crash camera, drawn above it, keeps the view.
-    if (cameraSettings) cameraSettings->object().setActive(true);
+    cameraSettings->object().setActive(true);
 }
 
 void CarController::GameOver() {
@@ -365,7 +363,7 @@ Vec3 CarController::carPosition() const {
 }
 
 float CarController::travelSpeed() const {
-    return speed * internalHandler * (speedC ? speedC->speedChanger : 1.f);
+    return speed * internalHandler * speedC->speedChanger;
 }
 
 void CarController::setYaw(float yaw) {
@@ -379,7 +377,6 @@ float CarController::signedYaw() const {
 }
 
 void CarController::lightFlares(float brightness) {
-    if (!speedC) return;
     for (auto* flare : {speedC->l1.get(), speedC->l2.get()}) {
         if (!flare) continue;
         flare->setEnabled(true);
