@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/object/object.h"
@@ -45,7 +46,7 @@ constexpr float kHoleLife = 10.f;
 constexpr float kFlameDieOut = 1.f;
 
 Pool* poolOf(const Shootter* shoot) {
-    return shoot && shoot->pool ? shoot->pool.get() : Pool::ins;
+    return shoot->pool ? shoot->pool.get() : Pool::ins;
 }
 
 engine::SpriteRenderer* spriteOf(engine::Object& o) {
@@ -56,6 +57,10 @@ engine::SpriteRenderer* spriteOf(engine::Object& o) {
 }
 
 }  // namespace
+
+void EffectGun::onStart() {
+    ENGINE_ASSERT(shoot, "the gun's effects need their shooter (shoot)");
+}
 
 void EffectGun::update() {
     // A hole riding on a blocker or a brick dies with it: hiding it or giving it back to the pool ends
@@ -105,7 +110,6 @@ void EffectGun::bulletEffect() {
 engine::Routine EffectGun::_BackToNormal() {
     co_await engine::waitReal(kFollowTime);
     Shootter* s = shoot.get();
-    if (!s) co_return;
     CarController* car = s->car.get();
     if (car) car->internalHandler = 0;
     time().setTimeScale(kNormalScale);
@@ -123,7 +127,7 @@ engine::Routine EffectGun::_BackToNormal() {
     s->effectInprogress = false;
     co_await engine::wait(kReturnTime);
 
-    if ((s = shoot.get()) == nullptr) co_return;
+    s = shoot.get();
     if (s->camBullet) s->camBullet->object().setActive(false);
     // The player's view comes back whatever became of the run (after a crash the crash camera, drawn
     // above it, keeps the view); only a run still under way drives on.
@@ -145,7 +149,7 @@ void EffectGun::cancelFirstHitReset() {
 
 engine::Routine EffectGun::firstHitResetIe() {
     co_await engine::waitReal(static_cast<float>(engine::random().range(kCoolDownMin, kCoolDownEnd)));
-    if (shoot) shoot->firstHit = false;
+    shoot->firstHit = false;
 }
 
 void EffectGun::callShell(engine::Object& shellPos, float bulletTravelTime) {

@@ -30,6 +30,7 @@ public:
     std::vector<engine::Ref<engine::ParticleEffect>> muzzle;
     std::vector<engine::Ref<engine::ParticleEffect>> FireFlame;
 
+    void onStart() override;
     void update() override;
 
     /// Starts the first-hit shot.

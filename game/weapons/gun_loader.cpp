@@ -1,5 +1,6 @@
 #include "game/weapons/gun_loader.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/time.h"
 #include "engine/object/object.h"
 #include "game/pool/pool.h"
@@ -19,16 +20,20 @@ float clampFill(float f) {
 
 }  // namespace
 
+void GunLoader::onStart() {
+    ENGINE_ASSERT(shoot, "the gun loader needs its shooter (shoot)");
+}
+
 void GunLoader::LoadBullet() {
-    if (shoot) load("_b", shoot->loadedBullet);
+    load("_b", shoot->loadedBullet);
 }
 
 void GunLoader::LoadGrenade() {
-    if (shoot) load("_g", shoot->loadedGrande);
+    load("_g", shoot->loadedGrande);
 }
 
 void GunLoader::LoadBajuka() {
-    if (shoot) load("_bjk", shoot->loadedBajuka);
+    load("_bjk", shoot->loadedBajuka);
 }
 
 void GunLoader::load(const char* id, engine::ObjectRef& field) {
@@ -96,7 +101,7 @@ engine::Routine GunLoader::PowerDownFire() {
         co_await engine::nextFrame();
         setFill(fill() + time().deltaTime() * kDrainRate);
     }
-    if (shoot) shoot->fireButtonUp();
+    shoot->fireButtonUp();
     setFill(1.f);
 }
 

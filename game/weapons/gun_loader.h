@@ -18,6 +18,8 @@ public:
     /// the flame gauge: fill 0 is fully charged, 1 spent
     engine::Ref<engine::Image> fireMask;
 
+    void onStart() override;
+
     void LoadBullet();
     void LoadGrenade();
     void LoadBajuka();
