@@ -1,5 +1,6 @@
 #include "game/camera/rotate_camera.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -19,8 +20,9 @@ constexpr float kShakeDecay = 0.36f;
 }  // namespace
 
 void RotateCamera::onStart() {
-    if (fpCam) fpsPos = fpCam->localPosition();
-    if (tpCam) tpsPos = tpCam->localPosition();
+    ENGINE_ASSERT(fpCam && tpCam, "the camera rig needs its first- and third-person cameras");
+    fpsPos = fpCam->localPosition();
+    tpsPos = tpCam->localPosition();
     restTaken_ = true;
     ToggleCamPos();
 }
@@ -31,6 +33,7 @@ void RotateCamera::onDisable() {
 }
 
 void RotateCamera::restPositions() {
+    // also on the way out of the scene, when the cameras may be gone first
     if (fpCam) fpCam->setLocalPosition(fpsPos);
     if (tpCam) tpCam->setLocalPosition(tpsPos);
 }
@@ -45,7 +48,6 @@ void RotateCamera::update() {
 }
 
 void RotateCamera::ToggleCamPos() {
-    if (!fpCam || !tpCam) return;
     if (tpCam->activeInHierarchy()) {
         tpCam->setActive(false);
         fpCam->setActive(true);
@@ -66,8 +68,8 @@ engine::Routine RotateCamera::CamShakeIe() {
     auto& random = engine::random();
     float intensity = kShakeIntensity;
     while (intensity > 0.f) {
-        if (fpCam) fpCam->setLocalPosition(fpsPos + random.insideUnitSphere() * intensity);
-        if (tpCam) tpCam->setLocalPosition(tpsPos + random.insideUnitSphere() * intensity);
+        fpCam->setLocalPosition(fpsPos + random.insideUnitSphere() * intensity);
+        tpCam->setLocalPosition(tpsPos + random.insideUnitSphere() * intensity);
         intensity -= kShakeDecay * time().unscaledDeltaTime();
         co_await engine::nextFrame();
     }
