@@ -1,5 +1,6 @@
 #include "game/weapons/bullet.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/object/object.h"
@@ -17,9 +18,13 @@ constexpr float kTunedFrame = 1.f / 60.f;
 
 }  // namespace
 
+void Bullet::onCreate() {
+    ENGINE_ASSERT(rgbd && trail && mesh, "a bullet needs its body, trail and mesh");
+}
+
 void Bullet::ShootSelf(float bulletSpeed, float traveltime) {
-    if (rgbd) rgbd->setKinematic(false);
-    if (trail) trail->clear();
+    rgbd->setKinematic(false);
+    trail->clear();
     speed = bulletSpeed;
     startRoutine("resetSelf", resetSelf(traveltime));
 }
@@ -27,7 +32,7 @@ void Bullet::ShootSelf(float bulletSpeed, float traveltime) {
 engine::Routine Bullet::resetSelf(float traveltime) {
     float t = 0.f;
     while (t < traveltime) {
-        if (rgbd) rgbd->setVelocity(object().forward() * kTunedFrame * speed);
+        rgbd->setVelocity(object().forward() * kTunedFrame * speed);
         t += time().deltaTime();
         co_await engine::nextFrame();
     }
@@ -48,11 +53,9 @@ engine::Routine Bullet::_ShootSelf(engine::Vec3 targetPos, float effectTime) {
         co_await engine::nextFrame();
     }
     object().setPosition(targetPos);
-    if (rgbd) {
-        rgbd->setVelocity(engine::Vec3(0.f));
-        rgbd->setKinematic(true);
-    }
-    if (mesh) mesh->setActive(false);
+    rgbd->setVelocity(engine::Vec3(0.f));
+    rgbd->setKinematic(true);
+    mesh->setActive(false);
     // under slow motion most of this rest falls after time runs normally again
     co_await engine::wait(2.f * effectTime);
     ResetThings();
@@ -72,12 +75,10 @@ void Bullet::onCollisionEnter(const engine::Collision& collision) {
 }
 
 void Bullet::ResetThings() {
-    if (mesh) mesh->setActive(true);
+    mesh->setActive(true);
     stopRoutine("resetSelf");
-    if (rgbd) {
-        rgbd->setVelocity(engine::Vec3(0.f));
-        rgbd->setKinematic(true);
-    }
+    rgbd->setVelocity(engine::Vec3(0.f));
+    rgbd->setKinematic(true);
     if (auto* item = object().getComponent<poolItem>()) item->resetSelf();
 }
 

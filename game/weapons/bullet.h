@@ -28,6 +28,7 @@ public:
     void ShootSelf(engine::Vec3 targetPos, float travelTime);
     void ResetThings();
 
+    void onCreate() override;
     void onTriggerEnter(engine::Collider& other) override;
     void onCollisionEnter(const engine::Collision& collision) override;
 
