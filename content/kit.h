@@ -11,7 +11,8 @@ namespace content {
 
 /// An object placed in its parent's space, with no components.
 inline engine::Object& empty(engine::World& world, engine::Object* parent, std::string name,
-                             engine::Vec3 position = engine::Vec3(0.f), engine::Vec3 euler = engine::Vec3(0.f)) {
+                             engine::Vec3 position = engine::Vec3(0.f),
+                             engine::Vec3 euler = engine::Vec3(0.f)) {
     engine::Object& o = world.createObject(std::move(name), parent);
     o.setLocalPosition(position);
     o.setLocalEulerAngles(euler);
@@ -19,9 +20,10 @@ inline engine::Object& empty(engine::World& world, engine::Object* parent, std::
 }
 
 /// A visible primitive: mesh kind, colour, pose and scale, optionally glowing (emission 0..1).
-inline engine::Object& part(engine::World& world, engine::Object& parent, std::string name, engine::MeshKind kind,
-                            engine::Color color, engine::Vec3 position, engine::Vec3 scale,
-                            engine::Vec3 euler = engine::Vec3(0.f), float emission = 0.f) {
+inline engine::Object& part(engine::World& world, engine::Object& parent, std::string name,
+                            engine::MeshKind kind, engine::Color color, engine::Vec3 position,
+                            engine::Vec3 scale, engine::Vec3 euler = engine::Vec3(0.f),
+                            float emission = 0.f) {
     engine::Object& o = empty(world, &parent, std::move(name), position, euler);
     o.setLocalScale(scale);
     o.addComponent<engine::MeshRenderer>(kind, color).material.emission = emission;

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-echo "== layer checks"
+echo "== layer and format checks"
 scripts/check-layers.py
+scripts/check-format.sh
 
 for preset in default asan; do
   echo "== $preset build"

@@ -40,7 +40,9 @@ Pools& pools() {
     return p;
 }
 
-std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t classOf(std::size_t size) {
+    return (size + kGranule - 1) / kGranule - 1;
+}
 
 }  // namespace
 
@@ -87,6 +89,8 @@ void release(void* block, std::size_t size) noexcept {
     DL_POISON(b, (c + 1) * kGranule);
 }
 
-std::size_t blocksInUse() { return pools().inUse; }
+std::size_t blocksInUse() {
+    return pools().inUse;
+}
 
 }  // namespace engine::frame_pool

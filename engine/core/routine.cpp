@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void* Routine::promise_type::operator new(std::size_t size) { return frame_pool::allocate(size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return frame_pool::allocate(size);
+}
 
 void Routine::promise_type::operator delete(void* block, std::size_t size) noexcept {
     frame_pool::release(block, size);

@@ -79,10 +79,16 @@ struct WaitAwaiter {
 };
 
 /// Waits this many seconds of scaled time (never less than one frame; forever at time scale 0).
-inline WaitAwaiter wait(float seconds) { return {{WaitKind::Scaled, seconds}}; }
+inline WaitAwaiter wait(float seconds) {
+    return {{WaitKind::Scaled, seconds}};
+}
 /// Waits this many seconds of real time, whatever the time scale (never less than one frame).
-inline WaitAwaiter waitReal(float seconds) { return {{WaitKind::Real, seconds}}; }
+inline WaitAwaiter waitReal(float seconds) {
+    return {{WaitKind::Real, seconds}};
+}
 /// Waits until the next frame's routine phase.
-inline WaitAwaiter nextFrame() { return {{WaitKind::Frame, 0.f}}; }
+inline WaitAwaiter nextFrame() {
+    return {{WaitKind::Frame, 0.f}};
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 using MessageArg = std::variant<std::monostate, bool, int, float, ObjectRef>;
 
 enum class SendMode {
-    RequireReceiver,    // no handler on the target is logged as an error
+    RequireReceiver,  // no handler on the target is logged as an error
     DontRequireReceiver
 };
 

@@ -35,8 +35,10 @@ void Object::setActive(bool active) {
     activeSelf_ = active;
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
     if (!parentActive) return;
-    if (active) world_->activateTree(*this);
-    else world_->deactivateTree(*this);
+    if (active)
+        world_->activateTree(*this);
+    else
+        world_->deactivateTree(*this);
 }
 
 void Object::refreshActiveInHierarchy() {
@@ -74,8 +76,10 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
 
     const bool nowActive = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : true);
     if (nowActive != wasActive) {
-        if (nowActive) world_->activateTree(*this);
-        else world_->deactivateTree(*this);
+        if (nowActive)
+            world_->activateTree(*this);
+        else
+            world_->deactivateTree(*this);
     }
 }
 
@@ -109,7 +113,9 @@ void Object::setSiblingIndex(std::size_t index) {
     world_->hierarchyChanged();
 }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 bool Object::isChildOf(const Object& ancestor) const {
     for (const Object* p = parent_; p; p = p->parent_)
@@ -182,7 +188,9 @@ const Mat4& Object::localToWorld() const {
     return localToWorld_;
 }
 
-Vec3 Object::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Object::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 void Object::setPosition(const Vec3& p) {
     if (!parent_) return setLocalPosition(p);
@@ -217,14 +225,18 @@ Vec3 Object::lossyScale() const {
 }
 
 void Object::translate(const Vec3& delta, Space space) {
-    if (space == Space::Self) setPosition(position() + rotation() * delta);
-    else setPosition(position() + delta);
+    if (space == Space::Self)
+        setPosition(position() + rotation() * delta);
+    else
+        setPosition(position() + delta);
 }
 
 void Object::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat r = quatFromEuler(eulerDegrees);
-    if (space == Space::Self) setLocalRotation(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * r);
+    else
+        setRotation(r * rotation());
 }
 
 void Object::lookAt(const Vec3& target, const Vec3& worldUp) {

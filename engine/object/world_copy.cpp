@@ -51,7 +51,8 @@ Object& World::copyPlaced(const Object& source, Object* parent, const Vec3* posi
         objects[src->id_] = dst.id_;
         pairs.emplace_back(src, &dst);
         // children are pushed in reverse so they are created in their original order
-        for (auto it = src->children_.rbegin(); it != src->children_.rend(); ++it) stack.emplace_back(*it, &dst);
+        for (auto it = src->children_.rbegin(); it != src->children_.rend(); ++it)
+            stack.emplace_back(*it, &dst);
     }
     // children of one parent were created in order, but siblings across parents interleave: fix the order
     for (auto& [src, dst] : pairs) {

@@ -110,13 +110,17 @@ bool Animation::isPlaying() const {
     return playing_.clip && (playing_.clip->wrap != WrapMode::Once || playing_.time < playing_.clip->length);
 }
 
-bool Animation::isPlaying(std::string_view name) const { return isPlaying() && playing_.clip->name == name; }
+bool Animation::isPlaying(std::string_view name) const {
+    return isPlaying() && playing_.clip->name == name;
+}
 
 void Animation::onEnable() {
     if (playAutomatically && !playing_.clip) play();
 }
 
-void Animation::update() { apply(time().deltaTime()); }
+void Animation::update() {
+    apply(time().deltaTime());
+}
 
 const Animation::Baked* Animation::baked(const AnimationClip& clip) {
     for (const Baked& b : baked_)

@@ -5,7 +5,8 @@
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
-    std::sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    std::sort(keys_.begin(), keys_.end(),
+              [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 float AnimationCurve::evaluate(float t) const {
@@ -24,10 +25,18 @@ float AnimationCurve::evaluate(float t) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-AnimationCurve AnimationCurve::linear() { return AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}); }
+AnimationCurve AnimationCurve::linear() {
+    return AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+}
 // quadratic-like ease in: starts flat, ends at slope 2
-AnimationCurve AnimationCurve::easeIn() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}}); }
-AnimationCurve AnimationCurve::easeOut() { return AnimationCurve({{0, 0, 2, 2}, {1, 1, 0, 0}}); }
-AnimationCurve AnimationCurve::easeInOut() { return AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}); }
+AnimationCurve AnimationCurve::easeIn() {
+    return AnimationCurve({{0, 0, 0, 0}, {1, 1, 2, 2}});
+}
+AnimationCurve AnimationCurve::easeOut() {
+    return AnimationCurve({{0, 0, 2, 2}, {1, 1, 0, 0}});
+}
+AnimationCurve AnimationCurve::easeInOut() {
+    return AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+}
 
 }  // namespace engine

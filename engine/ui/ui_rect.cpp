@@ -14,7 +14,9 @@ Rect UiRect::resolve(const Rect& parent) const {
     return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
-UiRect UiRect::centered(Vec2 position, Vec2 size) { return anchored({0.5f, 0.5f}, position, size); }
+UiRect UiRect::centered(Vec2 position, Vec2 size) {
+    return anchored({0.5f, 0.5f}, position, size);
+}
 
 UiRect UiRect::anchored(Vec2 anchor, Vec2 position, Vec2 size) {
     UiRect r;

@@ -136,8 +136,8 @@ void FontAtlas::bake() {
             b.glyph = index->second;
             bitmaps.push_back(b);
         }
-    // The distance fields are the slow part (hundreds of milliseconds on one core): share them out.
-    // stb_truetype keeps no state of its own, so threads may read the same font at once.
+        // The distance fields are the slow part (hundreds of milliseconds on one core): share them out.
+        // stb_truetype keeps no state of its own, so threads may read the same font at once.
 #ifdef __EMSCRIPTEN__
     const size_t workers = 1;  // the browser build has no threads: baked inline
 #else
