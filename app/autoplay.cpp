@@ -160,6 +160,7 @@ void Autoplay::onTraining(engine::World& world, double now) {
     // A step's message is read to its end and closed before its object is dealt with, as a player would.
     if (training->panel && training->panel->activeSelf()) {
         hand_.liftAim();
+        releaseSteering();
         if (!training->takeinput) return;
         const game::UI_Typewriter* typing = training->typewriter.get();
         if (typing && typing->isRoutineRunning("ShowText")) return;
@@ -172,6 +173,16 @@ void Autoplay::onTraining(engine::World& world, double now) {
     for (const engine::ObjectRef& e : training->elements)
         if (const engine::Object* o = e.get(); o && o->activeInHierarchy())
             if (const auto* s = o->getComponent<game::TrainingStep>(); s && !s->done()) step = s;
+    if (step && step->kind == game::TrainingStep::Kind::Steer) {
+        // steered as the text asks, towards the roomier side, until the step has seen enough
+        if (steerDirection_ == 0) {
+            const game::CarController* car = refs_.car.get();
+            steerDirection_ = car && car->object().position().x > 0.f ? -1 : 1;
+            hand_.holdKey(steerDirection_ < 0 ? Key::A : Key::D, true);
+        }
+        return;
+    }
+    releaseSteering();
     if (step && step->kind == game::TrainingStep::Kind::FlameHeld) return holdFlame(world, true);
     if (flameHeld_) holdFlame(world, false);
     if (step && step->kind == game::TrainingStep::Kind::GearChange) {
@@ -198,6 +209,13 @@ void Autoplay::onRoad(engine::World& world, double now) {
     const Thing* cornered = steer();
     shiftGears(now);
     useWeapon(world, chooseTarget(cornered, false, now), false, now);
+}
+
+void Autoplay::releaseSteering() {
+    if (steerDirection_ == 0) return;
+    hand_.holdKey(Key::A, false);
+    hand_.holdKey(Key::D, false);
+    steerDirection_ = 0;
 }
 
 const Thing* Autoplay::steer() {

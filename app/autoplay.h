@@ -53,6 +53,8 @@ private:
     bool reachable(const engine::Vec3& point) const;
     void useWeapon(engine::World& world, const Target& target, bool training, double now);
     void holdFlame(engine::World& world, bool wanted);
+    /// Lets go of the steering keys the bot holds.
+    void releaseSteering();
     bool shotRecently(const engine::Object* o, double now) const;
     /// Lets go of everything when what the bot is doing changes; a run on the road picks its gear.
     void enter(Mode mode);

@@ -45,12 +45,13 @@ using engine::World;
 
 // ---- the steps -------------------------------------------------------------------------------------
 // One text for each object, in the order they are shown, then the closing text. ';' breaks a line.
-// The car stands still here: the texts ask for what works on the training ground, and say what the
-// lane change does on the road.
-constexpr const char* kZombieText =
+// The car stands here and answers the steering as on the road, so the objects stay within reach.
+constexpr const char* kSteerText =
     "Welcome to training! On the road your car drives itself;"
     "and you change lane with A / D (or by tilting the phone).;"
-    "Here it waits. Drag on the screen to aim the gun,;"
+    "Here it stands still, but it steers: try it now.";
+constexpr const char* kZombieText =
+    "Drag on the screen to aim the gun,;"
     "then shoot this zombie: FIRE or left Ctrl.";
 constexpr const char* kFlameText =
     "Zombies close to the car burn! Hold FLAME;"
@@ -102,6 +103,8 @@ constexpr uint32_t kZombieLook = 0x7a1e;
 constexpr float kTypingVolume = 0.5f;
 /// seconds the flame must burn to pass its step
 constexpr float kFlameHoldSeconds = 1.f;
+/// world units the car must steer sideways to pass its step: a fifth of a second held at the start gear
+constexpr float kSteerDistance = 1.5f;
 /// as the game screen's HUD: a share of the width off each side, reference pixels at top and bottom
 constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
 
@@ -378,6 +381,14 @@ void buildTraining(World& world, SceneRefs& refs) {
         const char* text;
     };
     std::vector<Step> steps;
+
+    Object& steerStep = empty(world, &ground, "TrainingSteer");
+    auto& steerWatch = steerStep.addComponent<game::TrainingStep>();
+    steerWatch.kind = game::TrainingStep::Kind::Steer;
+    steerWatch.trainsys = trainsys;
+    steerWatch.car = refs.car;
+    steerWatch.steerDistance = kSteerDistance;
+    steps.push_back({&steerStep, kSteerText});
 
     engine::Random look(kZombieLook);
     Object& zombie = makeZombie(world, &ground, look, ZombieSetup{true, trainsys});

@@ -72,6 +72,8 @@ constexpr Vec3 kTurnCamAngles{17.f, 195.f, 0.f};
 constexpr float kEffectNearClip = 0.6f, kEffectClearance = 0.9f;
 /// world units: the bullet camera clips a brick or a zombie's arm it grazes, not the bullet 1.2 ahead
 constexpr float kBulletNearClip = 0.45f;
+/// world units the bullet camera's lens keeps free around it: a little more than it clips
+constexpr float kBulletClearance = 0.5f;
 /// world units from the bullet the bullet camera trails at
 constexpr Vec3 kBulletCamOffset{0.f, 0.25f, -1.2f};
 
@@ -308,11 +310,17 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     controller.Cam360 = turn;
 
     // ---- the bullet camera of the first-hit shot -----------------------------------------------------
+    // It trails the bullet; its lens moves on towards the bullet, out of whatever the bullet flew through.
     Object& bulletCam = world.createObject("BulletCamera");
-    auto& bulletView = bulletCam.addComponent<engine::Camera>();
+    auto& trail = bulletCam.addComponent<game::CameraFollow>();
+    trail.offset = kBulletCamOffset;
+    Object& bulletLens = empty(world, &bulletCam, "Lens");
+    auto& bulletView = bulletLens.addComponent<engine::Camera>();
     bulletView.depth = 3;
     bulletView.nearClip = kBulletNearClip;
-    bulletCam.addComponent<game::CameraFollow>().offset = kBulletCamOffset;
+    auto& bulletClear = bulletLens.addComponent<game::CameraClearance>();
+    bulletClear.clearance = kBulletClearance;
+    bulletClear.follow = trail;
     bulletCam.setActive(false);
 
     // ---- the gear label and, for phones, the gear controls on the game screen ------------------------

@@ -21,13 +21,17 @@ using engine::Object;
 using engine::Vec3;
 
 // ---- colours ---------------------------------------------------------------------------------------
-// pale skin and strong clothes: a zombie reads against the dark road and the sand at 50 units
-constexpr Color kSkin{0.55f, 0.70f, 0.50f};
-constexpr Color kSkinDark{0.40f, 0.53f, 0.38f};
-constexpr Color kShirtRed{0.62f, 0.10f, 0.08f};
-constexpr Color kShirtBrown{0.34f, 0.22f, 0.12f};
-constexpr Color kTrousers{0.17f, 0.15f, 0.13f};
-constexpr Color kTrousersBlue{0.15f, 0.17f, 0.22f};
+// pale skin and strong clothes: a zombie reads against the dark road and the sand at 50 units. The
+// trousers are worn light enough to stand off the asphalt (dark ones left a torso floating over the road),
+// and the skin keeps a little of its own light, so that the orange dusk and the fog do not turn it brown.
+constexpr Color kSkin{0.60f, 0.74f, 0.54f};
+constexpr Color kSkinDark{0.44f, 0.57f, 0.41f};
+constexpr Color kShirtRed{0.72f, 0.12f, 0.09f};
+constexpr Color kShirtBrown{0.44f, 0.27f, 0.14f};
+constexpr Color kTrousers{0.38f, 0.34f, 0.27f};
+constexpr Color kTrousersBlue{0.26f, 0.31f, 0.42f};
+/// 0..1: share of the skin's colour shown unlit
+constexpr float kSkinGlow = 0.25f;
 constexpr Color kHair{0.08f, 0.08f, 0.07f};
 constexpr Color kEyes{0.95f, 0.85f, 0.45f};
 constexpr Color kWound{0.30f, 0.02f, 0.02f};
@@ -277,7 +281,7 @@ void leg(engine::World& world, Object& legBone, Color trousers, Color skin, floa
          Vec3(0.21f, thigh / 2.f, 0.21f));
     const float shin = 0.86f - tear;
     mesh(world, legBone, "Shin", MeshKind::Capsule, skin, Vec3(0.f, -tear - shin / 2.f, 0.f),
-         Vec3(0.15f, shin / 2.f, 0.15f));
+         Vec3(0.15f, shin / 2.f, 0.15f), Vec3(0.f), kSkinGlow);
     mesh(world, legBone, "Foot", MeshKind::Box, shade(skin, 0.7f), Vec3(0.f, -0.88f, 0.05f),
          Vec3(0.15f, 0.08f, 0.26f));
 }
@@ -287,9 +291,9 @@ void arm(engine::World& world, Object& armBone, Color shirt, Color skin, float s
          Vec3(0.16f, sleeve / 2.f, 0.16f));
     const float forearm = 0.62f - sleeve;
     mesh(world, armBone, "Forearm", MeshKind::Capsule, skin, Vec3(0.f, -sleeve - forearm / 2.f, 0.f),
-         Vec3(0.12f, forearm / 2.f, 0.12f));
+         Vec3(0.12f, forearm / 2.f, 0.12f), Vec3(0.f), kSkinGlow);
     mesh(world, armBone, "Hand", MeshKind::Box, shade(skin, 0.9f), Vec3(0.f, -0.7f, 0.f),
-         Vec3(0.1f, 0.13f, 0.06f), Vec3(0.f, 0.f, 0.f));
+         Vec3(0.1f, 0.13f, 0.06f), Vec3(0.f, 0.f, 0.f), kSkinGlow);
 }
 
 }  // namespace
@@ -327,13 +331,15 @@ void buildZombieLook(engine::World& world, Object& zombie, engine::Random& rng) 
     Object& torso = bone(world, hips, "Torso", p[kTorso]);
     mesh(world, torso, "Chest", MeshKind::Box, shirt, Vec3(0.f, 0.3f, 0.f), Vec3(0.52f, 0.58f, 0.3f));
     // the shirt is torn open over the belly and hangs in a flap
-    mesh(world, torso, "Belly", MeshKind::Box, skinDark, Vec3(0.05f, 0.08f, 0.02f), Vec3(0.34f, 0.2f, 0.28f));
+    mesh(world, torso, "Belly", MeshKind::Box, skinDark, Vec3(0.05f, 0.08f, 0.02f), Vec3(0.34f, 0.2f, 0.28f),
+         Vec3(0.f), kSkinGlow);
     mesh(world, torso, "Wound", MeshKind::Box, kWound, Vec3(-0.1f, 0.38f, 0.15f), Vec3(0.12f, 0.1f, 0.02f));
     mesh(world, torso, "Rag", MeshKind::Box, shade(shirt, 0.8f), Vec3(-0.17f, -0.04f, 0.14f),
          Vec3(0.18f, 0.2f, 0.04f), Vec3(0.f, 0.f, 14.f));
 
     Object& head = bone(world, torso, "Head", p[kHead]);
-    mesh(world, head, "Skull", MeshKind::Box, skin, Vec3(0.f, 0.17f, 0.02f), Vec3(0.3f, 0.32f, 0.3f));
+    mesh(world, head, "Skull", MeshKind::Box, skin, Vec3(0.f, 0.17f, 0.02f), Vec3(0.3f, 0.32f, 0.3f),
+         Vec3(0.f), kSkinGlow);
     mesh(world, head, "Jaw", MeshKind::Box, skinDark, Vec3(0.f, 0.01f, 0.07f), Vec3(0.24f, 0.08f, 0.22f),
          Vec3(14.f, 0.f, 0.f));
     mesh(world, head, "Hair", MeshKind::Box, kHair, Vec3(0.04f, 0.34f, -0.02f), Vec3(0.26f, 0.05f, 0.26f));

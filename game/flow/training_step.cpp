@@ -1,7 +1,11 @@
 #include "game/flow/training_step.h"
 
+#include <cmath>
+
 #include "engine/core/time.h"
+#include "engine/object/object.h"
 #include "game/flow/training_system.h"
+#include "game/vehicle/car_controller.h"
 #include "game/vehicle/speed_changer.h"
 
 namespace game {
@@ -10,6 +14,9 @@ void TrainingStep::onEnable() {
     const SpeedChanger* g = gears.get();
     startGear_ = g ? g->gear() : 0;
     held_ = 0;
+    steered_ = 0;
+    const CarController* c = car.get();
+    lastX_ = c ? c->object().position().x : 0.f;
     done_ = false;
 }
 
@@ -19,6 +26,13 @@ void TrainingStep::update() {
     if (kind == Kind::GearChange) {
         const SpeedChanger* g = gears.get();
         passed = g && g->gear() != startGear_;
+    } else if (kind == Kind::Steer) {
+        if (const CarController* c = car.get()) {
+            const float x = c->object().position().x;
+            steered_ += std::fabs(x - lastX_);
+            lastX_ = x;
+        }
+        passed = steered_ >= steerDistance;
     } else {
         const engine::ParticleEffect* f = flame.get();
         const engine::Button* b = control.get();

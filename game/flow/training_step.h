@@ -1,7 +1,7 @@
 #pragma once
 // A training step about a control rather than an object on the road: shown as the step's element, it
-// waits until the player has used the control (a gear changed, the flame held for a moment) and then
-// moves the training on, as a shot zombie or barrel does.
+// waits until the player has used the control (the car steered sideways, a gear changed, the flame held
+// for a moment) and then moves the training on, as a shot zombie or barrel does.
 
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
@@ -10,12 +10,13 @@
 
 namespace game {
 
+class CarController;
 class SpeedChanger;
 class TrainingSystem;
 
 class TrainingStep : public engine::ComponentOf<TrainingStep> {
 public:
-    enum class Kind { GearChange, FlameHeld };
+    enum class Kind { GearChange, FlameHeld, Steer };
 
     Kind kind = Kind::GearChange;
     // Scene references.
@@ -27,6 +28,10 @@ public:
     engine::Ref<engine::Button> control;
     /// seconds the flame must burn to pass the step
     float holdSeconds = 1.f;
+    /// the car the player steers, and the world units it must travel sideways (either way, all told) to
+    /// pass the step
+    engine::Ref<CarController> car;
+    float steerDistance = 1.5f;
 
     void onEnable() override;
     void update() override;
@@ -36,6 +41,9 @@ public:
 private:
     int startGear_ = 0;
     float held_ = 0;
+    /// world units steered sideways since shown, and the car's x a frame ago
+    float steered_ = 0;
+    float lastX_ = 0;
     bool done_ = false;
 };
 

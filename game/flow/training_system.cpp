@@ -39,10 +39,6 @@ void TrainingSystem::onDisable() {
     if (ground) ground->setActive(false);
 }
 
-void TrainingSystem::lateUpdate() {
-    if (CarController* driver = car.get()) driver->internalHandler = 0;
-}
-
 void TrainingSystem::CallNext() {
     // A step of a screen that is no longer shown (a late blast on a training object) has nowhere to go.
     if (!isActiveAndEnabled()) return;
@@ -93,10 +89,11 @@ void TrainingSystem::parkCar() {
     CarController* driver = car.get();
     engine::Object* spot = carSpot.get();
     if (!driver || !spot) return;
-    // set up as for a run (a crash on the start screen is undone), then placed and held
+    // set up as for a run (a crash on the start screen is undone), then placed: it answers the steering
+    // there but stays by the training objects
     driver->intialSetup();
     driver->object().setPositionAndRotation(spot->position(), spot->rotation());
-    driver->internalHandler = 0;
+    driver->standsOnSpot = true;
 }
 
 // ---- putting the training objects back -----------------------------------------------------------

@@ -46,14 +46,13 @@ public:
     // own stretch of road along and parks the car on it while it shows.
     /// the training road and what stands on it: shown while the training screen is
     engine::ObjectRef ground;
-    /// the player's car, held still at carSpot while the screen shows; the next run's set-up frees it
+    /// the player's car, standing at carSpot while the screen shows (it steers but does not drive on);
+    /// the next run's set-up sets it driving
     engine::Ref<CarController> car;
     engine::ObjectRef carSpot;
 
     void onEnable() override;
     void onDisable() override;
-    /// Holds the car: the end of the first-hit shot sets it driving again.
-    void lateUpdate() override;
 
     /// Moves on one step; after the last element, types the closing message and hands over.
     void CallNext();

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace game {
 namespace {
 
 /// Byte offsets at which each character ends, so that a multi-byte character is never cut in half.
-std::vector<std::size_t> characterEnds(const std::string& text) {
-    std::vector<std::size_t> ends;
+void characterEnds(const std::string& text, std::vector<std::size_t>& ends) {
+    ends.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
         if (i > 0 && !continuation) ends.push_back(i);
     }
     if (!text.empty()) ends.push_back(text.size());
-    return ends;
 }
 
 }  // namespace
@@ -42,11 +42,13 @@ engine::Routine UI_Typewriter::ShowText(std::string text) {
     for (;;) {
         if (auto* sound = typesoundaudios.get()) sound->play();
         if (auto* label = textBox.get()) label->setText("");
-        const std::vector<std::size_t> ends = characterEnds(text);
-        const int length = static_cast<int>(ends.size());
+        characterEnds(text, ends_);
+        const int length = static_cast<int>(ends_.size());
         if (length > currentlyDisplayingText) {
             for (int i = 0; i <= length; ++i) {
-                if (auto* label = textBox.get()) label->setText(text.substr(0, i == 0 ? 0 : ends[i - 1]));
+                // a view of the text so far: a character typed costs no copy of it
+                const std::string_view typed = std::string_view(text).substr(0, i == 0 ? 0 : ends_[i - 1]);
+                if (auto* label = textBox.get()) label->setText(typed);
                 co_await engine::wait(textSpeed);
             }
         }

@@ -1,7 +1,9 @@
 #pragma once
 // Types a text into a label one character at a time, with a typing sound.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/routine.h"
@@ -36,6 +38,8 @@ private:
 
     std::string waiting_;
     bool hasWaiting_ = false;
+    /// byte offsets where each character of the text being typed ends (its room kept from text to text)
+    std::vector<std::size_t> ends_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/object/object.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
+#include "game/camera/camera_follow.h"
 
 namespace game {
 
@@ -12,15 +13,27 @@ bool CameraClearance::blocked(const engine::Vec3& at) {
     return !found_.empty();
 }
 
+engine::Vec3 CameraClearance::clearSpot(const engine::Vec3& base) {
+    if (!blocked(base)) return base;
+    const CameraFollow* trail = follow.get();
+    if (const engine::Object* target = trail && trail->follow ? trail->target.get() : nullptr) {
+        const engine::Vec3 way = target->position() - base;
+        const float distance = glm::length(way);
+        if (distance > 0.f && followStep > 0.f)
+            for (float d = followStep; d <= distance; d += followStep)
+                if (const engine::Vec3 at = base + way * (d / distance); !blocked(at)) return at;
+    }
+    // from the pose upwards in world space, the first clear spot
+    float lift = liftStep;
+    while (lift < maxLift && blocked(base + engine::Vec3(0.f, lift, 0.f))) lift += liftStep;
+    return base + engine::Vec3(0.f, lift, 0.f);
+}
+
 void CameraClearance::lateUpdate() {
     engine::Object& lens = object();
     const engine::Object* posed = lens.parent();
     if (!posed) return;
-    // from the pose upwards in world space, the first clear spot
-    const engine::Vec3 base = posed->position();
-    float lift = 0.f;
-    while (lift < maxLift && blocked(base + engine::Vec3(0.f, lift, 0.f))) lift += liftStep;
-    lens.setPosition(base + engine::Vec3(0.f, lift, 0.f));
+    lens.setPosition(clearSpot(posed->position()));
 }
 
 }  // namespace game

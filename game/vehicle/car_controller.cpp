@@ -114,6 +114,7 @@ void CarController::intialSetup() {
     xOffset = 0;
     dead = false;
     stoppedByGameOver_ = false;
+    standsOnSpot = false;
     speed = speedLimit.x;
     internalHandler = 1;
 }
@@ -129,6 +130,8 @@ void CarController::update() {
     const Vec3 target(p.x + xOffset, p.y, p.z + kLookAhead);
     const float factor = speedC ? speedC->speedChanger : 1.f;
     Vec3 next = moveTowards(p, target, t * speed * internalHandler * factor);
+    // standing, it moves only sideways, as fast as it would on the road
+    if (standsOnSpot) next.z = p.z;
     if (next.x > kRoadHalfWidth)
         next.x = kRoadHalfWidth;
     else if (next.x < -kRoadHalfWidth)
@@ -363,6 +366,7 @@ Vec3 CarController::carPosition() const {
 }
 
 float CarController::travelSpeed() const {
+    if (standsOnSpot) return 0.f;
     return speed * internalHandler * speedC->speedChanger;
 }
 

@@ -48,6 +48,9 @@ public:
     float speed = 0;
     /// motion factor: 1 drives, 0 halts
     float internalHandler = 1;
+    /// keeps its place along the road but still answers the steering, as on the road (the training
+    /// ground); the next run's set-up clears it
+    bool standsOnSpot = false;
     /// units per second: x at run start and the lower bound, y the upper bound
     engine::Vec2 speedLimit{10.f, 30.f};
     bool dead = false;
@@ -97,7 +100,8 @@ public:
 
     // What the trace shows.
     engine::Vec3 carPosition() const;
-    /// units per second the car covers now: speed x gear factor x motion factor
+    /// units per second the car covers along the road now: speed x gear factor x motion factor (0 while
+    /// it stands on its spot)
     float travelSpeed() const;
 
 private:

@@ -1,6 +1,6 @@
-// The run's HUD of the built-in scene at a desktop's 16:9, a phone's 19.5:9 and a tablet's 4:3: every
-// control lies inside the screen's safe area and off the car and the road just ahead of it, in the chase
-// view and in the rotated-camera view.
+// The run's HUD and the training screen of the built-in scene at a desktop's 16:9, a phone's 19.5:9 and a
+// tablet's 4:3: every control lies inside the screen's safe area and off the car and the road just ahead
+// of it, in the chase view and in the rotated-camera view, and on the training ground.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
+#include "game/flow/scenes.h"
+#include "game/flow/training_system.h"
 #include "game/vehicle/car_controller.h"
 #include "game/weapons/gun_rotater.h"
 
@@ -56,15 +58,13 @@ void collect(engine::Object& o, std::vector<engine::Object*>& out) {
     for (engine::Object* c : o.children()) collect(*c, out);
 }
 
-class HudLayoutTest : public ::testing::Test {
+class LayoutTest : public ::testing::Test {
 protected:
-    HudLayoutTest() {
+    LayoutTest() {
         engine::input().clear();
         engine::settings().deleteAll();
         refs = content::buildScene(world);
         step(1);
-        refs.manager->StartGame();
-        step(240);
     }
     void step(int frames) {
         while (frames-- > 0) world.step(kDt);
@@ -101,12 +101,11 @@ protected:
         return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
 
-    void expectClear(const char* view, bool road = true) {
-        engine::Object* hud = findBelow(*refs.gameScreen, "controllerCanvas");
-        ASSERT_NE(hud, nullptr);
+    /// Every control shown below `root` at each screen: inside the safe area, off the car.
+    void expectClear(engine::Object& root, std::size_t fewest, const char* view, bool road = true) {
         std::vector<engine::Object*> controls;
-        collect(*hud, controls);
-        ASSERT_GE(controls.size(), 6u);  // shoot, bazooka, flame, rotate camera, gear up and down
+        collect(root, controls);
+        ASSERT_GE(controls.size(), fewest);
         for (const Screen& s : kScreens) {
             SCOPED_TRACE(std::string(view) + " at " + s.name);
             const engine::Rect car = carRect(s.size, road);
@@ -129,6 +128,20 @@ protected:
     content::SceneRefs refs;
 };
 
+class HudLayoutTest : public LayoutTest {
+protected:
+    HudLayoutTest() {
+        refs.manager->StartGame();
+        step(240);
+    }
+    void expectClear(const char* view, bool road = true) {
+        engine::Object* hud = findBelow(*refs.gameScreen, "controllerCanvas");
+        ASSERT_NE(hud, nullptr);
+        // shoot, bazooka, flame, rotate camera, gear up and down
+        LayoutTest::expectClear(*hud, 6u, view, road);
+    }
+};
+
 TEST_F(HudLayoutTest, ControlsStayInTheSafeAreaAndOffTheCarInTheChaseView) {
     expectClear("chase view");
 }
@@ -144,6 +157,26 @@ TEST_F(HudLayoutTest, ControlsStayOffTheCarInTheRotatedView) {
         expectClear(yaw < 0 ? "rotated left" : "rotated right", false);
         aim->toggleCamSensitivity();
         step(30);
+    }
+}
+
+using TrainingLayoutTest = LayoutTest;
+
+TEST_F(TrainingLayoutTest, ControlsStayInTheSafeAreaAndOffTheStandingCar) {
+    refs.scenes->TrainingSeason();
+    step(150);
+    game::TrainingSystem* training = refs.training.get();
+    ASSERT_NE(training, nullptr);
+    ASSERT_TRUE(training->isActiveAndEnabled());
+    // the message panel, fire, bazooka, flame, gear up and down
+    expectClear(*refs.trainingScreen, 6u, "training");
+    // and where the player has steered the car to, either side
+    for (float x : {-7.f, 7.f}) {
+        engine::Object& car = refs.car->object();
+        const engine::Vec3 p = car.position();
+        car.setPosition(engine::Vec3(x, p.y, p.z));
+        step(1);
+        expectClear(*refs.trainingScreen, 6u, x < 0 ? "training, steered left" : "training, steered right");
     }
 }
 

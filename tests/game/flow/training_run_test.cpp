@@ -1,7 +1,8 @@
 // Whole training runs on the built-in scene with physics and the pointer path: the player presses the
-// training control, closes each message with a tap, deals with each object with the real gun (aimed,
-// then fired with the desktop keys) and lands in a real run. A second training in the same session
-// finds its objects as they were at the start and can be finished too.
+// training control, closes each message with a tap, steers the standing car with the keys (or the tilt on
+// a phone), deals with each object with the real gun (aimed, then fired with the desktop keys) and lands
+// in a real run. A second training in the same session finds its objects as they were at the start and
+// can be finished too.
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ protected:
         ASSERT_TRUE(until([&] { return panelShown(); }, 2.0)) << "step " << i << " did not move on";
         ASSERT_TRUE(
             until([&] { return world.time().timeScale() == 1.f && !refs.shooter->effectInprogress; }, 5));
-        EXPECT_EQ(refs.car->object().position(), carSpot) << "the car stands while the training shows";
+        expectStanding();
     }
 
     /// A step about a control: its message is closed, then `use` works the control; returns when the
@@ -136,6 +137,26 @@ protected:
         use();
         ASSERT_TRUE(until([&] { return panelShown(); }, 2.0)) << "step " << i << " did not move on";
     }
+    /// The car keeps its place along the training road (it may have steered sideways).
+    void expectStanding() {
+        const Vec3 p = refs.car->object().position();
+        EXPECT_EQ(p.z, carSpot.z) << "the car stands while the training shows";
+        EXPECT_EQ(p.y, carSpot.y);
+    }
+    /// A key held down for `s` seconds.
+    void holdKey(Key key, double s) {
+        engine::input().beginFrame();
+        engine::input().setKey(key, true);
+        world.step(kDt);
+        for (int i = framesFor(s); i > 0; --i) {
+            engine::input().beginFrame();
+            world.step(kDt);
+        }
+        engine::input().beginFrame();
+        engine::input().setKey(key, false);
+        world.step(kDt);
+    }
+
     /// A finger holds the on-screen control of that name for `s` seconds.
     void hold(const std::string& name, double s) {
         engine::Vec2 centre;
@@ -161,30 +182,45 @@ protected:
         carSpot = training->carSpot->position();
     }
 
+    /// The steering step, by the keys its text names: the car steers as on the road, without driving on.
+    void playSteerStep() {
+        playControlStep(0, [&] {
+            const float x = refs.car->object().position().x;
+            holdKey(Key::D, 0.1);
+            const float right = refs.car->object().position().x;
+            EXPECT_GT(right, x + 0.5f) << "D steers right";
+            EXPECT_FALSE(panelShown()) << "a short steer passed the step";
+            holdKey(Key::A, 0.5);
+            EXPECT_LT(refs.car->object().position().x, right - 0.5f) << "A steers left";
+            expectStanding();
+        });
+    }
+
     /// Plays every step; returns the game time of the last report.
     double playSteps() {
         const Vec3 chest{0.f, 1.3f, 0.f}, drum{0.f, 0.6f, 0.f}, barrier{0.f, 0.55f, 0.f};
-        playStep(0, Key::LeftControl, chest);
-        EXPECT_EQ(element(0).getComponent<ZombiesBehaviour>(), nullptr)
+        playSteerStep();
+        playStep(1, Key::LeftControl, chest);
+        EXPECT_EQ(element(1).getComponent<ZombiesBehaviour>(), nullptr)
             << "a training zombie's behaviour goes";
         // the flame's step asks to hold the control for a second; a tap is not enough
-        playControlStep(1, [&] {
+        playControlStep(2, [&] {
             tap("Flame");
             seconds(0.5);
             EXPECT_FALSE(panelShown()) << "a tap on the flame passed its step";
             hold("Flame", 1.2);
         });
-        playStep(2, Key::LeftControl, drum);
         playStep(3, Key::LeftControl, drum);
+        playStep(4, Key::LeftControl, drum);
         // the gears' step: the W key as its text says (the + and - controls do the same)
-        playControlStep(4, [&] { step(Key::W, true); });
-        playStep(5, Key::LeftShift, barrier);  // the rocket's blast reaches the blocker
+        playControlStep(5, [&] { step(Key::W, true); });
+        playStep(6, Key::LeftShift, barrier);  // the rocket's blast reaches the blocker
         return world.time().time();
     }
 
     /// The hand-over: the closing message, the manager's start 3 s after the last report, the real run.
     void expectHandOver(double lastReport, std::size_t gamesBefore) {
-        EXPECT_EQ(training->counter, 6);
+        EXPECT_EQ(training->counter, 7);
         EXPECT_TRUE(until([&] { return services.customEvents().size() > gamesBefore; }, 3.2));
         EXPECT_NEAR(world.time().time() - lastReport, 3.0, 0.05);
         EXPECT_EQ(message(), "Well done, you are ready!\nHere comes the real road...");
@@ -211,8 +247,8 @@ protected:
 
 TEST_F(TrainingRunTest, APressOfTrainingTeachesEachObjectAndLandsInARealRun) {
     ASSERT_NE(training, nullptr);
-    ASSERT_EQ(training->elements.size(), 6u);
-    ASSERT_EQ(training->messages.size(), 7u);
+    ASSERT_EQ(training->elements.size(), 7u);
+    ASSERT_EQ(training->messages.size(), 8u);
     seconds(0.5);
     enterTraining();
     expectHandOver(playSteps(), 0);
@@ -220,7 +256,7 @@ TEST_F(TrainingRunTest, APressOfTrainingTeachesEachObjectAndLandsInARealRun) {
 
 TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheStart) {
     std::vector<Vec3> places;
-    for (int i = 0; i < 6; ++i) places.push_back(element(i).localPosition());
+    for (int i = 0; i < 7; ++i) places.push_back(element(i).localPosition());
     seconds(0.5);
     enterTraining();
     expectHandOver(playSteps(), 0);
@@ -230,31 +266,46 @@ TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheSta
     seconds(0.5);
 
     enterTraining();
-    for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(refs.car->object().position(), carSpot) << "the car is parked on its spot again";
+    for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(element(i).activeSelf()) << i;
         EXPECT_EQ(element(i).localPosition(), places[static_cast<std::size_t>(i)]) << i;
     }
-    auto* zombie = element(0).getComponent<ZombiesBehaviour>();
+    auto* zombie = element(1).getComponent<ZombiesBehaviour>();
     ASSERT_NE(zombie, nullptr);
     EXPECT_EQ(zombie->currentHealth(), 100);
     std::vector<ShotRecevied*> zones;
-    element(0).getComponentsInChildren(zones, true);
+    element(1).getComponentsInChildren(zones, true);
     ASSERT_FALSE(zones.empty());
     for (auto* zone : zones) EXPECT_EQ(zone->zombie.get(), zombie);
-    auto* barrel = element(2).getComponent<Barrel>();
+    auto* barrel = element(3).getComponent<Barrel>();
     EXPECT_TRUE(barrel->colliderB->enabled());
     EXPECT_TRUE(barrel->mesh->enabled());
     EXPECT_TRUE(barrel->shadow->activeSelf());
-    auto* fuel = element(3).getComponent<FuelBarrel>();
+    auto* fuel = element(4).getComponent<FuelBarrel>();
     EXPECT_TRUE(fuel->colliderB->enabled());
     EXPECT_TRUE(fuel->auraParticle->activeSelf());
     EXPECT_TRUE(fuel->message->activeSelf());
-    auto* blocker = element(5).getComponent<RoadBlockes>();
+    auto* blocker = element(6).getComponent<RoadBlockes>();
     EXPECT_TRUE(blocker->shadow->activeSelf());
-    EXPECT_GT(std::fabs(element(5).localRotation().w), 0.9999f) << "upright";
+    EXPECT_GT(std::fabs(element(6).localRotation().w), 0.9999f) << "upright";
 
     // and it can be played through again, to a second real run
     expectHandOver(playSteps(), 1);
+}
+
+TEST_F(TrainingRunTest, OnAPhoneTheStandingCarAnswersTheTilt) {
+    engine::input().setPlatform(engine::Platform::Android);
+    seconds(0.5);
+    enterTraining();
+    playControlStep(0, [&] {
+        engine::input().setAcceleration(Vec3(-0.3f, 0.f, 0.f));
+        seconds(0.5);
+        EXPECT_LT(refs.car->object().position().x, carSpot.x - 1.f) << "a tilt to the left steers left";
+        engine::input().setAcceleration(Vec3(0.f));
+        expectStanding();
+    });
+    EXPECT_EQ(refs.car->travelSpeed(), 0.f) << "the trace's speed: the car does not drive on";
 }
 
 }  // namespace

@@ -15,10 +15,15 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/manager.h"
+#include "game/flow/scenes.h"
+#include "game/flow/training_system.h"
 #include "game/vehicle/cam360.h"
+#include "game/camera/camera_follow.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/crash_blast.h"
 #include "game/vehicle/speed_changer.h"
+#include "game/weapons/shootter.h"
+#include "game/zombies/zombies_behaviour.h"
 
 namespace {
 
@@ -150,6 +155,73 @@ TEST_F(RunningScene, TheWallTurnsCameraNeverSitsInsideSolidGeometryAndKeepsTheCa
     EXPECT_GT(frames, 500);
     EXPECT_GT(lifted, 0) << "the heap was in the camera's way";
     EXPECT_GT(inView, frames * 9 / 10) << "the car stays in view through the turn";
+}
+
+// The first hit of a session on the training zombie, through a stack of bricks in the line of fire: the
+// shot reaches the zombie (the bricks only take a hole), and the bullet camera trails the bullet without
+// ever sitting inside the bricks, the bullet in view.
+TEST(VehicleSceneTest, TheBulletCameraNeverSitsInsideWhatTheBulletFliesThrough) {
+    engine::input().clear();
+    engine::input().setPlatform(engine::Platform::Other);
+    engine::settings().deleteAll();
+    engine::World world;
+    engine::PhysicsWorld physics(world);
+    const content::SceneRefs refs = content::buildScene(world);
+    world.step(1.0 / 60);
+    refs.scenes->TrainingSeason();
+    for (int i = 0; i < 150; ++i) world.step(1.0 / 60);
+    game::TrainingSystem& training = *refs.training;
+    ASSERT_TRUE(training.isActiveAndEnabled());
+    engine::Object* zombie = nullptr;
+    for (const engine::ObjectRef& e : training.elements)
+        if (e && e->getComponent<game::ZombiesBehaviour>()) zombie = e.get();
+    ASSERT_NE(zombie, nullptr);
+    zombie->setActive(true);
+    world.step(1.0 / 60);
+
+    engine::Object& muzzle = refs.shooter->object();
+    engine::Object& gun = *muzzle.parent();
+    const engine::Vec3 chest = zombie->position() + engine::Vec3(0.f, 1.3f, 0.f);
+    for (int i = 0; i < 3; ++i) gun.lookAt(gun.position() + (chest - muzzle.position()));
+    // bricks across the line of fire, half-way
+    const engine::Vec3 half = glm::mix(muzzle.position(), chest, 0.5f);
+    engine::Object& bricks = world.createObject("Bricks");
+    bricks.setTag("Bricks");
+    bricks.setPosition(half);
+    bricks.addComponent<engine::BoxCollider>(engine::Vec3(3.f, 2.f, 1.f));
+
+    engine::Object* bulletCam = world.find("BulletCamera");
+    ASSERT_NE(bulletCam, nullptr);
+    engine::Object* lensObject = bulletCam->findChild("Lens");
+    ASSERT_NE(lensObject, nullptr);
+    auto* lens = lensObject->getComponent<engine::Camera>();
+    engine::input().beginFrame();
+    engine::input().setKey(engine::Key::LeftControl, true);
+    world.step(1.0 / 60);
+    engine::input().beginFrame();
+    engine::input().setKey(engine::Key::LeftControl, false);
+    ASSERT_TRUE(refs.shooter->effectInprogress) << "the first hit's shot plays";
+    engine::Object* bullet = bulletCam->getComponent<game::CameraFollow>()->target.get();
+    ASSERT_NE(bullet, nullptr);
+
+    std::vector<engine::Collider*> found;
+    int frames = 0, movedOn = 0, bulletInView = 0;
+    while (refs.shooter->effectInprogress && frames < 600) {
+        world.step(1.0 / 60);
+        if (!lensObject->activeInHierarchy()) continue;
+        ASSERT_EQ(engine::Camera::active(world), lens);
+        ++frames;
+        const engine::Vec3 at = lensObject->position();
+        engine::Physics::overlapSphere(at, lens->nearClip, found, engine::kDefaultQueryMask,
+                                       engine::QueryTriggerInteraction::Ignore);
+        EXPECT_TRUE(found.empty()) << "inside " << found.front()->object().name() << " at frame " << frames;
+        if (glm::distance(at, bulletCam->position()) > 0.01f) ++movedOn;
+        const engine::Vec3 p = lens->worldToScreenPoint(bullet->position(), {1280.f, 720.f});
+        if (p.z > lens->nearClip && p.x > 0.f && p.x < 1280.f && p.y > 0.f && p.y < 720.f) ++bulletInView;
+    }
+    EXPECT_GT(frames, 120);
+    EXPECT_GT(movedOn, 0) << "the bricks were in the camera's way";
+    EXPECT_GT(bulletInView, frames * 9 / 10) << "the bullet stays in view";
 }
 
 }  // namespace
