@@ -32,9 +32,10 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 list=$root/apt/sources.list
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 # the mirror the system's own apt sources use for the main archive
-mirror=$( (grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}';
-           grep -hs '^deb ' /etc/apt/sources.list | sed 's/\[[^]]*\]//' | awk '{print $2}') |
-         grep -v -- '-security' | grep -i debian | head -1)
+# (a missing sources file or an early head must not end the script under pipefail)
+mirror=$( { (grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}';
+             grep -hs '^deb ' /etc/apt/sources.list | sed 's/\[[^]]*\]//' | awk '{print $2}') |
+           grep -v -- '-security' | grep -i debian | head -1; } || true)
 [ -n "$mirror" ] || { echo "web deps: no Debian mirror found in the apt sources" >&2; exit 1; }
 echo "deb-src $mirror $codename main" > "$list"
 apt_opts=(-o "Dir::Etc::SourceList=$list" -o Dir::Etc::SourceParts=/dev/null
