@@ -207,7 +207,7 @@ engine::ParticleSettings flameStream() {
     return s;
 }
 
-// ---- the pool's samples ------------------------------------------------------------------------------
+// ---- the pool's samples ----------------------------------------------------------------------------
 
 Object& sample(World& world, std::string name, const char* id, int copies) {
     Object& o = world.createObject(std::move(name));
@@ -294,22 +294,17 @@ void aimArea(World& world, Object& aimCamera, std::string name, float fieldOfVie
     o.addComponent<engine::BoxCollider>(Vec3(x1 - x0, y1 - y0, 0.05f)).setTrigger(true);
 }
 
-}  // namespace
+/// The turret's parts and components; it is left inactive for buildWeapons to wake.
+struct Turret {
+    Object& gun;
+    game::Shootter& shooter;
+    game::GunLoader& loader;
+    game::GunRotater& rotater;
+};
 
-void buildWeapons(World& world, SceneRefs& refs) {
-    engine::Layers::setName(kAimLayer, "GunAim");
-    game::CarController* car = refs.car.get();
-    if (!car) return;
-    Object& carObject = car->object();
-    game::RotateCamera* rig = car->cameraSettings.get();
-
-    bulletSample(world, refs);
-    shellSample(world, refs);
-    // the rocket ("_bjk") and the grenade ("_g") come with their own components, from buildExplosives
-    holeSamples(world, refs);
-
-    // ---- the turret: built inactive so that every reference is in place when it wakes ---------------
-    Object& gun = empty(world, &carObject, "Gun", kGunPlace);
+// ---- the turret: built inactive so that every reference is in place when it wakes ------------------
+Turret turret(World& world, SceneRefs& refs, game::CarController& car, game::RotateCamera* rig) {
+    Object& gun = empty(world, &car.object(), "Gun", kGunPlace);
     gun.setActive(false);
     part(world, gun, "Mount", MeshKind::Cylinder, kGunDark, Vec3(0.f, -0.16f, 0.f),
          Vec3(0.46f, 0.08f, 0.46f));
@@ -343,7 +338,7 @@ void buildWeapons(World& world, SceneRefs& refs) {
         shooter.camBullet = bulletCam->getComponent<game::CameraFollow>();
     if (Object* music = world.find("FlowAudio/MusicGame"))
         shooter.bg = music->getComponent<engine::AudioSource>();
-    Object& hum = empty(world, &carObject, "EngineSound");
+    Object& hum = empty(world, &car.object(), "EngineSound");
     hum.setActive(false);  // enabled once its clip is set, so that the loop starts
     auto& engineSound = hum.addComponent<engine::AudioSource>();
     engineSound.clip = engineHumClip();
@@ -353,7 +348,7 @@ void buildWeapons(World& world, SceneRefs& refs) {
     hum.setActive(true);
     shooter.carAudio = engineSound;
     shooter.camController = rig;
-    shooter.car = *car;
+    shooter.car = car;
     shooter.zombieHitPoint = zombieHitPointMask();
     shooter.laserDiscoverableArea =
         engine::Layers::bit(engine::kDefaultLayer) | engine::Layers::bit(kZombieBodyLayer);
@@ -373,9 +368,12 @@ void buildWeapons(World& world, SceneRefs& refs) {
     effect.flameObj = flameObj;
     effect.muzzle.emplace_back(flashEffect);
     effect.FireFlame.emplace_back(flameEffect);
+    return {gun, shooter, loader, rotater};
+}
 
-    // ---- aiming: a camera that never draws, fixed to the car where the chase view starts ------------
-    Object& aimCamera = empty(world, &carObject, "AimCamera");
+// ---- aiming: a camera that never draws, fixed to the car where the chase view starts ---------------
+void aiming(World& world, game::CarController& car, game::RotateCamera* rig, game::GunRotater& rotater) {
+    Object& aimCamera = empty(world, &car.object(), "AimCamera");
     auto& lens = aimCamera.addComponent<engine::Camera>();
     lens.setEnabled(false);
     if (rig && rig->tpCam) {
@@ -390,26 +388,49 @@ void buildWeapons(World& world, SceneRefs& refs) {
     rotater.cam = lens;
     rotater.mask = engine::Layers::bit(kAimLayer);
     rotater.speed = kAimSpeed;
+}
 
-    const Hud hud = buildHud(world, refs, shooter, rotater);
-    if (hud.bullets) shooter.bulletText = *hud.bullets;
-    if (hud.grenades) shooter.grenadeText = *hud.grenades;
-    if (hud.rockets) shooter.bajukaText = *hud.rockets;
-    if (hud.gauge) loader.fireMask = *hud.gauge;
-    if (hud.rotateImage) rotater.rotaterImage = *hud.rotateImage;
-    if (hud.rotateButton) rotater.rotateIndicator = hud.rotateButton->getComponent<game::Flickering>();
+// ---- the gun's controls and counters on the game screen (hud_scene.cpp), wired to the gun ----------
+void showOnScreen(World& world, SceneRefs& refs, const Turret& t) {
+    const Hud hud = buildHud(world, refs, t.shooter, t.rotater);
+    if (hud.bullets) t.shooter.bulletText = *hud.bullets;
+    if (hud.grenades) t.shooter.grenadeText = *hud.grenades;
+    if (hud.rockets) t.shooter.bajukaText = *hud.rockets;
+    if (hud.gauge) t.loader.fireMask = *hud.gauge;
+    if (hud.rotateImage) t.rotater.rotaterImage = *hud.rotateImage;
+    if (hud.rotateButton) t.rotater.rotateIndicator = hud.rotateButton->getComponent<game::Flickering>();
+}
 
-    gun.setActive(true);
-
-    // ---- the car and the run flow reach the gun ------------------------------------------------------
+// ---- the car and the run flow reach the gun --------------------------------------------------------
+void reachGun(SceneRefs& refs, game::CarController& car, game::Shootter& shooter) {
     engine::Ref<game::Shootter> gunRef = shooter;
-    car->shoot = gunRef;
+    car.shoot = gunRef;
     if (game::Manager* manager = refs.manager.get()) {
         manager->shoterStartThings = [gunRef] {
             if (auto* s = gunRef.get()) s->_startThings();
         };
     }
     refs.shooter = gunRef;
+}
+
+}  // namespace
+
+void buildWeapons(World& world, SceneRefs& refs) {
+    engine::Layers::setName(kAimLayer, "GunAim");
+    game::CarController* car = refs.car.get();
+    if (!car) return;
+    game::RotateCamera* rig = car->cameraSettings.get();
+
+    bulletSample(world, refs);
+    shellSample(world, refs);
+    // the rocket ("_bjk") and the grenade ("_g") come with their own components, from buildExplosives
+    holeSamples(world, refs);
+
+    const Turret gun = turret(world, refs, *car, rig);
+    aiming(world, *car, rig, gun.rotater);
+    showOnScreen(world, refs, gun);
+    gun.gun.setActive(true);
+    reachGun(refs, *car, gun.shooter);
 }
 
 }  // namespace content
