@@ -236,30 +236,17 @@ EndOverlay buildEndOverlay(World& world, Object& parent, const engine::Ref<game:
     return o;
 }
 
-}  // namespace
+struct GameScreen {
+    Object* root;
+    Object* controls;
+    engine::TextLabel* notice;
+    EndOverlay end;
+    game::Timer* timer;
+};
 
-void buildFlow(World& world, SceneRefs& refs) {
-    Object* canvas = refs.canvas.get();
-    if (!canvas) {
-        canvas = &world.createObject("Canvas");
-        canvas->addComponent<engine::Canvas>();
-        refs.canvas = *canvas;
-    }
-
-    // The flow's components sit on one object that stays active throughout (their routines live on it).
-    // It is switched on last, once everything it refers to exists.
-    Object& flow = world.createObject("GameFlow");
-    flow.setActive(false);
-    auto& manager = flow.addComponent<game::Manager>();
-    auto& scenes = flow.addComponent<game::Scenes>();
-    auto& points = flow.addComponent<game::PointsCounter>();
-    auto& ui = flow.addComponent<game::UiStuff>();
-    auto& addOns = flow.addComponent<game::CorvanAddOns>();
-
-    const StartScreen start = buildStartScreen(world, *canvas, manager, scenes, ui);
-
-    // Game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay.
-    Object& game = uiObject(world, "GameScreen", *canvas, UiRect::stretch());
+// ---- game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay -------
+GameScreen buildGameScreen(World& world, Object& canvas, const engine::Ref<game::PointsCounter>& points) {
+    Object& game = uiObject(world, "GameScreen", canvas, UiRect::stretch());
     // The run's HUD: shown from the start of a run, hidden with the game over.
     // Its rect is the screen's safe area: a share of the width off each side (phones' notches and rounded
     // corners grow with the width) and a strip off the top and bottom.
@@ -294,12 +281,15 @@ void buildFlow(World& world, SceneRefs& refs) {
     runStats.points = points;
     runStats.timer = timer;
     runStats.label = stats;
+    return {&game, &controls, &notice, end, &timer};
+}
 
-    Object& training = uiObject(world, "TrainingScreen", *canvas, UiRect::stretch());
+// ---- pop-up messages -------------------------------------------------------------------------------
 
-    // Pop-up messages over whichever screen shows (gear changes and kills happen in training too), below
-    // the fade. Each message is a copy of the template, made beside it.
-    Object& messages = uiObject(world, "Messages", *canvas, UiRect::stretch());
+/// Over whichever screen shows (gear changes and kills happen in training too), below the fade. Each
+/// message is a copy of the template, made beside it.
+engine::TextLabel& buildMessages(World& world, Object& canvas) {
+    Object& messages = uiObject(world, "Messages", canvas, UiRect::stretch());
     auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, kFirstMessageLine, 1000, 56),
                           "", 46, kWhite, TextAlign::Center, true);
     message.object().addComponent<game::TextANim>().txt = message;
@@ -308,14 +298,20 @@ void buildFlow(World& world, SceneRefs& refs) {
     lines.sample = message;
     lines.firstLine = kFirstMessageLine;
     lines.lineStep = kMessageLineStep;
+    return message;
+}
 
-    // Above the screens: the fade, then the tilt hint and the car picture on it.
-    auto& fade = image(world, "Fade", *canvas, UiRect::stretch(), kClearBlack);
-    auto& phone = icon(world, "PhoneTilt", *canvas, centered(-170, 10, 160, 260), "phone", kClearWhite);
+struct Overlay {
+    engine::Image *fade, *phone, *car;
+};
+
+// ---- above the screens: the fade, then the tilt hint and the car picture on it ---------------------
+Overlay buildOverlay(World& world, Object& canvas, Object& flow) {
+    auto& fade = image(world, "Fade", canvas, UiRect::stretch(), kClearBlack);
+    auto& phone = icon(world, "PhoneTilt", canvas, centered(-170, 10, 160, 260), "phone", kClearWhite);
     phone.object().setActive(false);
-    auto& car = icon(world, "CarPng", *canvas, centered(140, -10, 300, 150), "car", kClearWhite);
-    auto& hintWords =
-        label(world, "ControlsHint", *canvas, centered(0, -210, 1000, 110), "", 30, kClearWhite);
+    auto& car = icon(world, "CarPng", canvas, centered(140, -10, 300, 150), "car", kClearWhite);
+    auto& hintWords = label(world, "ControlsHint", canvas, centered(0, -210, 1000, 110), "", 30, kClearWhite);
     auto& hint = flow.addComponent<game::FirstRunHint>();
     hint.tiltPicture = phone;
     hint.words = hintWords;
@@ -323,67 +319,122 @@ void buildFlow(World& world, SceneRefs& refs) {
     hint.desktopText =
         "A / D or Left / Right: change lane    W / S: gear\n"
         "Drag to aim    Ctrl: fire    Shift: rocket    hold FLAME";
+    return {&fade, &phone, &car};
+}
 
+struct FlowAudio {
+    engine::AudioSource *musicStart, *musicGame, *slap, *countUp;
+};
+
+// ---- music and the flow's sounds -------------------------------------------------------------------
+FlowAudio buildFlowAudio(World& world) {
     Object& sound = world.createObject("FlowAudio");
     auto& musicStart = audio(world, "MusicStart", sound, sounds::startMusic(), kStartMusicVolume, true);
     auto& musicGame = audio(world, "MusicGame", sound, sounds::gameMusic(), 0.f, true);
     auto& slap = audio(world, "SlapSound", sound, sounds::startSound(), kSlapVolume, false);
     auto& countUp = audio(world, "CountUp", sound, sounds::countingTicks(), 0.25f, false);
+    return {&musicStart, &musicGame, &slap, &countUp};
+}
 
-    manager.controllerCanvas = controls;
+// ---- wiring of the flow's components ---------------------------------------------------------------
+
+void wireManager(game::Manager& manager, const GameScreen& game, game::Scenes& scenes,
+                 game::CorvanAddOns& addOns, game::PointsCounter& points) {
+    manager.controllerCanvas = *game.controls;
     manager.scene = scenes;
     manager.ads = addOns;
     manager.pointsStart = points;
-    manager.countdown = timer;
-    timer.fuelRanOut = [m = engine::Ref<game::Manager>(manager)] {
+    manager.countdown = *game.timer;
+    game.timer->fuelRanOut = [m = engine::Ref<game::Manager>(manager)] {
         if (auto* run = m.get()) run->gameOver(true);
     };
-    manager.txtAd = notice;
+    manager.txtAd = *game.notice;
     manager.gameoverdelay = kGameOverDelay;
     // car, and the hooks pathIntialSetup, shoterStartThings, carIntialSetup,
     // carStopDriving and carGameOver, are bound by the builders of the road, the gun and the car, which run
     // after this one.
+}
 
+void wireScenes(game::Scenes& scenes, game::CorvanAddOns& addOns, const StartScreen& start,
+                const GameScreen& game, Object& training, const Overlay& over, const FlowAudio& sound) {
     scenes.addOns = addOns;
-    scenes.imageBlackOutStart = fade;
-    scenes.PhoneTilt = phone;
-    scenes.CarPng = car;
-    scenes.audioStart = musicStart;
-    scenes.audioGame = musicGame;
-    scenes.SlapSound = slap;
+    scenes.imageBlackOutStart = *over.fade;
+    scenes.PhoneTilt = *over.phone;
+    scenes.CarPng = *over.car;
+    scenes.audioStart = *sound.musicStart;
+    scenes.audioGame = *sound.musicGame;
+    scenes.SlapSound = *sound.slap;
     scenes.startSceneObj = *start.root;
-    scenes.gameSceneObj = game;
+    scenes.gameSceneObj = *game.root;
     scenes.traningObj = training;
-    scenes.timer = timer;
+    scenes.timer = *game.timer;
+}
 
-    points.timer = timer;
+void wirePoints(game::PointsCounter& points, const StartScreen& start, const GameScreen& game,
+                const FlowAudio& sound) {
+    points.timer = *game.timer;
     points.textZombie = *start.zombies;
     points.textTime = *start.time;
     points.textratio = *start.ratio;
-    points.textHeadFinal = *end.heads;
-    points.textZombieFinal = *end.zombies;
-    points.textTimeFinal = *end.time;
-    points.textRatioFinal = *end.ratio;
-    points.bestImage = *end.best;
-    points.finalCount = *end.root;
-    points.audioS = countUp;
+    points.textHeadFinal = *game.end.heads;
+    points.textZombieFinal = *game.end.zombies;
+    points.textTimeFinal = *game.end.time;
+    points.textRatioFinal = *game.end.ratio;
+    points.bestImage = *game.end.best;
+    points.finalCount = *game.end.root;
+    points.audioS = *sound.countUp;
     points.counting = sounds::countingTicks();
     points.finalCountAudio = sounds::recordJingle();
+}
 
+void wireUi(World& world, game::UiStuff& ui, engine::TextLabel& message) {
     ui.trans = world.findComponent<game::TransformAnimations>();
     ui.txtSample = message;
     // no other games in the store yet: "more games" leads to this one's page
     ui.gameLinks = {game::CorvanAddOns::kDefaultPackageIdentifier};
+}
+
+}  // namespace
+
+void buildFlow(World& world, SceneRefs& refs) {
+    Object* canvas = refs.canvas.get();
+    if (!canvas) {
+        canvas = &world.createObject("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        refs.canvas = *canvas;
+    }
+
+    // The flow's components sit on one object that stays active throughout (their routines live on it).
+    // It is switched on last, once everything it refers to exists.
+    Object& flow = world.createObject("GameFlow");
+    flow.setActive(false);
+    auto& manager = flow.addComponent<game::Manager>();
+    auto& scenes = flow.addComponent<game::Scenes>();
+    auto& points = flow.addComponent<game::PointsCounter>();
+    auto& ui = flow.addComponent<game::UiStuff>();
+    auto& addOns = flow.addComponent<game::CorvanAddOns>();
+
+    const StartScreen start = buildStartScreen(world, *canvas, manager, scenes, ui);
+    const GameScreen game = buildGameScreen(world, *canvas, points);
+    Object& training = uiObject(world, "TrainingScreen", *canvas, UiRect::stretch());
+    engine::TextLabel& message = buildMessages(world, *canvas);
+    const Overlay over = buildOverlay(world, *canvas, flow);
+    const FlowAudio sound = buildFlowAudio(world);
+
+    wireManager(manager, game, scenes, addOns, points);
+    wireScenes(scenes, addOns, start, game, training, over, sound);
+    wirePoints(points, start, game, sound);
+    wireUi(world, ui, message);
 
     flow.setActive(true);
 
     refs.manager = manager;
     refs.scenes = scenes;
     refs.points = points;
-    refs.timer = timer;
+    refs.timer = *game.timer;
     refs.ui = ui;
     refs.startScreen = *start.root;
-    refs.gameScreen = game;
+    refs.gameScreen = *game.root;
     refs.trainingScreen = training;
 }
 

@@ -1,6 +1,6 @@
 // The gun on the car's roof: its turret and muzzle with the laser sight, the muzzle flash and the flame,
-// the aim area in front of the aiming camera, the projectiles and bullet holes in the pool, the fire
-// controls, the ammunition counters and the flame gauge on the game screen.
+// the aim area in front of the aiming camera, the projectiles and bullet holes in the pool. Its fire
+// controls, ammunition counters and flame gauge on the game screen are built in hud_scene.cpp.
 
 #include <cmath>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/hud_scene.h"
 #include "content/kit.h"
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
@@ -20,7 +21,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "game/camera/camera_follow.h"
 #include "game/camera/rotate_camera.h"
@@ -40,7 +40,6 @@ namespace {
 using engine::Color;
 using engine::MeshKind;
 using engine::Object;
-using engine::UiRect;
 using engine::Vec2;
 using engine::Vec3;
 using engine::World;
@@ -79,11 +78,6 @@ constexpr Color kGunDark{0.1f, 0.1f, 0.11f};
 constexpr Color kLaser{1.f, 0.08f, 0.05f, 0.9f};
 constexpr Color kTracer{1.f, 0.88f, 0.45f};
 constexpr Color kBrass{0.85f, 0.66f, 0.24f};
-constexpr Color kPanel{0.04f, 0.04f, 0.07f, 0.62f};
-constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
-constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
-constexpr Color kGaugeMask{0.f, 0.f, 0.f, 0.62f};
-constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
 
 // ---- sounds ----------------------------------------------------------------------------------------
 
@@ -213,7 +207,7 @@ engine::ParticleSettings flameStream() {
     return s;
 }
 
-// ---- the pool's samples ------------------------------------------------------------------------------
+// ---- the pool's samples ----------------------------------------------------------------------------
 
 Object& sample(World& world, std::string name, const char* id, int copies) {
     Object& o = world.createObject(std::move(name));
@@ -286,141 +280,6 @@ void holeSamples(World& world, SceneRefs& refs) {
     }
 }
 
-// ---- the game screen's controls and counters ------------------------------------------------------
-
-Object* findBelow(Object& root, std::string_view name) {
-    for (Object* c : root.children()) {
-        if (c->name() == name) return c;
-        if (Object* found = findBelow(*c, name)) return found;
-    }
-    return nullptr;
-}
-
-engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color,
-                     engine::Image::Shape shape = engine::Image::Shape::RoundedRect) {
-    auto& img = uiObject(world, std::move(name), parent, rect).addComponent<engine::Image>();
-    img.color = color;
-    img.shape = shape;
-    return img;
-}
-
-engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
-                         float size, Color color = kWhite) {
-    auto& t = uiObject(world, std::move(name), parent, rect).addComponent<engine::TextLabel>();
-    t.setText(std::move(text));
-    t.fontSize = size;
-    t.color = color;
-    t.bold = true;
-    return t;
-}
-
-/// A round-cornered control with an icon; its image takes the presses.
-engine::Button& control(World& world, Object& parent, std::string name, const UiRect& rect, Color face,
-                        const char* iconName, std::string action) {
-    auto& img = image(world, std::move(name), parent, rect, face);
-    img.raycastTarget = true;
-    img.cornerRadius = 28;
-    Object& o = img.object();
-    UiRect inner = UiRect::stretch();
-    inner.sizeDelta = {-rect.sizeDelta.x * 0.4f, -rect.sizeDelta.y * 0.4f};
-    image(world, "Icon", o, inner, kWhite, engine::Image::Shape::Icon).icon = iconName;
-    auto& b = o.addComponent<engine::Button>();
-    b.actionName = std::move(action);
-    return b;
-}
-
-/// One counter row: a panel (what the empty pulse shrinks) with an icon and the count.
-engine::TextLabel& counter(World& world, Object& parent, std::string name, float y, const char* iconName) {
-    Object& row =
-        image(world, name + "Panel", parent, UiRect::anchored({1.f, 1.f}, {-24.f, y}, {200.f, 62.f}), kPanel)
-            .object();
-    row.getComponent<UiRect>()->pivot = {1.f, 1.f};
-    image(world, name + "Icon", row, UiRect::anchored({0.f, 0.5f}, {40.f, 0.f}, {44.f, 44.f}), kWhite,
-          engine::Image::Shape::Icon)
-        .icon = iconName;
-    auto& count =
-        label(world, name + "Text", row, UiRect::anchored({1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}), "0", 40);
-    count.alignment = engine::TextAlign::Right;
-    return count;
-}
-
-struct Hud {
-    engine::TextLabel *bullets = nullptr, *grenades = nullptr, *rockets = nullptr;
-    engine::Image* gauge = nullptr;
-    engine::Image* rotateImage = nullptr;
-    Object* rotateButton = nullptr;
-};
-
-Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& gun,
-             const engine::Ref<game::GunRotater>& aim) {
-    Hud hud;
-    Object* screen = refs.gameScreen ? refs.gameScreen.get() : refs.canvas.get();
-    if (!screen) return hud;
-    Object* controls = findBelow(*screen, "controllerCanvas");
-    Object& layer = controls ? *controls : *screen;
-
-    Object& ammo = uiObject(world, "Ammunition", layer, UiRect::stretch());
-    hud.bullets = &counter(world, ammo, "Bullet", -24.f, "bullet");
-    hud.rockets = &counter(world, ammo, "Bajuka", -96.f, "rocket");
-    hud.grenades = &counter(world, ammo, "Grenade", -168.f, "bullet");
-    // nothing launches grenades: the counter is kept, not shown
-    hud.grenades->object().parent()->setActive(false);
-
-    // The fire controls stand in a column up the right edge from the bottom-right corner, the large shoot
-    // button in the corner: the bottom of the screen, where the car and the nearest zombies are, stays clear.
-    auto& shoot = control(world, layer, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
-                          kShootRed, "bullet", "Shootter.Shoot");
-    shoot.onPress = [gun] {
-        if (gun) gun->Shoot();
-    };
-    auto& bazooka =
-        control(world, layer, "Bazooka", UiRect::anchored({1.f, 0.f}, {-34.f, 184.f}, {116.f, 116.f}),
-                kButton, "rocket", "Shootter.ShootLauncher");
-    bazooka.onPress = [gun] {
-        if (gun) gun->ShootLauncher();
-    };
-    if (game::Shootter* s = gun.get()) {
-        s->shootControls.emplace_back(shoot);
-        s->launcherControls.emplace_back(bazooka);
-    }
-    auto& flame = control(world, layer, "Flame", UiRect::anchored({1.f, 0.f}, {-34.f, 316.f}, {116.f, 116.f}),
-                          kButton, "flame", "Shootter.fireButtonDown");
-    flame.onPress = [gun] {
-        if (gun) gun->fireButtonDown();
-    };
-    flame.onRelease = [gun] {
-        if (gun) gun->fireButtonUp();
-    };
-    // the gauge over the flame control: it masks the spent share, from the bottom up
-    auto& gauge = image(world, "FireMask", flame.object(), UiRect::stretch(), kGaugeMask);
-    gauge.cornerRadius = 28;
-    gauge.fill = engine::Image::Fill::Vertical;
-    gauge.fillAmount = 0.f;
-    hud.gauge = &gauge;
-
-    // A control like the others: a dark face with a white caption; the mode light at its left turns red
-    // in the rotated-camera mode.
-    auto& rotate =
-        image(world, "RotateCam", layer, UiRect::anchored({0.5f, 1.f}, {0.f, -24.f}, {236.f, 60.f}), kButton);
-    rotate.raycastTarget = true;
-    rotate.cornerRadius = 20;
-    Object& rotateObject = rotate.object();
-    label(world, "Label", rotateObject, UiRect::anchored({1.f, 0.5f}, {-10.f, 0.f}, {190.f, 56.f}),
-          "ROTATE CAM", 24, kWhite);
-    auto& modeLight =
-        image(world, "ModeLight", rotateObject, UiRect::anchored({0.f, 0.5f}, {14.f, 0.f}, {18.f, 18.f}),
-              kWhite, engine::Image::Shape::Circle);
-    auto& toggle = rotateObject.addComponent<engine::Button>();
-    toggle.actionName = "GunRotater.toggleCamSensitivity";
-    toggle.onClick = [aim] {
-        if (aim) aim->toggleCamSensitivity();
-    };
-    rotateObject.addComponent<game::Flickering>().flickeringObj = rotateObject;
-    hud.rotateImage = &modeLight;
-    hud.rotateButton = &rotateObject;
-    return hud;
-}
-
 // ---- the aim area ----------------------------------------------------------------------------------
 
 /// A box on the aim layer covering the screen share u0..u1 across and v0..v1 up, at the aim distance.
@@ -435,22 +294,17 @@ void aimArea(World& world, Object& aimCamera, std::string name, float fieldOfVie
     o.addComponent<engine::BoxCollider>(Vec3(x1 - x0, y1 - y0, 0.05f)).setTrigger(true);
 }
 
-}  // namespace
+/// The turret's parts and components; it is left inactive for buildWeapons to wake.
+struct Turret {
+    Object& gun;
+    game::Shootter& shooter;
+    game::GunLoader& loader;
+    game::GunRotater& rotater;
+};
 
-void buildWeapons(World& world, SceneRefs& refs) {
-    engine::Layers::setName(kAimLayer, "GunAim");
-    game::CarController* car = refs.car.get();
-    if (!car) return;
-    Object& carObject = car->object();
-    game::RotateCamera* rig = car->cameraSettings.get();
-
-    bulletSample(world, refs);
-    shellSample(world, refs);
-    // the rocket ("_bjk") and the grenade ("_g") come with their own components, from buildExplosives
-    holeSamples(world, refs);
-
-    // ---- the turret: built inactive so that every reference is in place when it wakes ---------------
-    Object& gun = empty(world, &carObject, "Gun", kGunPlace);
+// ---- the turret: built inactive so that every reference is in place when it wakes ------------------
+Turret turret(World& world, SceneRefs& refs, game::CarController& car, game::RotateCamera* rig) {
+    Object& gun = empty(world, &car.object(), "Gun", kGunPlace);
     gun.setActive(false);
     part(world, gun, "Mount", MeshKind::Cylinder, kGunDark, Vec3(0.f, -0.16f, 0.f),
          Vec3(0.46f, 0.08f, 0.46f));
@@ -484,7 +338,7 @@ void buildWeapons(World& world, SceneRefs& refs) {
         shooter.camBullet = bulletCam->getComponent<game::CameraFollow>();
     if (Object* music = world.find("FlowAudio/MusicGame"))
         shooter.bg = music->getComponent<engine::AudioSource>();
-    Object& hum = empty(world, &carObject, "EngineSound");
+    Object& hum = empty(world, &car.object(), "EngineSound");
     hum.setActive(false);  // enabled once its clip is set, so that the loop starts
     auto& engineSound = hum.addComponent<engine::AudioSource>();
     engineSound.clip = engineHumClip();
@@ -494,7 +348,7 @@ void buildWeapons(World& world, SceneRefs& refs) {
     hum.setActive(true);
     shooter.carAudio = engineSound;
     shooter.camController = rig;
-    shooter.car = *car;
+    shooter.car = car;
     shooter.zombieHitPoint = zombieHitPointMask();
     shooter.laserDiscoverableArea =
         engine::Layers::bit(engine::kDefaultLayer) | engine::Layers::bit(kZombieBodyLayer);
@@ -514,9 +368,12 @@ void buildWeapons(World& world, SceneRefs& refs) {
     effect.flameObj = flameObj;
     effect.muzzle.emplace_back(flashEffect);
     effect.FireFlame.emplace_back(flameEffect);
+    return {gun, shooter, loader, rotater};
+}
 
-    // ---- aiming: a camera that never draws, fixed to the car where the chase view starts ------------
-    Object& aimCamera = empty(world, &carObject, "AimCamera");
+// ---- aiming: a camera that never draws, fixed to the car where the chase view starts ---------------
+void aiming(World& world, game::CarController& car, game::RotateCamera* rig, game::GunRotater& rotater) {
+    Object& aimCamera = empty(world, &car.object(), "AimCamera");
     auto& lens = aimCamera.addComponent<engine::Camera>();
     lens.setEnabled(false);
     if (rig && rig->tpCam) {
@@ -531,26 +388,49 @@ void buildWeapons(World& world, SceneRefs& refs) {
     rotater.cam = lens;
     rotater.mask = engine::Layers::bit(kAimLayer);
     rotater.speed = kAimSpeed;
+}
 
-    const Hud hud = buildHud(world, refs, shooter, rotater);
-    if (hud.bullets) shooter.bulletText = *hud.bullets;
-    if (hud.grenades) shooter.grenadeText = *hud.grenades;
-    if (hud.rockets) shooter.bajukaText = *hud.rockets;
-    if (hud.gauge) loader.fireMask = *hud.gauge;
-    if (hud.rotateImage) rotater.rotaterImage = *hud.rotateImage;
-    if (hud.rotateButton) rotater.rotateIndicator = hud.rotateButton->getComponent<game::Flickering>();
+// ---- the gun's controls and counters on the game screen (hud_scene.cpp), wired to the gun ----------
+void showOnScreen(World& world, SceneRefs& refs, const Turret& t) {
+    const Hud hud = buildHud(world, refs, t.shooter, t.rotater);
+    if (hud.bullets) t.shooter.bulletText = *hud.bullets;
+    if (hud.grenades) t.shooter.grenadeText = *hud.grenades;
+    if (hud.rockets) t.shooter.bajukaText = *hud.rockets;
+    if (hud.gauge) t.loader.fireMask = *hud.gauge;
+    if (hud.rotateImage) t.rotater.rotaterImage = *hud.rotateImage;
+    if (hud.rotateButton) t.rotater.rotateIndicator = hud.rotateButton->getComponent<game::Flickering>();
+}
 
-    gun.setActive(true);
-
-    // ---- the car and the run flow reach the gun ------------------------------------------------------
+// ---- the car and the run flow reach the gun --------------------------------------------------------
+void reachGun(SceneRefs& refs, game::CarController& car, game::Shootter& shooter) {
     engine::Ref<game::Shootter> gunRef = shooter;
-    car->shoot = gunRef;
+    car.shoot = gunRef;
     if (game::Manager* manager = refs.manager.get()) {
         manager->shoterStartThings = [gunRef] {
             if (auto* s = gunRef.get()) s->_startThings();
         };
     }
     refs.shooter = gunRef;
+}
+
+}  // namespace
+
+void buildWeapons(World& world, SceneRefs& refs) {
+    engine::Layers::setName(kAimLayer, "GunAim");
+    game::CarController* car = refs.car.get();
+    if (!car) return;
+    game::RotateCamera* rig = car->cameraSettings.get();
+
+    bulletSample(world, refs);
+    shellSample(world, refs);
+    // the rocket ("_bjk") and the grenade ("_g") come with their own components, from buildExplosives
+    holeSamples(world, refs);
+
+    const Turret gun = turret(world, refs, *car, rig);
+    aiming(world, *car, rig, gun.rotater);
+    showOnScreen(world, refs, gun);
+    gun.gun.setActive(true);
+    reachGun(refs, *car, gun.shooter);
 }
 
 }  // namespace content
