@@ -21,13 +21,11 @@
 #include "engine/backends/web/browser_page.h"
 #include "engine/backends/web/device_motion.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
-#include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
@@ -92,12 +90,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool start() {
-        engine::random().setSeed(options_.seed);
-        engine::Screen::set(options_.width, options_.height);
-        engine::input().clear();
-        engine::input().setPlatform(engine::Platform::Other);
+        resetProcessState(options_.seed, {options_.width, options_.height});
         engine::web::startDeviceMotion();
-        resetGameState();
 
         // The trace is there before the settings are read, so that it shows a damaged file being set aside.
         session_ = std::make_unique<GameSession>();

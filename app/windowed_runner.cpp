@@ -23,7 +23,6 @@
 #include "app/trace_writer.h"
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/paths.h"
@@ -98,11 +97,7 @@ int runWindowed(const Options& options) {
         }
     }
 
-    engine::random().setSeed(options.seed);
-    engine::Screen::set(options.width, options.height);
-    engine::input().clear();
-    engine::input().setPlatform(engine::Platform::Other);
-    resetGameState();
+    resetProcessState(options.seed, {options.width, options.height});
 
     PlatformServices services(options);
     engine::sdl::FrontendConfig config;

@@ -38,10 +38,7 @@ class Taps : public ::testing::Test {
 protected:
     Taps() {
         engine::setSettings(&store);
-        engine::random().setSeed(1);
-        engine::Screen::set(1280, 720);
-        engine::input().clear();
-        resetGameState();
+        resetProcessState(1, {1280, 720});
         session.build();
         world().addSystem(script);
         world().addSystem(pointer);
