@@ -5,15 +5,15 @@
 #include <fstream>
 #include <optional>
 
-#include "app/autoplay.h"
-#include "app/bench_report.h"
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
 #include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
-#include "app/timeline_feeder.h"
-#include "app/trace_watcher.h"
-#include "app/trace_writer.h"
+#include "app/script/timeline_feeder.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "engine/backends/null/null_output.h"
 #include "engine/input/input.h"

@@ -8,14 +8,14 @@
 #include <memory>
 #include <optional>
 
-#include "app/autoplay.h"
-#include "app/bench_report.h"
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
-#include "app/timeline_feeder.h"
-#include "app/trace_watcher.h"
-#include "app/trace_writer.h"
+#include "app/script/timeline_feeder.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
 #include "app/windowed_runner.h"
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/backends/web/browser_page.h"

@@ -11,7 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/autoplay.h"
+#include "app/autoplay/autoplay.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "engine/backends/gl/fx_geometry.h"

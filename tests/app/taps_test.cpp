@@ -12,7 +12,7 @@
 
 #include "app/game_hooks.h"
 #include "app/game_session.h"
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/settings_store.h"
