@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/input_timeline.h"
+#include "app/script/input_timeline.h"
 #include "engine/core/math.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "app/game_hooks.h"
 
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/hud/flow_events.h"
 #include "game/score/points_counter.h"

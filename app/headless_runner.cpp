@@ -5,22 +5,20 @@
 #include <fstream>
 #include <optional>
 
-#include "app/autoplay.h"
-#include "app/bench_report.h"
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
 #include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
-#include "app/timeline_feeder.h"
-#include "app/trace_watcher.h"
-#include "app/trace_writer.h"
+#include "app/script/timeline_feeder.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "engine/backends/null/null_output.h"
-#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/platform/settings_flush.h"
-#include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
@@ -89,11 +87,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     }
 
     // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
-    engine::random().setSeed(options.seed);
-    engine::Screen::set(options.width, options.height);
-    engine::input().clear();
-    engine::input().setPlatform(engine::Platform::Other);
-    resetGameState();
+    resetProcessState(options.seed, {options.width, options.height});
 
     Options headless = options;
     headless.headless = true;

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "app/alloc_counter.h"
-#include "app/bench_report.h"
+#include "app/bench/alloc_counter.h"
+#include "app/bench/bench_report.h"
 #include "app/program.h"
 
 int main(int argc, char** argv) {

@@ -8,26 +8,24 @@
 #include <memory>
 #include <optional>
 
-#include "app/autoplay.h"
-#include "app/bench_report.h"
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
-#include "app/timeline_feeder.h"
-#include "app/trace_watcher.h"
-#include "app/trace_writer.h"
+#include "app/script/timeline_feeder.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
 #include "app/windowed_runner.h"
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/backends/web/browser_page.h"
 #include "engine/backends/web/device_motion.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
-#include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
@@ -92,12 +90,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool start() {
-        engine::random().setSeed(options_.seed);
-        engine::Screen::set(options_.width, options_.height);
-        engine::input().clear();
-        engine::input().setPlatform(engine::Platform::Other);
+        resetProcessState(options_.seed, {options_.width, options_.height});
         engine::web::startDeviceMotion();
-        resetGameState();
 
         // The trace is there before the settings are read, so that it shows a damaged file being set aside.
         session_ = std::make_unique<GameSession>();

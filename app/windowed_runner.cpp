@@ -9,21 +9,20 @@
 #include <string_view>
 #include <thread>
 
-#include "app/autoplay.h"
-#include "app/bench_report.h"
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
 #include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
-#include "app/input_recorder.h"
 #include "app/log_file.h"
 #include "app/platform_services.h"
 #include "app/run_quit.h"
-#include "app/timeline_feeder.h"
-#include "app/trace_watcher.h"
-#include "app/trace_writer.h"
+#include "app/script/input_recorder.h"
+#include "app/script/timeline_feeder.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/paths.h"
@@ -98,11 +97,7 @@ int runWindowed(const Options& options) {
         }
     }
 
-    engine::random().setSeed(options.seed);
-    engine::Screen::set(options.width, options.height);
-    engine::input().clear();
-    engine::input().setPlatform(engine::Platform::Other);
-    resetGameState();
+    resetProcessState(options.seed, {options.width, options.height});
 
     PlatformServices services(options);
     engine::sdl::FrontendConfig config;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/input_timeline.h"
+#include "app/script/input_timeline.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/input_timeline.h"
-#include "app/timeline_feeder.h"
+#include "app/script/input_timeline.h"
+#include "app/script/timeline_feeder.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/render/screen.h"

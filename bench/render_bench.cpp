@@ -11,7 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/autoplay.h"
+#include "app/autoplay/autoplay.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "engine/backends/gl/fx_geometry.h"
@@ -257,10 +257,7 @@ BENCHMARK(BM_RenderGameFrameWithout)
 // The game's own frame: the built-in scene after `seconds` of autoplay (a run on the road, zombies,
 // barrels, the HUD), read by the scene adapter as the window reads it, then drawn again and again.
 FrameDesc builtInSceneFrame(double seconds) {
-    engine::random().setSeed(1);
-    engine::Screen::set(kWidth, kHeight);
-    engine::input().clear();
-    app::resetGameState();
+    app::resetProcessState(1, {kWidth, kHeight});
     app::GameSession session;
     session.build();
     app::Autoplay bot(session.refs, engine::input(), 1);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/input_timeline.h"
+#include "app/script/input_timeline.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/autoplay_steering.h"
+#include "app/autoplay/autoplay_steering.h"
 
 #include <gtest/gtest.h>
 

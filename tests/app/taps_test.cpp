@@ -12,7 +12,7 @@
 
 #include "app/game_hooks.h"
 #include "app/game_session.h"
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/platform/settings_store.h"
@@ -38,10 +38,7 @@ class Taps : public ::testing::Test {
 protected:
     Taps() {
         engine::setSettings(&store);
-        engine::random().setSeed(1);
-        engine::Screen::set(1280, 720);
-        engine::input().clear();
-        resetGameState();
+        resetProcessState(1, {1280, 720});
         session.build();
         world().addSystem(script);
         world().addSystem(pointer);

@@ -1,4 +1,4 @@
-#include "app/timeline_feeder.h"
+#include "app/script/timeline_feeder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/game_hooks.h"
-#include "app/trace_watcher.h"
+#include "app/trace/trace_watcher.h"
 #include "engine/object/world.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings_store.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_hooks.h"
 #include "content/builders.h"
 #include "content/scene.h"
 #include "engine/core/random.h"
@@ -48,9 +49,7 @@ struct LabelChange {
 
 /// What the program does at start-up: the in-memory record starts at 0 and nothing has been made yet.
 inline void resetProgramState() {
-    PointsCounter::zombie = 0;
-    PointsCounter::timePlayed = 0;
-    CorvanAddOns::created = false;
+    app::resetGameState();
 }
 
 /// The platform's services, kept across scene builds so that a test can restart the program.

@@ -1,4 +1,4 @@
-#include "app/input_timeline.h"
+#include "app/script/input_timeline.h"
 
 #include <algorithm>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "engine/object/system.h"
 

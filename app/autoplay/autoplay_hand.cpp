@@ -1,4 +1,4 @@
-#include "app/autoplay_hand.h"
+#include "app/autoplay/autoplay_hand.h"
 
 #include <algorithm>
 #include <cmath>

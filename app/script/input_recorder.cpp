@@ -1,4 +1,4 @@
-#include "app/input_recorder.h"
+#include "app/script/input_recorder.h"
 
 #include <cstdio>
 #include <string_view>

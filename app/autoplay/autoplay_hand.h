@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/control_finger.h"
+#include "app/autoplay/control_finger.h"
 #include "engine/core/math.h"
 #include "engine/input/input.h"
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/autoplay_hand.h"
-#include "app/autoplay_sight.h"
-#include "app/autoplay_steering.h"
+#include "app/autoplay/autoplay_hand.h"
+#include "app/autoplay/autoplay_sight.h"
+#include "app/autoplay/autoplay_steering.h"
 #include "content/scene.h"
 #include "engine/object/system.h"
 

@@ -1,9 +1,9 @@
-#include "app/trace_watcher.h"
+#include "app/trace/trace_watcher.h"
 
 #include <cmath>
 
 #include "app/controls_list.h"
-#include "app/state_line.h"
+#include "app/trace/state_line.h"
 #include "engine/object/world.h"
 #include "engine/render/screen.h"
 

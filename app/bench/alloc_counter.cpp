@@ -1,6 +1,6 @@
-#include "app/alloc_counter.h"
+#include "app/bench/alloc_counter.h"
 
-#include "app/alloc_trace.h"
+#include "app/bench/alloc_trace.h"
 
 #include <atomic>
 #include <cstdlib>

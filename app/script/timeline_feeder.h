@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/control_finger.h"
-#include "app/input_timeline.h"
+#include "app/autoplay/control_finger.h"
+#include "app/script/input_timeline.h"
 #include "engine/input/input.h"
 #include "engine/object/system.h"
 

@@ -1,4 +1,4 @@
-#include "app/alloc_trace.h"
+#include "app/bench/alloc_trace.h"
 
 #ifdef __EMSCRIPTEN__
 // The browser build has no call stacks to record.

@@ -1,7 +1,7 @@
 #pragma once
 // What the trace's once-a-game-second "state" line says about the run.
 
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "content/scene.h"
 
 namespace app {

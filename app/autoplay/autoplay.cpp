@@ -1,10 +1,10 @@
-#include "app/autoplay.h"
+#include "app/autoplay/autoplay.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/autoplay_steering.h"
-#include "app/trace_watcher.h"
+#include "app/autoplay/autoplay_steering.h"
+#include "app/trace/trace_watcher.h"
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"

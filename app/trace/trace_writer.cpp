@@ -1,4 +1,4 @@
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/autoplay_sight.h"
+#include "app/autoplay/autoplay_sight.h"
 
 #include <cmath>
 

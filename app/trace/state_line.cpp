@@ -1,4 +1,4 @@
-#include "app/state_line.h"
+#include "app/trace/state_line.h"
 
 #include "game/score/points_counter.h"
 #include "game/score/timer.h"
