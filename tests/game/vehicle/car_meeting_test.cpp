@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_session.h"
 #include "content/scene.h"
 #include "content/zombie_model.h"
 #include "engine/core/random.h"
@@ -60,9 +61,8 @@ constexpr float kTolerance = 0.6f;
 /// One run of the whole game, started as a player starts it, in which the car meets one thing.
 struct GameRun {
     explicit GameRun(const Schedule& s) : schedule(s) {
-        engine::input().clear();
+        app::resetProcessState(5, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(5);
         refs = content::buildScene(world);
         game::HitEvents::hit = [this](const game::Hit& h) {
             // a zombie thrown up by the car may fall on it again: that corpse is no second meeting

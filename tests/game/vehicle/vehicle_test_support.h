@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/game_session.h"
 #include "content/builders.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -25,10 +26,8 @@ inline constexpr double kDt = 1.0 / 60.0;
 class VehicleWorld : public ::testing::Test {
 protected:
     VehicleWorld() {
-        engine::input().clear();
-        engine::input().setPlatform(engine::Platform::Other);
+        app::resetProcessState(7, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(7);
     }
 
     /// Builds the scene; a test may store settings or pick the platform first. With a manager (and

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_session.h"
 #include "content/scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -46,9 +47,8 @@ constexpr double kDt = 1.0 / 60.0;
 class ExplosivesSceneTest : public ::testing::Test {
 protected:
     ExplosivesSceneTest() {
-        engine::input().clear();
+        app::resetProcessState(9, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(9);
         FlowEvents::messageShown = [this](const std::string& m) { messages.push_back(m); };
         sink = engine::log::addSink([this](engine::log::Level level, std::string_view text) {
             if (level >= engine::log::Level::Error) errors.emplace_back(text);
@@ -208,9 +208,8 @@ std::string crashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
 class BarrelCrashTest : public ::testing::TestWithParam<CrashCase> {
 protected:
     BarrelCrashTest() {
-        engine::input().clear();
+        app::resetProcessState(11, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(11);
         FlowEvents::messageShown = [this](const std::string& m) { messages.push_back(m); };
         HitEvents::hit = [this](const Hit& h) {
             if (h.by == Hit::By::Car) carHits.emplace_back(h.what);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_session.h"
 #include "content/scene.h"
 #include "content/zombie_model.h"
 #include "engine/core/random.h"
@@ -45,9 +46,8 @@ struct SeenHit {
 class GunSceneTest : public ::testing::Test {
 protected:
     GunSceneTest() {
-        engine::input().clear();
+        app::resetProcessState(3, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(3);
         HitEvents::hit = [this](const Hit& h) {
             hits.push_back({std::string(hitByName(h.by)), std::string(h.what),
                             std::string(hitZoneName(h.zone)), h.alive});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/game_session.h"
 #include "content/builders.h"
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
@@ -52,11 +53,8 @@ public:
 class GunWorld : public ::testing::Test {
 protected:
     GunWorld() {
-        engine::input().clear();
-        engine::input().setPlatform(engine::Platform::Other);
+        app::resetProcessState(7, {1280, 720});
         engine::settings().deleteAll();
-        engine::random().setSeed(7);
-        engine::Screen::set(1280, 720);
     }
 
     /// Builds the scene; `beforeGun` may add pool samples first (the gun loads on its first frame).
