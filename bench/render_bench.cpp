@@ -167,6 +167,13 @@ struct Gl {
     }
 };
 
+/// One window and renderer for every benchmark: with one each, a renderer was torn down at exit after
+/// another window had taken the GL context away, and libepoxy aborted.
+Gl& sharedGl() {
+    static Gl gl;
+    return gl;
+}
+
 /// GPU milliseconds of each pass, as counters named after the passes.
 void reportPasses(benchmark::State& state, const PassTimes& times) {
     for (int p = 0; p < kRenderPassCount; ++p) {
@@ -177,14 +184,8 @@ void reportPasses(benchmark::State& state, const PassTimes& times) {
     state.counters["ms_gpu"] = times.total();
 }
 
-void BM_RenderGameFrame(benchmark::State& state) {
-    static Gl gl;
-    if (!gl.ok) {
-        state.SkipWithError("no OpenGL 3.3 context");
-        return;
-    }
-    const FrameDesc frame = gameLikeFrame();
-    const bool timed = state.range(0) != 0;
+/// Draws the frame once per iteration, to the screen and waited for; timed, it reports each pass too.
+void drawFrames(benchmark::State& state, Gl& gl, const FrameDesc& frame, bool timed) {
     gl.renderer.setPassTiming(timed);
     gl.renderer.resetPassTimes();
     for (auto _ : state) {
@@ -194,6 +195,17 @@ void BM_RenderGameFrame(benchmark::State& state) {
     }
     if (timed) reportPasses(state, gl.renderer.passTimes());
     gl.renderer.setPassTiming(false);
+}
+
+void BM_RenderGameFrame(benchmark::State& state) {
+    Gl& gl = sharedGl();
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL 3.3 context");
+        return;
+    }
+    const FrameDesc frame = gameLikeFrame();
+    const bool timed = state.range(0) != 0;
+    drawFrames(state, gl, frame, timed);
     const RenderStats& s = gl.renderer.statsLastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
@@ -213,7 +225,7 @@ BENCHMARK(BM_RenderGameFrame)
 // The same frame with one part left out (0 sky, 1 meshes, 2 world effects and flares, 3 overlay, 4 all of
 // them, 5 none): the difference from the whole frame is that part's cost, queries and their flushes aside.
 void BM_RenderGameFrameWithout(benchmark::State& state) {
-    static Gl gl;
+    Gl& gl = sharedGl();
     if (!gl.ok) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;
@@ -274,7 +286,7 @@ FrameDesc builtInSceneFrame(double seconds) {
 }
 
 void BM_RenderBuiltInScene(benchmark::State& state) {
-    static Gl gl;
+    Gl& gl = sharedGl();
     if (!gl.ok) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;
@@ -282,15 +294,7 @@ void BM_RenderBuiltInScene(benchmark::State& state) {
     const FrameDesc frame = builtInSceneFrame(double(state.range(0)));
     const bool timed = state.range(1) != 0;
     gl.renderer.setRenderScale(float(state.range(2)) / 100.0f);
-    gl.renderer.setPassTiming(timed);
-    gl.renderer.resetPassTimes();
-    for (auto _ : state) {
-        gl.renderer.render(frame, kWidth, kHeight);
-        gl.window.swap();
-        glFinish();
-    }
-    if (timed) reportPasses(state, gl.renderer.passTimes());
-    gl.renderer.setPassTiming(false);
+    drawFrames(state, gl, frame, timed);
     gl.renderer.setRenderScale(1.0f);
     const RenderStats& s = gl.renderer.statsLastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
