@@ -15,6 +15,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
+#include "tests/engine/backends/offscreen_config.h"
 
 namespace engine::sdl {
 namespace {
@@ -22,14 +23,7 @@ namespace {
 class SdlFrontendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        FrontendConfig config;
-        config.window.width = 320;
-        config.window.height = 180;
-        config.window.hidden = true;
-        config.window.vsync = false;
-        config.sound = false;
+        FrontendConfig config = test::offscreenConfig();
         if (!front.open(config)) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
         input().clear();
         front.attach(world);
@@ -95,14 +89,7 @@ TEST_F(SdlFrontendTest, DrawsTheWorldAndTakesTheRequestedScreenshotOnce) {
 }
 
 TEST(SdlFrontendScaleTest, AFixedRenderScaleHoldsWhateverTheFrameRate) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    FrontendConfig config;
-    config.window.width = 320;
-    config.window.height = 180;
-    config.window.hidden = true;
-    config.window.vsync = false;
-    config.sound = false;
+    FrontendConfig config = test::offscreenConfig();
     config.renderScale = 0.5f;
     SdlFrontend front;
     if (!front.open(config)) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";

@@ -8,6 +8,7 @@
 #include "engine/object/object.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
+#include "tests/engine/backends/offscreen_config.h"
 
 namespace engine::sdl {
 namespace {
@@ -15,13 +16,7 @@ namespace {
 class SdlPauseTest : public ::testing::Test {
 protected:
     void open(bool pauseOnFocusLoss) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        FrontendConfig config;
-        config.window.width = 320;
-        config.window.height = 180;
-        config.window.hidden = true;
-        config.window.vsync = false;
-        config.sound = false;
+        FrontendConfig config = test::offscreenConfig();
         config.pauseOnFocusLoss = pauseOnFocusLoss;
         config.padHoldControl = "Flame";
         if (!front.open(config)) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
