@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -85,6 +86,7 @@ struct GameRun {
             world.step(dt);
             passed += dt;
             clock += dt;
+            if (hits > 0 && thing) highestAfterHit = std::max(highestAfterHit, thing->position().y);
         }
     }
 
@@ -171,6 +173,8 @@ struct GameRun {
     std::string_view tag;
     float halfDepth = 0;
     int hits = 0;
+    /// the met thing's highest point after the meeting (a run-down zombie is thrown up)
+    float highestAfterHit = 0;
     float depthAtHit = 0;
     float frontAtHit = 0;
     std::vector<std::string> crashes;
@@ -208,6 +212,7 @@ TEST_P(CarMeetingTest, MetOnceAndNoDeeperThanAtSixtyFramesASecond) {
         }
         if (c.kind == Kind::Zombie) {
             EXPECT_FALSE(run->thing->getComponent<game::ZombiesBehaviour>()->canWalk);
+            EXPECT_GT(run->highestAfterHit, 2.f);  // thrown up by the car, not pinned under it
         }
         EXPECT_GT(run->depthAtHit, -0.1f);  // touching, not short of it
         if (&s == kSchedules) {
