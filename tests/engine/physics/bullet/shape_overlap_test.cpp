@@ -82,43 +82,89 @@ TEST(ShapeOverlap, TellsTouchingFromApartForEveryPairOfShapes) {
     }
 }
 
-/// The distance by alternating projections, which close in on it from above for convex shapes.
-float referenceDistance(const PlacedShape& a, const PlacedShape& b) {
-    Vec3 p = toVec3(a.frame.getOrigin()), q = p;
-    for (int i = 0; i < 400; ++i) {
-        q = closestPoint(b, p);
-        p = closestPoint(a, q);
+/// The farthest any point of the shape reaches along the unit direction n.
+float support(const PlacedShape& s, const Vec3& n) {
+    const btMatrix3x3& basis = s.frame.getBasis();
+    const auto along = [&](int axis) { return std::abs(glm::dot(toVec3(basis.getColumn(axis)), n)); };
+    float reach = glm::dot(toVec3(s.frame.getOrigin()), n);
+    switch (s.dims.kind) {
+        case ShapeKind::Box:
+            for (int i = 0; i < 3; ++i) reach += s.dims.halfExtents[i] * along(i);
+            return reach;
+        case ShapeKind::Sphere:
+            return reach + s.dims.radius;
+        case ShapeKind::Capsule:
+            return reach + s.dims.halfSegment * along(s.dims.axis) + s.dims.radius;
     }
-    return glm::length(p - q);
+    return reach;
+}
+
+/// The distance between two convex shapes, bracketed. Alternating projections close in on it from
+/// above, but slowly where the shapes meet at a shallow angle; the gap between the shapes along the line
+/// joining the latest two points bounds it from below, and tells when they are close enough.
+struct Bracket {
+    float lower = -1e9f, upper = 1e9f;
+};
+Bracket referenceDistance(const PlacedShape& a, const PlacedShape& b) {
+    Vec3 p = toVec3(a.frame.getOrigin());
+    Bracket d;
+    for (int i = 0; i < 20000 && d.upper - std::max(d.lower, 0.f) > 1e-4f; ++i) {
+        const Vec3 q = closestPoint(b, p);
+        p = closestPoint(a, q);
+        d.upper = glm::length(p - q);
+        if (d.upper > 0) {
+            const Vec3 n = (p - q) / d.upper;
+            d.lower = std::max(d.lower, -support(a, -n) - support(b, n));
+        }
+    }
+    return d;
+}
+
+// Two boxes turned a few degrees from each other: 400 alternating projections alone stop at 17.8 mm.
+TEST(ShapeOverlap, NearlyAlignedBoxesNineMillimetresApart) {
+    const PlacedShape a =
+        box({1.0576f, 0.8411f, 0.3474f}, {0.8322f, 0.4638f, 1.1765f}, {76.98f, 219.99f, 169.71f});
+    const PlacedShape b =
+        box({1.1789f, 0.3379f, 0.3f}, {-0.4878f, 0.2179f, 0.6219f}, {66.63f, 212.73f, 164.88f});
+    const Bracket d = referenceDistance(a, b);
+    EXPECT_NEAR(d.lower, 0.00907f, 1e-4f);
+    EXPECT_NEAR(d.upper, 0.00907f, 1e-4f);
+    EXPECT_TRUE(withinDistance(a, b, 0.0092f));
+    EXPECT_FALSE(withinDistance(a, b, 0.0089f));
 }
 
 TEST(ShapeOverlap, AgreesWithTheDistanceBetweenRandomShapes) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "libc++'s distributions draw other shapes, one of which (pair 1026) the overlap test and "
-                    "the reference disagree on by more than the tolerance: under investigation";
-#endif
+    // numbers straight from mt19937, one at a time in a fixed order: the standard distributions, and
+    // the order in which a call's arguments are worked out, differ between compilers and libraries
     std::mt19937 rng(12345);
-    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    const auto unit = [&] { return float(rng() >> 8) * 0x1p-24f; };
+    const auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(); };
     const auto vec = [&](float lo, float hi) {
-        return Vec3(lo + (hi - lo) * unit(rng), lo + (hi - lo) * unit(rng), lo + (hi - lo) * unit(rng));
+        const float x = between(lo, hi), y = between(lo, hi);
+        return Vec3(x, y, between(lo, hi));
     };
     // every other pair turned about the up axis only, as most of the game's boxes are
     const auto shape = [&](int kind, bool upright) {
-        const Vec3 at = vec(-1.5f, 1.5f), turn = upright ? Vec3(0.f, 360.f * unit(rng), 0.f) : vec(0, 360);
+        const Vec3 at = vec(-1.5f, 1.5f), turn = upright ? Vec3(0.f, between(0, 360), 0.f) : vec(0, 360);
         if (kind == 0) return box(vec(0.05f, 1.2f), at, turn);
-        if (kind == 1) return sphere(0.05f + unit(rng), at);
-        return capsule(0.05f + 0.5f * unit(rng), unit(rng), at, turn, int(unit(rng) * 2.99f));
+        if (kind == 1) return sphere(between(0.05f, 1.05f), at);
+        const float radius = between(0.05f, 0.55f), halfSegment = unit();
+        return capsule(radius, halfSegment, at, turn, int(rng() % 3));
     };
+    constexpr float kSlack = 1e-4f;  // metres
     int separated = 0;
     for (int i = 0; i < 3000; ++i) {
         const bool upright = (i / 9) % 2 == 1;
-        const PlacedShape a = shape(i % 3, upright), b = shape((i / 3) % 3, upright);
-        const float d = referenceDistance(a, b);
-        EXPECT_TRUE(withinDistance(a, b, d + 2e-3f)) << "pair " << i << " at " << d;
-        if (d > 5e-3f) {
-            ++separated;
-            EXPECT_FALSE(withinDistance(a, b, d - 2e-3f)) << "pair " << i << " at " << d;
+        const PlacedShape a = shape(i % 3, upright);
+        const PlacedShape b = shape((i / 3) % 3, upright);
+        const Bracket d = referenceDistance(a, b);
+        ASSERT_LT(d.upper - std::max(d.lower, 0.f), 1e-3f)
+            << "pair " << i << ": the reference did not settle";
+        EXPECT_TRUE(withinDistance(a, b, d.upper + kSlack)) << "pair " << i << " at " << d.upper;
+        if (d.lower > kSlack) {
+            EXPECT_FALSE(withinDistance(a, b, d.lower - kSlack)) << "pair " << i << " at " << d.lower;
         }
+        separated += d.lower > 5e-3f;
     }
     EXPECT_GT(separated, 300);  // the shapes are placed so that both outcomes are common
 }
