@@ -172,9 +172,11 @@ bool boxesNear(const PlacedShape& a, const PlacedShape& b, float reach) {
     // With an axis of one box along an axis of the other (to float precision: boxes turned only about
     // the up axis, as most are), every cross product of axes lies along a face axis already tested.
     if (mostAligned < 1.f - kAligned) {
-        // the axis a_i x b_j has length sqrt(length2): the gap along it is span / sqrt(length2)
-        const auto cross = [&](float rij, float along, float ra, float rb) {
-            const float length2 = 1.f - rij * rij;
+        // The axis a_i x b_j is made of the two other coordinates u, v of b_j in a's frame: the gap along
+        // it is span / sqrt(u^2 + v^2). (1 - r_ij^2 would lose most of its digits for axes a few degrees
+        // apart, and put a long reach's edge 0.1 mm off.)
+        const auto cross = [&](float u, float v, float along, float ra, float rb) {
+            const float length2 = u * u + v * v;
             if (length2 < kParallel * kParallel) return true;
             const float span = std::abs(along) - (ra + rb);
             if (span <= 0) return true;
@@ -182,23 +184,23 @@ bool boxesNear(const PlacedShape& a, const PlacedShape& b, float reach) {
             return span * span <= reach * reach * length2;
         };
         const bool open =
-            cross(r[0][0], t[2] * r[1][0] - t[1] * r[2][0], ha[1] * absR[2][0] + ha[2] * absR[1][0],
+            cross(r[1][0], r[2][0], t[2] * r[1][0] - t[1] * r[2][0], ha[1] * absR[2][0] + ha[2] * absR[1][0],
                   hb[1] * absR[0][2] + hb[2] * absR[0][1]) &&
-            cross(r[0][1], t[2] * r[1][1] - t[1] * r[2][1], ha[1] * absR[2][1] + ha[2] * absR[1][1],
+            cross(r[1][1], r[2][1], t[2] * r[1][1] - t[1] * r[2][1], ha[1] * absR[2][1] + ha[2] * absR[1][1],
                   hb[0] * absR[0][2] + hb[2] * absR[0][0]) &&
-            cross(r[0][2], t[2] * r[1][2] - t[1] * r[2][2], ha[1] * absR[2][2] + ha[2] * absR[1][2],
+            cross(r[1][2], r[2][2], t[2] * r[1][2] - t[1] * r[2][2], ha[1] * absR[2][2] + ha[2] * absR[1][2],
                   hb[0] * absR[0][1] + hb[1] * absR[0][0]) &&
-            cross(r[1][0], t[0] * r[2][0] - t[2] * r[0][0], ha[0] * absR[2][0] + ha[2] * absR[0][0],
+            cross(r[0][0], r[2][0], t[0] * r[2][0] - t[2] * r[0][0], ha[0] * absR[2][0] + ha[2] * absR[0][0],
                   hb[1] * absR[1][2] + hb[2] * absR[1][1]) &&
-            cross(r[1][1], t[0] * r[2][1] - t[2] * r[0][1], ha[0] * absR[2][1] + ha[2] * absR[0][1],
+            cross(r[0][1], r[2][1], t[0] * r[2][1] - t[2] * r[0][1], ha[0] * absR[2][1] + ha[2] * absR[0][1],
                   hb[0] * absR[1][2] + hb[2] * absR[1][0]) &&
-            cross(r[1][2], t[0] * r[2][2] - t[2] * r[0][2], ha[0] * absR[2][2] + ha[2] * absR[0][2],
+            cross(r[0][2], r[2][2], t[0] * r[2][2] - t[2] * r[0][2], ha[0] * absR[2][2] + ha[2] * absR[0][2],
                   hb[0] * absR[1][1] + hb[1] * absR[1][0]) &&
-            cross(r[2][0], t[1] * r[0][0] - t[0] * r[1][0], ha[0] * absR[1][0] + ha[1] * absR[0][0],
+            cross(r[0][0], r[1][0], t[1] * r[0][0] - t[0] * r[1][0], ha[0] * absR[1][0] + ha[1] * absR[0][0],
                   hb[1] * absR[2][2] + hb[2] * absR[2][1]) &&
-            cross(r[2][1], t[1] * r[0][1] - t[0] * r[1][1], ha[0] * absR[1][1] + ha[1] * absR[0][1],
+            cross(r[0][1], r[1][1], t[1] * r[0][1] - t[0] * r[1][1], ha[0] * absR[1][1] + ha[1] * absR[0][1],
                   hb[0] * absR[2][2] + hb[2] * absR[2][0]) &&
-            cross(r[2][2], t[1] * r[0][2] - t[0] * r[1][2], ha[0] * absR[1][2] + ha[1] * absR[0][2],
+            cross(r[0][2], r[1][2], t[1] * r[0][2] - t[0] * r[1][2], ha[0] * absR[1][2] + ha[1] * absR[0][2],
                   hb[0] * absR[2][1] + hb[1] * absR[2][0]);
         if (!open) return false;
     }

@@ -41,6 +41,13 @@ struct Case {
 
 TEST(ShapeOverlap, TellsTouchingFromApartForEveryPairOfShapes) {
     constexpr float kOffset = 0.01f;
+    // an edge of each 1.7 degrees off parallel, the two edges 1.4952196 m apart
+    const PlacedShape nearlyParallel =
+        box({0.528102815f, 1.1624285f, 0.159763649f}, {0.799079657f, 0.264832973f, -1.47027302f},
+            {46.7012749f, 134.303711f, 209.928696f});
+    const PlacedShape otherNearlyParallel =
+        box({0.748255432f, 0.675668716f, 0.909372509f}, {1.15674639f, 0.402402401f, 1.49073935f},
+            {41.5705643f, 50.7677307f, 55.5021172f});
     const Case cases[] = {
         {"a small box deep inside a long one", box({0.25f, 0.46f, 0.18f}, {3, 1, 200}),
          box({13, 3, 250}, {0, 3, 270}), kOffset, true},
@@ -73,6 +80,10 @@ TEST(ShapeOverlap, TellsTouchingFromApartForEveryPairOfShapes) {
          kOffset, false},
         {"a sphere at a capsule's cap", sphere(0.1f, {0, 1.305f, 0}), capsule(0.2f, 1, {0, 0, 0}), kOffset,
          true},
+        {"edges nearly parallel, just within a long reach", nearlyParallel, otherNearlyParallel, 1.49527f,
+         true},
+        {"edges nearly parallel, just beyond a long reach", nearlyParallel, otherNearlyParallel, 1.49517f,
+         false},
         {"far apart", box(Vec3(1.f), {0, 0, 0}), sphere(1, {0, 10, 0}), 5.f, false},
         {"within a generous reach", box(Vec3(1.f), {0, 0, 0}), sphere(1, {0, 6.5f, 0}), 5.f, true},
     };
