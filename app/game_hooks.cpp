@@ -1,9 +1,7 @@
 #include "app/game_hooks.h"
 
 #include "app/trace/trace_writer.h"
-#include "game/ads/corvan_add_ons.h"
 #include "game/hud/flow_events.h"
-#include "game/score/points_counter.h"
 #include "game/zombies/hit_events.h"
 
 namespace app {
@@ -22,12 +20,6 @@ void connectGameHooks() {
     game::HitEvents::crash = [](std::string_view into) {
         if (TraceWriter* writer = TraceWriter::current()) writer->crash(into);
     };
-}
-
-void resetGameState() {
-    game::PointsCounter::zombie = 0;
-    game::PointsCounter::timePlayed = 0;
-    game::CorvanAddOns::created = false;
 }
 
 }  // namespace app

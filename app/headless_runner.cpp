@@ -87,7 +87,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     }
 
     // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
-    resetProcessState(options.seed, {options.width, options.height});
+    content::resetProcessState(options.seed, {options.width, options.height});
 
     Options headless = options;
     headless.headless = true;

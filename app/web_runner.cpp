@@ -90,7 +90,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     bool start() {
-        resetProcessState(options_.seed, {options_.width, options_.height});
+        content::resetProcessState(options_.seed, {options_.width, options_.height});
         engine::web::startDeviceMotion();
 
         // The trace is there before the settings are read, so that it shows a damaged file being set aside.

@@ -97,7 +97,7 @@ int runWindowed(const Options& options) {
         }
     }
 
-    resetProcessState(options.seed, {options.width, options.height});
+    content::resetProcessState(options.seed, {options.width, options.height});
 
     PlatformServices services(options);
     engine::sdl::FrontendConfig config;

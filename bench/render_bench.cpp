@@ -269,7 +269,7 @@ BENCHMARK(BM_RenderGameFrameWithout)
 // The game's own frame: the built-in scene after `seconds` of autoplay (a run on the road, zombies,
 // barrels, the HUD), read by the scene adapter as the window reads it, then drawn again and again.
 FrameDesc builtInSceneFrame(double seconds) {
-    app::resetProcessState(1, {kWidth, kHeight});
+    content::resetProcessState(1, {kWidth, kHeight});
     app::GameSession session;
     session.build();
     app::Autoplay bot(session.refs, engine::input(), 1);

@@ -275,35 +275,19 @@ MessageBox messageBox(World& world, Object& screen, const engine::Ref<game::Trai
     return {&panel, &text};
 }
 
-}  // namespace
-
-void buildTraining(World& world, SceneRefs& refs) {
-    Object* screen = refs.trainingScreen.get();
-    game::Manager* manager = refs.manager.get();
-    if (!screen || !manager) {
-        engine::log::warning("No training screen in this scene: the training run is left out");
-        return;
-    }
-    // Everything is wired before the screen first shows; the screen flow keeps it hidden until then.
-    screen->setActive(false);
-
-    // ---- the run's sequencing, the typewriter and its keys, on the screen itself ---------------------
-    auto& typing = screen->addComponent<engine::AudioSource>();
+// ---- the run's sequencing, the typewriter and its keys, on the screen itself -----------------------
+game::TrainingSystem& sequencing(World& world, Object& screen, game::Manager& manager) {
+    auto& typing = screen.addComponent<engine::AudioSource>();
     typing.clip = sounds::typingKeys();
     typing.loop = true;
     typing.volume = kTypingVolume;
-    auto& typewriter = screen->addComponent<game::UI_Typewriter>();
+    auto& typewriter = screen.addComponent<game::UI_Typewriter>();
     typewriter.typesoundaudios = typing;
-    auto& training = screen->addComponent<game::TrainingSystem>();
-    const engine::Ref<game::TrainingSystem> trainsys = training;
+    auto& training = screen.addComponent<game::TrainingSystem>();
     training.typewriter = typewriter;
-    training.scene = *manager;
-    // what the training's barrels and blocker call when their step is done
-    const std::function<void()> stepDone = [trainsys] {
-        if (auto* t = trainsys.get()) t->CallNext();
-    };
+    training.scene = manager;
 
-    const MessageBox box = messageBox(world, *screen, trainsys);
+    const MessageBox box = messageBox(world, screen, training);
     // pop-up messages during training line up below the panel
     if (auto* lines = world.findComponent<game::MessageLines>()) {
         lines->panel = *box.panel;
@@ -312,8 +296,12 @@ void buildTraining(World& world, SceneRefs& refs) {
     typewriter.textBox = *box.text;
     training.panel = *box.panel;
     training.textMessage = box.text->object();
+    return training;
+}
 
-    // The game screen's fire controls are hidden with it: the training screen has its own.
+// ---- the screen's own controls: the game screen's are hidden with it --------------------------------
+/// Returns the flame control, whose hold a step watches.
+engine::Button& trainingControls(World& world, Object& screen, const SceneRefs& refs) {
     const engine::Ref<game::Shootter> gun = refs.shooter;
     // The controls stand where the game screen's do: fire controls up the right edge, gears on the left,
     // inside the same safe area.
@@ -321,7 +309,7 @@ void buildTraining(World& world, SceneRefs& refs) {
     safe.anchorMin = {kSafeSideShare, 0.f};
     safe.anchorMax = {1.f - kSafeSideShare, 1.f};
     safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
-    Object& controls = uiObject(world, "TrainingControls", *screen, safe);
+    Object& controls = uiObject(world, "TrainingControls", screen, safe);
     engine::Button& shoot =
         fireControl(world, controls, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
                     kShootRed, "bullet", "FIRE", "Shootter.Shoot");
@@ -361,20 +349,31 @@ void buildTraining(World& world, SceneRefs& refs) {
         g->shootControls.emplace_back(shoot);
         g->launcherControls.emplace_back(bazooka);
     }
+    return flame;
+}
 
-    // ---- the training road, shown with the screen ------------------------------------------------------
+// ---- the training road, shown with the screen ------------------------------------------------------
+Object& trainingGround(World& world, const SceneRefs& refs, game::TrainingSystem& training) {
     Object& ground = empty(world, nullptr, "TrainingGround", kGroundPlace);
     ground.setActive(false);
     trainingRoad(world, ground);
     Object& spot = empty(world, &ground, "CarSpot");
     training.ground = ground;
     training.carSpot = spot;
-    game::CarController* car = refs.car.get();
+    if (game::CarController* car = refs.car.get()) training.car = *car;
+    return ground;
+}
+
+// ---- the steps: an object on the training road for each, shown one by one --------------------------
+void trainingSteps(World& world, const SceneRefs& refs, game::TrainingSystem& training, Object& ground,
+                   engine::Button& flame) {
+    const engine::Ref<game::TrainingSystem> trainsys = training;
+    // what the training's barrels and blocker call when their step is done
+    const std::function<void()> stepDone = [trainsys] {
+        if (auto* t = trainsys.get()) t->CallNext();
+    };
     engine::Ref<game::RotateCamera> rig;
-    if (car) {
-        training.car = *car;
-        rig = car->cameraSettings;
-    }
+    if (game::CarController* car = refs.car.get()) rig = car->cameraSettings;
 
     struct Step {
         Object* element;
@@ -455,8 +454,26 @@ void buildTraining(World& world, SceneRefs& refs) {
         training.messages.emplace_back(step.text);
     }
     training.messages.emplace_back(kClosingText);
+}
 
-    refs.training = trainsys;
+}  // namespace
+
+void buildTraining(World& world, SceneRefs& refs) {
+    Object* screen = refs.trainingScreen.get();
+    game::Manager* manager = refs.manager.get();
+    if (!screen || !manager) {
+        engine::log::warning("No training screen in this scene: the training run is left out");
+        return;
+    }
+    // Everything is wired before the screen first shows; the screen flow keeps it hidden until then.
+    screen->setActive(false);
+
+    game::TrainingSystem& training = sequencing(world, *screen, *manager);
+    engine::Button& flame = trainingControls(world, *screen, refs);
+    Object& ground = trainingGround(world, refs, training);
+    trainingSteps(world, refs, training, ground, flame);
+
+    refs.training = training;
 }
 
 }  // namespace content

@@ -216,10 +216,15 @@ Object* findBelow(Object& root, std::string_view name) {
     return nullptr;
 }
 
-}  // namespace
+/// The car's object, left inactive for buildVehicle to wake, and its driving components.
+struct Car {
+    Object& car;
+    game::SpeedChanger& speed;
+    game::CarController& controller;
+};
 
-void buildVehicle(engine::World& world, SceneRefs& refs) {
-    // ---- the car -----------------------------------------------------------------------------------
+// ---- the car ---------------------------------------------------------------------------------------
+Car carWithGears(engine::World& world) {
     // Built inactive so that every reference is in place before the components wake up.
     Object& car = world.createObject("Car");
     car.setActive(false);
@@ -261,8 +266,11 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     controller.speedC = speed;
     // Quick to leave the lane and slow to settle into the new one.
     controller.ac = engine::AnimationCurve::easeOut();
+    return {car, speed, controller};
+}
 
-    // ---- the camera rig: third person at the start ---------------------------------------------------
+// ---- the camera rig: third person at the start -----------------------------------------------------
+void cameraRig(engine::World& world, Object& car, game::CarController& controller) {
     Object& rigObject = empty(world, &car, "CameraRig", Vec3(0.f));
     auto& rig = rigObject.addComponent<game::RotateCamera>();
     // A hood camera: just ahead of the windscreen, the bonnet at the bottom of the view.
@@ -275,8 +283,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     rig.fpCam = fp;
     rig.tpCam = tp;
     controller.cameraSettings = rig;
+}
 
-    // ---- the crash camera: thrown up to film the wreck ----------------------------------------------
+// ---- the crash camera: thrown up to film the wreck -------------------------------------------------
+void crashCamera(engine::World& world, Object& car, game::CarController& controller) {
     Object& crashCam = empty(world, &car, "BlastingCam", Vec3(0.f, 5.2f, -9.5f));
     // the lens below the body is shaken and turned towards the wreck (content's CrashBlast)
     auto& crashLens = empty(world, &crashCam, "Lens").addComponent<engine::Camera>();
@@ -290,8 +300,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     crashCam.setLayer(engine::kIgnoreRaycastLayer);
     crashCam.setActive(false);
     controller.blastingCam = crashBody;
+}
 
-    // ---- the wall-breaking turn: a pivot on the rig's spot, its camera ahead looking back -------------
+// ---- the wall-breaking turn: a pivot on the rig's spot, its camera ahead looking back --------------
+void wallTurn(engine::World& world, Object& car, game::CarController& controller) {
     Object& pivot = empty(world, &car, "Cam360", Vec3(0.f));
     // High enough to see the car over the falling wall; its lens keeps clear of the bricks in flight.
     Object& effectCam = empty(world, &pivot, "Cam360Camera", kTurnCamPlace, kTurnCamAngles);
@@ -308,8 +320,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
         return game::Scenes::ins ? game::Scenes::ins->imageBlackOutStart.get() : nullptr;
     };
     controller.Cam360 = turn;
+}
 
-    // ---- the bullet camera of the first-hit shot -----------------------------------------------------
+// ---- the bullet camera of the first-hit shot -------------------------------------------------------
+void bulletCamera(engine::World& world) {
     // It trails the bullet; its lens moves on towards the bullet, out of whatever the bullet flew through.
     Object& bulletCam = world.createObject("BulletCamera");
     auto& trail = bulletCam.addComponent<game::CameraFollow>();
@@ -322,8 +336,10 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
     bulletClear.clearance = kBulletClearance;
     bulletClear.follow = trail;
     bulletCam.setActive(false);
+}
 
-    // ---- the gear label and, for phones, the gear controls on the game screen ------------------------
+// ---- the gear label and, for phones, the gear controls on the game screen --------------------------
+void gearControls(engine::World& world, const SceneRefs& refs, game::SpeedChanger& speed) {
     Object* screen = refs.gameScreen ? refs.gameScreen.get() : refs.canvas.get();
     if (screen) {
         Object* controls = findBelow(*screen, "controllerCanvas");
@@ -365,77 +381,93 @@ void buildVehicle(engine::World& world, SceneRefs& refs) {
             "SpeedChanger.decreaseSpeed");
     }
     speed.ui = refs.ui;
+}
 
-    // ---- the steering-sensitivity slider on the start screen -----------------------------------------
+// ---- the steering-sensitivity slider on the start screen -------------------------------------------
+void sensitivitySlider(engine::World& world, const SceneRefs& refs, game::CarController& controller) {
     // Without a start screen (a scene built without the screen flow) the sensitivity keeps its stored value.
-    if (Object* start = refs.startScreen.get()) {
-        Object& row = world.createObject("SensitivityRow", start);
-        // left of the record box, clear of the buttons along the bottom
-        row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.f, 0.5f}, {24.f, 0.f}, {330.f, 86.f}));
-        auto& back = row.addComponent<engine::Image>();
-        back.color = kPanel;
-        back.shape = engine::Image::Shape::RoundedRect;
-        Object& caption = world.createObject("SensitivityCaption", &row);
-        caption.addComponent<engine::UiRect>(
-            engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {310.f, 30.f}));
-        auto& captionText = caption.addComponent<engine::TextLabel>();
-        captionText.setText("Steering sensitivity");
-        captionText.fontSize = 22;
-        Object& sliderObject = world.createObject("Sensitivity", &row);
-        sliderObject.addComponent<engine::UiRect>(
-            engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {290.f, 36.f}));
-        auto& slider = sliderObject.addComponent<engine::Slider>();
-        slider.minValue = kSensitivityMin;
-        slider.maxValue = kSensitivityMax;
-        slider.setValueWithoutNotify(1.f);
-        engine::Ref<game::CarController> driver = controller;
-        slider.onValueChanged = [driver](float) {
-            if (auto* c = driver.get()) c->OnChangeSlider();
-        };
-        slider.actionName = "CarController.OnChangeSlider";
-        controller.CarSensitivitySlider = slider;
-    }
+    Object* start = refs.startScreen.get();
+    if (!start) return;
+    Object& row = world.createObject("SensitivityRow", start);
+    // left of the record box, clear of the buttons along the bottom
+    row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.f, 0.5f}, {24.f, 0.f}, {330.f, 86.f}));
+    auto& back = row.addComponent<engine::Image>();
+    back.color = kPanel;
+    back.shape = engine::Image::Shape::RoundedRect;
+    Object& caption = world.createObject("SensitivityCaption", &row);
+    caption.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {310.f, 30.f}));
+    auto& captionText = caption.addComponent<engine::TextLabel>();
+    captionText.setText("Steering sensitivity");
+    captionText.fontSize = 22;
+    Object& sliderObject = world.createObject("Sensitivity", &row);
+    sliderObject.addComponent<engine::UiRect>(
+        engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {290.f, 36.f}));
+    auto& slider = sliderObject.addComponent<engine::Slider>();
+    slider.minValue = kSensitivityMin;
+    slider.maxValue = kSensitivityMax;
+    slider.setValueWithoutNotify(1.f);
+    engine::Ref<game::CarController> driver = controller;
+    slider.onValueChanged = [driver](float) {
+        if (auto* c = driver.get()) c->OnChangeSlider();
+    };
+    slider.actionName = "CarController.OnChangeSlider";
+    controller.CarSensitivitySlider = slider;
+}
 
-    car.setActive(true);
+// ---- the run flow drives the car -------------------------------------------------------------------
+void driveFromRunFlow(const SceneRefs& refs, game::CarController& controller) {
+    game::Manager* manager = refs.manager.get();
+    if (!manager) return;
+    engine::Ref<game::CarController> driven = controller;
+    manager->car = driven;
+    manager->carIntialSetup = [driven] {
+        if (auto* c = driven.get()) c->intialSetup();
+    };
+    manager->carStopDriving = [driven] {
+        if (auto* c = driven.get()) c->internalHandler = 0;
+    };
+    manager->carGameOver = [driven] {
+        if (auto* c = driven.get()) c->GameOver();
+    };
+    controller.crashEndsRun = [m = refs.manager] {
+        if (auto* run = m.get()) run->gameOver(false);
+    };
+}
 
-    // ---- the run flow drives the car -------------------------------------------------------------------
-    if (game::Manager* manager = refs.manager.get()) {
-        engine::Ref<game::CarController> driven = controller;
-        manager->car = driven;
-        manager->carIntialSetup = [driven] {
-            if (auto* c = driven.get()) c->intialSetup();
-        };
-        manager->carStopDriving = [driven] {
-            if (auto* c = driven.get()) c->internalHandler = 0;
-        };
-        manager->carGameOver = [driven] {
-            if (auto* c = driven.get()) c->GameOver();
-        };
-        controller.crashEndsRun = [m = refs.manager] {
-            if (auto* run = m.get()) run->gameOver(false);
-        };
-    }
+// ---- the car reaches the gun it carries (set by the gun's builder, or later) -----------------------
+void reachGun(game::CarController& controller) {
+    engine::Ref<game::CarController> self = controller;
+    controller.shootGameOver = [self] {
+        if (game::Shootter* s = self ? self->shoot.get() : nullptr) s->GameOver();
+    };
+    controller.shootEffectInprogress = [self] {
+        const game::Shootter* s = self ? self->shoot.get() : nullptr;
+        return s && s->effectInprogress;
+    };
+    controller.shootPitch = [self](float pitch) {
+        game::Shootter* s = self ? self->shoot.get() : nullptr;
+        if (!s) return;
+        if (s->bg) s->bg->pitch = pitch;
+        if (s->carAudio) s->carAudio->pitch = pitch;
+    };
+}
 
-    // ---- the car reaches the gun it carries (set by the gun's builder, or later) -----------------------
-    {
-        engine::Ref<game::CarController> self = controller;
-        controller.shootGameOver = [self] {
-            if (game::Shootter* s = self ? self->shoot.get() : nullptr) s->GameOver();
-        };
-        controller.shootEffectInprogress = [self] {
-            const game::Shootter* s = self ? self->shoot.get() : nullptr;
-            return s && s->effectInprogress;
-        };
-        controller.shootPitch = [self](float pitch) {
-            game::Shootter* s = self ? self->shoot.get() : nullptr;
-            if (!s) return;
-            if (s->bg) s->bg->pitch = pitch;
-            if (s->carAudio) s->carAudio->pitch = pitch;
-        };
-    }
+}  // namespace
 
-    refs.car = controller;
-    refs.speed = speed;
+void buildVehicle(engine::World& world, SceneRefs& refs) {
+    const Car built = carWithGears(world);
+    cameraRig(world, built.car, built.controller);
+    crashCamera(world, built.car, built.controller);
+    wallTurn(world, built.car, built.controller);
+    bulletCamera(world);
+    gearControls(world, refs, built.speed);
+    sensitivitySlider(world, refs, built.controller);
+    built.car.setActive(true);
+
+    driveFromRunFlow(refs, built.controller);
+    reachGun(built.controller);
+    refs.car = built.controller;
+    refs.speed = built.speed;
 }
 
 }  // namespace content

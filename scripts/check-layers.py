@@ -6,9 +6,11 @@
 lines:  third-party libraries stay in their floor (Bullet inside engine/physics/bullet, SDL, OpenGL and
         OpenAL inside engine/backends), the physics face keeps Bullet out of its headers, each engine
         folder uses only the floors below it, the engine never includes the game, content or program,
-        and the game and content never include the backends.
+        and the game and content never include the backends; the autoplay bot never reads the trace
+        (app/trace/), and the engine's, game's and content's suites never include the program (app/),
+        which they do not link.
 cycles: the folders of game/ include each other without a cycle.
-With no argument, both. tests/ and bench/ may use everything and are not checked.
+With no argument, both. Other tests and bench/ may use everything and are not checked.
 """
 
 import re
@@ -18,6 +20,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 CHECKED = ("engine", "game", "content", "app", "fuzz")
 OURS = CHECKED + ("tests", "bench")
+# Suites that link the layers below the program only.
+SUITES_BELOW_APP = ("tests/engine", "tests/game", "tests/content")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 # What each engine folder may include of the engine, besides itself.
@@ -39,7 +43,7 @@ PHYSICS_INSIDE = "engine/physics/bullet/"
 
 
 def sources():
-    for top in CHECKED:
+    for top in CHECKED + SUITES_BELOW_APP:
         for path in sorted((ROOT / top).rglob("*")):
             if path.suffix in (".h", ".hpp", ".cpp", ".cc") and path.is_file():
                 yield path.relative_to(ROOT).as_posix()
@@ -56,6 +60,8 @@ def includes(rel):
 def line_faults(rel, target):
     """Why including target from rel crosses a line, or None."""
     top = target.split("/", 1)[0]
+    if rel.startswith(SUITES_BELOW_APP):  # a test may reach inside its layer; only the program is out
+        return "a suite of the engine, game or content including app/, which it does not link" if top == "app" else None
     if top not in OURS:  # a library's header, whichever quotes it is written with
         if BULLET.match(target) and not rel.startswith(PHYSICS_INSIDE):
             return "Bullet outside engine/physics/bullet"
@@ -81,6 +87,9 @@ def line_faults(rel, target):
             return "the game including the engine's backends"
         if top == "app" or (rel.startswith("game/") and top == "content"):
             return f"{rel.split('/')[0]}/ including {top}/, a layer below it"
+    elif rel.startswith("app/autoplay/"):
+        if target.startswith("app/trace/"):
+            return "the autoplay bot reading the trace (the shown screen is content/shown_screen.h)"
     return None
 
 

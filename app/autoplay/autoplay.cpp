@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/autoplay/autoplay_steering.h"
-#include "app/trace/trace_watcher.h"
+#include "content/shown_screen.h"
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
@@ -105,19 +105,25 @@ double Autoplay::whim() {
 void Autoplay::beginFrame(engine::World& world) {
     hand_.beginFrame();
     const double now = world.time().realTime();
-    const std::string screen = TraceWatcher::activeScreen(refs_);
-    if (screen != "start") startDue_ = -1;
-    if (screen != "training") messageSeen_ = -1;
+    using content::ShownScreen;
+    const ShownScreen screen = content::shownScreen(refs_);
+    if (screen != ShownScreen::Start) startDue_ = -1;
+    if (screen != ShownScreen::Training) messageSeen_ = -1;
 
-    if (screen == "start") {
-        enter(Mode::Idle);
-        onStartScreen(world, now);
-    } else if (screen == "training") {
-        onTraining(world, now);
-    } else if (screen == "game") {
-        onRoad(world, now);
-    } else {
-        enter(Mode::Idle);
+    switch (screen) {
+        case ShownScreen::Start:
+            enter(Mode::Idle);
+            onStartScreen(world, now);
+            break;
+        case ShownScreen::Training:
+            onTraining(world, now);
+            break;
+        case ShownScreen::Game:
+            onRoad(world, now);
+            break;
+        case ShownScreen::None:
+            enter(Mode::Idle);
+            break;
     }
 }
 

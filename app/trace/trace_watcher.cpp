@@ -15,18 +15,10 @@ constexpr double kTimeEpsilon = 1e-9;  /// seconds
 
 }  // namespace
 
-std::string TraceWatcher::activeScreen(const content::SceneRefs& refs) {
-    const std::pair<const engine::ObjectRef*, const char*> screens[] = {
-        {&refs.startScreen, "start"}, {&refs.gameScreen, "game"}, {&refs.trainingScreen, "training"}};
-    for (auto& [ref, name] : screens)
-        if (const engine::Object* o = ref->get(); o && o->activeSelf()) return name;
-    return "";
-}
-
 void TraceWatcher::endFrame(engine::World& world) {
-    if (std::string s = activeScreen(refs_); s != screen_) {
-        screen_ = std::move(s);
-        if (!screen_.empty()) trace_.screen(screen_);
+    if (const content::ShownScreen s = content::shownScreen(refs_); s != screen_) {
+        screen_ = s;
+        if (s != content::ShownScreen::None) trace_.screen(content::screenName(s));
     }
     traceControls(world);
     if (const float scale = world.time().timeScale(); scale != timeScale_) {

@@ -9,6 +9,7 @@
 
 #include "app/trace/trace_writer.h"
 #include "content/scene.h"
+#include "content/shown_screen.h"
 #include "engine/object/system.h"
 
 namespace app {
@@ -19,13 +20,10 @@ public:
 
     void endFrame(engine::World& world) override;
 
-    /// "start", "game" or "training" for the screen shown, or empty.
-    static std::string activeScreen(const content::SceneRefs& refs);
-
 private:
     TraceWriter& trace_;
     content::SceneRefs refs_;
-    std::string screen_;
+    content::ShownScreen screen_ = content::ShownScreen::None;
     float timeScale_ = 1;
     long long wholeSeconds_ = 0;
     void traceControls(engine::World& world);

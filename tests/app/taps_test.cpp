@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/trace/trace_writer.h"
 #include "engine/core/random.h"
@@ -38,7 +37,7 @@ class Taps : public ::testing::Test {
 protected:
     Taps() {
         engine::setSettings(&store);
-        resetProcessState(1, {1280, 720});
+        content::resetProcessState(1, {1280, 720});
         session.build();
         world().addSystem(script);
         world().addSystem(pointer);

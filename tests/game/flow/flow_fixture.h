@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_hooks.h"
 #include "content/builders.h"
+#include "content/process_state.h"
 #include "content/scene.h"
 #include "engine/core/random.h"
 #include "engine/object/world.h"
@@ -49,7 +49,7 @@ struct LabelChange {
 
 /// What the program does at start-up: the in-memory record starts at 0 and nothing has been made yet.
 inline void resetProgramState() {
-    app::resetGameState();
+    content::resetGameState();
 }
 
 /// The platform's services, kept across scene builds so that a test can restart the program.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_session.h"
+#include "content/process_state.h"
 #include "content/scene.h"
 #include "content/zombie_model.h"
 #include "engine/core/random.h"
@@ -62,7 +62,7 @@ constexpr float kTolerance = 0.6f;
 /// One run of the whole game, started as a player starts it, in which the car meets one thing.
 struct GameRun {
     explicit GameRun(const Schedule& s) : schedule(s) {
-        app::resetProcessState(5, {1280, 720});
+        content::resetProcessState(5, {1280, 720});
         engine::settings().deleteAll();
         refs = content::buildScene(world);
         game::HitEvents::hit = [this](const game::Hit& h) {

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/game_session.h"
 #include "content/builders.h"
+#include "content/process_state.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
@@ -26,7 +26,7 @@ inline constexpr double kDt = 1.0 / 60.0;
 class VehicleWorld : public ::testing::Test {
 protected:
     VehicleWorld() {
-        app::resetProcessState(7, {1280, 720});
+        content::resetProcessState(7, {1280, 720});
         engine::settings().deleteAll();
     }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "content/process_state.h"
 #include "content/scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -47,7 +47,7 @@ constexpr double kDt = 1.0 / 60.0;
 class ExplosivesSceneTest : public ::testing::Test {
 protected:
     ExplosivesSceneTest() {
-        app::resetProcessState(9, {1280, 720});
+        content::resetProcessState(9, {1280, 720});
         engine::settings().deleteAll();
         FlowEvents::messageShown = [this](const std::string& m) { messages.push_back(m); };
         sink = engine::log::addSink([this](engine::log::Level level, std::string_view text) {
@@ -208,7 +208,7 @@ std::string crashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
 class BarrelCrashTest : public ::testing::TestWithParam<CrashCase> {
 protected:
     BarrelCrashTest() {
-        app::resetProcessState(11, {1280, 720});
+        content::resetProcessState(11, {1280, 720});
         engine::settings().deleteAll();
         FlowEvents::messageShown = [this](const std::string& m) { messages.push_back(m); };
         HitEvents::hit = [this](const Hit& h) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "content/process_state.h"
 #include "content/scene.h"
 #include "content/zombie_model.h"
 #include "engine/core/random.h"
@@ -46,7 +46,7 @@ struct SeenHit {
 class GunSceneTest : public ::testing::Test {
 protected:
     GunSceneTest() {
-        app::resetProcessState(3, {1280, 720});
+        content::resetProcessState(3, {1280, 720});
         engine::settings().deleteAll();
         HitEvents::hit = [this](const Hit& h) {
             hits.push_back({std::string(hitByName(h.by)), std::string(h.what),

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/game_session.h"
 #include "content/builders.h"
+#include "content/process_state.h"
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/random.h"
@@ -53,7 +53,7 @@ public:
 class GunWorld : public ::testing::Test {
 protected:
     GunWorld() {
-        app::resetProcessState(7, {1280, 720});
+        content::resetProcessState(7, {1280, 720});
         engine::settings().deleteAll();
     }
 

@@ -1,11 +1,12 @@
-#include "app/game_session.h"
+#include "content/process_state.h"
 
-#include "app/game_hooks.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "game/ads/corvan_add_ons.h"
+#include "game/score/points_counter.h"
 
-namespace app {
+namespace content {
 
 void resetProcessState(uint64_t seed, ScreenSize screen) {
     engine::random().setSeed(seed);
@@ -15,4 +16,10 @@ void resetProcessState(uint64_t seed, ScreenSize screen) {
     resetGameState();
 }
 
-}  // namespace app
+void resetGameState() {
+    game::PointsCounter::zombie = 0;
+    game::PointsCounter::timePlayed = 0;
+    game::CorvanAddOns::created = false;
+}
+
+}  // namespace content
