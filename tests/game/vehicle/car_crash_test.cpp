@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(CarCrashTest, BlockerEndsTheRunAndThrowsTheCrashCamera) {
-    build(/*withManager=*/true);
+    build(/*withFlow=*/true);
     car->intialSetup();
     obstacle("Blocker", 6.f);
     const engine::Object& view = *rig->currentActive;
@@ -218,7 +218,7 @@ TEST_F(CarCrashTest, BricksDuringTheGunsEffectOnlyKnockTheWallDown) {
 
 // A new run after a crash, begun by the manager as in the game.
 TEST_F(CarCrashTest, NewRunAfterACrashPutsEverythingBack) {
-    build(/*withManager=*/true);
+    build(/*withFlow=*/true);
     game::Manager& manager = *refs.manager;
     manager.StartGame();
     steps(150);  // the set-up comes 2.4 s after the start
