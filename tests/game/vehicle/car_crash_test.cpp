@@ -60,6 +60,10 @@ protected:
         auto& col = o.addComponent<engine::BoxCollider>(Vec3(3.f, 1.6f, 0.8f));
         col.setTrigger(true);
         maker.col = col;
+        auto& crumble = o.addComponent<engine::AudioSource>();
+        crumble.clip = std::make_shared<engine::AudioClip>(
+            engine::AudioClip{"crumble", 44100, std::vector<float>(4410)});
+        maker.WallFall = crumble;
         for (int i = 0; i < bricks; ++i) {
             engine::Object& brick = world.createObject("Brick", &o);
             brick.setTag("Bricks");

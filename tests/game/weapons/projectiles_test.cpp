@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collision.h"
 #include "engine/render/particle_effect.h"
 #include "explosives_fixture.h"
@@ -37,6 +38,10 @@ protected:
             w.addComponent<engine::BoxCollider>(engine::Vec3(18.f, 1.2f, 1.f), engine::Vec3(0.f, 0.6f, 0.f));
         col.setTrigger(true);
         maker.col = col;
+        auto& crumble = w.addComponent<engine::AudioSource>();
+        crumble.clip = std::make_shared<engine::AudioClip>(
+            engine::AudioClip{"crumble", 44100, std::vector<float>(4410)});
+        maker.WallFall = crumble;
         for (int i = 0; i < 22; ++i) {
             engine::Object& brick = world.createObject("Brick", &w);
             brick.setTag("Bricks");
