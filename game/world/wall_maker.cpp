@@ -21,7 +21,7 @@ constexpr float kOddCourseX = -7.2f;   /// units: half a brick over, a running b
 
 }  // namespace
 
-void WallMaker::onStart() {
+void WallMaker::onCreate() {
     ENGINE_ASSERT(col, "the wall needs its standing collider (col)");
     ENGINE_ASSERT(WallFall, "the wall needs its crumbling sound (WallFall)");
     for (const auto& brick : Bricks) ENGINE_ASSERT(brick, "every brick of the wall needs its body (Bricks)");

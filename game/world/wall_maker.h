@@ -27,7 +27,7 @@ public:
     /// the standing wall's single collider
     engine::Ref<engine::Collider> col;
 
-    void onStart() override;
+    void onCreate() override;
 
     /// Lays every brick in its course, still and without a collider, and switches the wall's collider on.
     void SetupThings();

@@ -54,6 +54,7 @@ protected:
     /// `bricks` still bricks without colliders that fall once the wall is knocked down.
     Receiver& brickWall(float ahead, int bricks = 0) {
         engine::Object& o = world.createObject("Wall");
+        o.setActive(false);  // wired before it is first active, as on its road piece
         o.setTag("Bricks");
         o.setPosition(car->object().position() + Vec3(0.f, 0.8f, ahead));
         auto& maker = o.addComponent<game::WallMaker>();
@@ -74,6 +75,7 @@ protected:
             maker.Bricks.emplace_back(body);
             maker.BricksCol.emplace_back(c);
         }
+        o.setActive(true);
         maker.SetupThings();
         return o.addComponent<Receiver>();
     }

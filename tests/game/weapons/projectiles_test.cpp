@@ -31,6 +31,7 @@ protected:
     /// A standing wall of two courses across the road at z, as the road builds it.
     WallMaker& wall(float z) {
         engine::Object& w = world.createObject("Wall");
+        w.setActive(false);  // wired before it is first active, as on its road piece
         w.setTag("Bricks");
         w.setPosition({0.f, 0.f, z});
         auto& maker = w.addComponent<WallMaker>();
@@ -53,6 +54,7 @@ protected:
             maker.Bricks.emplace_back(b);
             maker.BricksCol.emplace_back(c);
         }
+        w.setActive(true);
         maker.SetupThings();
         return maker;
     }
