@@ -1,5 +1,6 @@
 #include "game/flow/manager.h"
 
+#include "engine/core/assert.h"
 #include "engine/object/object.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
@@ -26,6 +27,15 @@ void hideNotice(engine::TextLabel& notice) {
 
 }  // namespace
 
+void Manager::onStart() {
+    ENGINE_ASSERT(controllerCanvas, "the run needs the in-game controls (controllerCanvas)");
+    ENGINE_ASSERT(scene, "the run needs the screen flow (scene)");
+    ENGINE_ASSERT(ads, "the run needs the advert hooks (ads)");
+    ENGINE_ASSERT(pointsStart, "the run needs the points counter (pointsStart)");
+    ENGINE_ASSERT(countdown, "the run needs the fuel countdown (countdown)");
+    ENGINE_ASSERT(txtAd, "the run needs the advert notice (txtAd)");
+}
+
 void Manager::onDestroy() {
     if (ins == this) ins = nullptr;
 }
@@ -33,16 +43,16 @@ void Manager::onDestroy() {
 void Manager::StartGame() {
     if (sceneChanging) return;
     sceneChanging = true;
-    if (auto* s = scene.get()) s->gameScene();
+    scene->gameScene();
     startRoutine("_GameAction", _GameAction());
 }
 
 engine::Routine Manager::_GameAction() {
-    if (auto* controls = controllerCanvas.get()) controls->setActive(true);
+    controllerCanvas->setActive(true);
     co_await engine::wait(kSetupDelay);
-    if (auto* points = pointsStart.get()) points->clearRunCounts();
+    pointsStart->clearRunCounts();
     // a crash before the countdown starts must not save the last run's play time
-    if (auto* fuel = countdown.get()) fuel->playedTimeShow = 0;
+    countdown->playedTimeShow = 0;
     call(pathIntialSetup);
     call(shoterStartThings);
     call(carIntialSetup);
@@ -54,38 +64,36 @@ void Manager::gameOver(bool timer) {
     sceneChanging = true;
     // The countdown of the ended run must not end it a second time once sceneChanging clears again (its
     // screen switching off ends it too, but only a third of a second later), nor drain the fuel meanwhile.
-    if (auto* fuel = countdown.get()) fuel->StopTheTimer();
+    countdown->StopTheTimer();
     call(carStopDriving);
     if (PointsCounter::ins) PointsCounter::ins->saveData();
-    if (auto* controls = controllerCanvas.get()) controls->setActive(false);
+    controllerCanvas->setActive(false);
     call(carGameOver);
     startRoutine("_GameOverAction", _GameOverAction(timer));
 }
 
 engine::Routine Manager::_GameOverAction(bool timer) {
     if (!timer) co_await engine::wait(gameoverdelay);
-    if (auto* points = pointsStart.get()) points->showdata();
+    pointsStart->showdata();
     co_await engine::wait(gameoverdelay);
 
-    auto* hook = ads.get();
-    if (hook && hook->IfVideoAvailable()) {
-        if (auto* points = pointsStart.get()) points->HideData();
-        if (auto* notice = txtAd.get()) {
-            notice->object().setActive(true);
-            notice->color.a = 0.f;
-            engine::Color shown = notice->color;
-            shown.a = 1.f;
-            if (TransformAnimations::ins)
-                TransformAnimations::ins->changeColor(*notice, shown, kNoticeFade, "l", 0.f);
-        }
+    if (ads->IfVideoAvailable()) {
+        pointsStart->HideData();
+        engine::TextLabel& notice = *txtAd;
+        notice.object().setActive(true);
+        notice.color.a = 0.f;
+        engine::Color shown = notice.color;
+        shown.a = 1.f;
+        if (TransformAnimations::ins)
+            TransformAnimations::ins->changeColor(notice, shown, kNoticeFade, "l", 0.f);
         co_await engine::wait(gameoverdelay * 0.5f);
-        if ((hook = ads.get())) hook->showAd();
+        ads->showAd();
     }
-    if (auto* notice = txtAd.get()) hideNotice(*notice);
+    hideNotice(*txtAd);
 
     sceneChanging = false;
-    if (auto* s = scene.get()) s->loadGameOver();
-    if (auto* points = pointsStart.get()) points->loadData();
+    scene->loadGameOver();
+    pointsStart->loadData();
 }
 
 }  // namespace game

@@ -47,6 +47,7 @@ public:
     std::function<void()> carGameOver;
 
     void onCreate() override { ins = this; }
+    void onStart() override;
     void onDestroy() override;
 
     /// Begins a run: switches to the game screen and resets road, gun and car 2.4 s later.

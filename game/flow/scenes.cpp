@@ -1,5 +1,6 @@
 #include "game/flow/scenes.h"
 
+#include "engine/core/assert.h"
 #include "engine/object/object.h"
 #include "engine/platform/settings_store.h"
 #include "game/ads/corvan_add_ons.h"
@@ -29,22 +30,12 @@ const engine::Color kClear{0, 0, 0, 0};
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kWhiteClear{1, 1, 1, 0};
 
-void fade(const engine::Ref<engine::Image>& image, engine::Color to, float seconds) {
-    if (auto* i = image.get(); i && TransformAnimations::ins)
-        TransformAnimations::ins->changeColor(*i, to, seconds, "l", 0.f);
+void fade(engine::Image& image, engine::Color to, float seconds) {
+    if (TransformAnimations::ins) TransformAnimations::ins->changeColor(image, to, seconds, "l", 0.f);
 }
 
-void fadeVolume(const engine::Ref<engine::AudioSource>& source, float to, float seconds) {
-    if (auto* s = source.get(); s && TransformAnimations::ins)
-        TransformAnimations::ins->volumeChange(*s, to, seconds, "l", 0.f);
-}
-
-void setVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
-    if (auto* s = source.get()) s->volume = volume;
-}
-
-void setActive(const engine::ObjectRef& object, bool active) {
-    if (auto* o = object.get()) o->setActive(active);
+void fadeVolume(engine::AudioSource& source, float to, float seconds) {
+    if (TransformAnimations::ins) TransformAnimations::ins->volumeChange(source, to, seconds, "l", 0.f);
 }
 
 }  // namespace
@@ -59,13 +50,21 @@ void Scenes::onDestroy() {
 }
 
 void Scenes::onStart() {
+    ENGINE_ASSERT(addOns, "the screen flow needs the advert hooks (addOns)");
+    ENGINE_ASSERT(imageBlackOutStart, "the screen flow needs its fade (imageBlackOutStart)");
+    ENGINE_ASSERT(PhoneTilt && CarPng, "the screen flow needs the tilt hint's pictures (PhoneTilt, CarPng)");
+    ENGINE_ASSERT(audioStart && audioGame, "the screen flow needs both music loops (audioStart, audioGame)");
+    ENGINE_ASSERT(SlapSound, "the screen flow needs the start sound (SlapSound)");
+    ENGINE_ASSERT(startSceneObj && gameSceneObj && traningObj,
+                  "the screen flow needs its three screens (startSceneObj, gameSceneObj, traningObj)");
+    ENGINE_ASSERT(timer, "the screen flow needs the fuel countdown (timer)");
     showScreens(true, false, false);
 }
 
 void Scenes::showScreens(bool start, bool game, bool training) {
-    setActive(startSceneObj, start);
-    setActive(gameSceneObj, game);
-    setActive(traningObj, training);
+    startSceneObj->setActive(start);
+    gameSceneObj->setActive(game);
+    traningObj->setActive(training);
 }
 
 Scenes::FadeCover::FadeCover(Scenes& scenes) : scenes_(scenes) {
@@ -79,39 +78,38 @@ Scenes::FadeCover::~FadeCover() {
 }
 
 void Scenes::blockPresses() {
+    // also when a switch is cut short on the way out of the scene, when the fade may be gone first
     if (auto* fade = imageBlackOutStart.get()) fade->raycastTarget = covering_ > 0;
 }
 
 void Scenes::gameScene() {
-    if (auto* slap = SlapSound.get()) {
-        slap->object().setActive(true);
-        slap->play();
-    }
+    SlapSound->object().setActive(true);
+    SlapSound->play();
     startRoutine("_gameScene", _gameScene());
 }
 
 engine::Routine Scenes::_gameScene() {
     FadeCover cover(*this);
     ++gamenumber;
-    if (auto* hint = PhoneTilt.get()) hint->object().setActive(true);
-    if (auto* hooks = addOns.get()) hooks->ReportSceneLoaded(gamenumber);
-    fade(PhoneTilt, kWhite, kFadeIn);
-    fade(CarPng, kWhite, kFadeIn);
-    fade(imageBlackOutStart, kBlack, kFadeIn);
-    fadeVolume(audioStart, 0.f, kFadeIn);
+    PhoneTilt->object().setActive(true);
+    addOns->ReportSceneLoaded(gamenumber);
+    fade(*PhoneTilt, kWhite, kFadeIn);
+    fade(*CarPng, kWhite, kFadeIn);
+    fade(*imageBlackOutStart, kBlack, kFadeIn);
+    fadeVolume(*audioStart, 0.f, kFadeIn);
     co_await engine::wait(kGameSwap);
 
-    setVolume(audioGame, kGameMusicVolume);
+    audioGame->volume = kGameMusicVolume;
     showScreens(false, true, false);
-    if (auto* countdown = timer.get()) countdown->showStartFuel();
+    timer->showStartFuel();
     updateFirstTime();
-    fade(imageBlackOutStart, kClear, kFadeOutSlow);
-    fade(PhoneTilt, kWhiteClear, kFadeOutSlow);
-    fade(CarPng, kWhiteClear, kFadeOutSlow);
+    fade(*imageBlackOutStart, kClear, kFadeOutSlow);
+    fade(*PhoneTilt, kWhiteClear, kFadeOutSlow);
+    fade(*CarPng, kWhiteClear, kFadeOutSlow);
     co_await engine::wait(kFadeOutSlow);
 
-    if (auto* hint = PhoneTilt.get()) hint->object().setActive(false);
-    if (auto* countdown = timer.get()) countdown->StartTheTimer();
+    PhoneTilt->object().setActive(false);
+    timer->StartTheTimer();
 }
 
 void Scenes::TrainingSeason() {
@@ -120,14 +118,14 @@ void Scenes::TrainingSeason() {
 
 engine::Routine Scenes::_trainingSeason() {
     FadeCover cover(*this);
-    fade(imageBlackOutStart, kBlack, kFadeIn);
-    fadeVolume(audioStart, 0.f, kFadeIn);
+    fade(*imageBlackOutStart, kBlack, kFadeIn);
+    fadeVolume(*audioStart, 0.f, kFadeIn);
     co_await engine::wait(kTrainingSwap);
 
-    setVolume(audioGame, kGameMusicVolume);
-    setActive(startSceneObj, false);
-    setActive(traningObj, true);
-    fade(imageBlackOutStart, kClear, kFadeOutSlow);
+    audioGame->volume = kGameMusicVolume;
+    startSceneObj->setActive(false);
+    traningObj->setActive(true);
+    fade(*imageBlackOutStart, kClear, kFadeOutSlow);
     co_await engine::wait(kFadeOutSlow);
 }
 
@@ -137,15 +135,15 @@ void Scenes::loadGameOver() {
 
 engine::Routine Scenes::_gameOverScene() {
     FadeCover cover(*this);
-    if (auto* slap = SlapSound.get()) slap->object().setActive(false);
-    fade(imageBlackOutStart, kBlack, kFadeIn);
-    fadeVolume(audioGame, 0.f, kFadeIn);
+    SlapSound->object().setActive(false);
+    fade(*imageBlackOutStart, kBlack, kFadeIn);
+    fadeVolume(*audioGame, 0.f, kFadeIn);
     co_await engine::wait(kFadeIn);
 
-    setVolume(audioStart, 1.f);
-    setActive(startSceneObj, true);
-    setActive(gameSceneObj, false);
-    fade(imageBlackOutStart, kClear, kFadeOutFast);
+    audioStart->volume = 1.f;
+    startSceneObj->setActive(true);
+    gameSceneObj->setActive(false);
+    fade(*imageBlackOutStart, kClear, kFadeOutFast);
     co_await engine::wait(kFadeOutFast);
 }
 

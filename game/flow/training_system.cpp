@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
@@ -27,8 +28,16 @@ constexpr float kHandOverDelay = 3.f;
 }  // namespace
 
 void TrainingSystem::onEnable() {
+    if (!recorded_) {
+        ENGINE_ASSERT(typewriter, "the training needs its typewriter (typewriter)");
+        ENGINE_ASSERT(panel && textMessage,
+                      "the training needs its message panel and text (panel, textMessage)");
+        ENGINE_ASSERT(scene, "the training needs the manager that starts the real game (scene)");
+        ENGINE_ASSERT(ground && carSpot,
+                      "the training needs its road and the car's spot on it (ground, carSpot)");
+    }
     counter = 0;
-    if (ground) ground->setActive(true);
+    ground->setActive(true);
     parkCar();
     if (!recorded_) recordElements();
     putElementsBack();
@@ -36,6 +45,7 @@ void TrainingSystem::onEnable() {
 }
 
 void TrainingSystem::onDisable() {
+    // also on the way out of the scene, when the road may be gone first
     if (ground) ground->setActive(false);
 }
 
@@ -48,7 +58,7 @@ void TrainingSystem::CallNext() {
     if (closing) startRoutine("_startGame", _startGame());
     // The lists may be short of messages: the step then goes on without one.
     if (counter < static_cast<int>(messages.size())) {
-        if (typewriter) typewriter->ShowThings(messages[counter]);
+        typewriter->ShowThings(messages[counter]);
     } else {
         engine::log::warning("Training step " + std::to_string(counter) + " has no message");
     }
@@ -58,13 +68,13 @@ void TrainingSystem::CallNext() {
 void TrainingSystem::TextTouched() {
     if (!takeinput) return;
     takeinput = false;
-    if (typewriter) typewriter->StopThings();
+    typewriter->StopThings();
     showPanel(false);
 }
 
 void TrainingSystem::showPanel(bool shown) {
-    if (panel) panel->setActive(shown);
-    if (textMessage) textMessage->setActive(shown);
+    panel->setActive(shown);
+    textMessage->setActive(shown);
 }
 
 engine::Routine TrainingSystem::_start() {
@@ -82,17 +92,18 @@ engine::Routine TrainingSystem::_start() {
 engine::Routine TrainingSystem::_startGame() {
     showPanel(true);
     co_await engine::wait(kHandOverDelay);
-    if (scene) scene->StartGame();
+    scene->StartGame();
 }
 
 void TrainingSystem::parkCar() {
+    // a scene without a car trains without one
     CarController* driver = car.get();
-    engine::Object* spot = carSpot.get();
-    if (!driver || !spot) return;
+    if (!driver) return;
+    const engine::Object& spot = *carSpot;
     // set up as for a run (a crash on the start screen is undone), then placed: it answers the steering
     // there but stays by the training objects
     driver->intialSetup();
-    driver->object().setPositionAndRotation(spot->position(), spot->rotation());
+    driver->object().setPositionAndRotation(spot.position(), spot.rotation());
     driver->standsOnSpot = true;
 }
 
@@ -114,7 +125,7 @@ void TrainingSystem::recordElements() {
             }
             if (auto* zombie = o->getComponent<ZombiesBehaviour>()) {
                 start.zombie = std::make_shared<const ZombiesBehaviour>(*zombie);
-                start.missedCheckerActive = zombie->missedChecker && zombie->missedChecker->activeSelf();
+                start.missedCheckerActive = zombie->missedChecker->activeSelf();
             }
         }
         starts_.push_back(std::move(start));
@@ -151,8 +162,8 @@ void TrainingSystem::renewZombie(engine::Object& o, const ElementStart& start) {
     // of the scene's own takes over, and wakes (walking on the spot) when the step shows the zombie.
     if (auto* used = o.getComponent<ZombiesBehaviour>()) world().destroy(*used);
     ZombiesBehaviour& fresh = o.addComponent<ZombiesBehaviour>(*start.zombie);
-    if (fresh.missedChecker) fresh.missedChecker->setActive(start.missedCheckerActive);
-    if (fresh.fire) fresh.fire->setActive(false);
+    fresh.missedChecker->setActive(start.missedCheckerActive);
+    fresh.fire->setActive(false);
     // the hit zones hand their shots to the zombie's behaviour: the new one from now on
     std::vector<ShotRecevied*> zones;
     o.getComponentsInChildren(zones, true);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/platform/device_services.h"
@@ -24,9 +25,10 @@ constexpr std::size_t kMessageChars = 48;
 }  // namespace
 
 void UiStuff::onStart() {
+    ENGINE_ASSERT(trans, "the pop-up messages need the tweens they fade on (trans)");
+    ENGINE_ASSERT(txtSample, "the pop-up messages need their template (txtSample)");
     text_.reserve(kMessageChars);
-    for (int i = 0; i < kMessagesAtStart; ++i)
-        if (!makeMessage()) break;
+    for (int i = 0; i < kMessagesAtStart; ++i) makeMessage();
 }
 
 void UiStuff::onDisable() {
@@ -39,42 +41,39 @@ void UiStuff::onDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-engine::TextLabel* UiStuff::freeMessage() {
+engine::TextLabel& UiStuff::freeMessage() {
     for (auto& message : messages_)
-        if (auto* label = message.get(); label && !label->object().activeSelf()) return label;
+        if (auto* label = message.get(); label && !label->object().activeSelf()) return *label;
     return makeMessage();
 }
 
-engine::TextLabel* UiStuff::makeMessage() {
-    auto* sample = txtSample.get();
-    if (!sample) return nullptr;
-    engine::Object& source = sample->object();
+engine::TextLabel& UiStuff::makeMessage() {
+    engine::Object& source = txtSample->object();
     engine::Object& copy = world().copy(source, source.parent());
     copy.setActive(false);
     // the template's own remover would destroy the copy a second after it first shows: this one is kept
     if (auto* remover = copy.getComponent<TextANim>()) world().destroy(*remover);
-    auto* label = copy.getComponent<engine::TextLabel>();
-    if (!label) return nullptr;
-    label->reserveText(kMessageChars);
-    messages_.emplace_back(*label);
+    auto& label = *copy.getComponent<engine::TextLabel>();
+    label.reserveText(kMessageChars);
+    messages_.emplace_back(label);
     return label;
 }
 
 void UiStuff::hide(engine::TextLabel& label) {
     label.object().setActive(false);
     // back to the template's text unannounced, so that the next message reads as a change, as on a new copy
+    // (also on the way out of the scene, when the template may be gone first)
     if (auto* sample = txtSample.get()) label.setTextWithoutNotify(sample->text());
 }
 
 void UiStuff::ShowMessage(std::string_view msg, engine::Color cl) {
-    auto* label = freeMessage();
-    if (!label) return;
-    engine::Object& copy = label->object();
+    engine::TextLabel& label = freeMessage();
+    engine::Object& copy = label.object();
     copy.setSiblingIndex(SIZE_MAX);  // drawn over older messages, as a new copy would be
     text_.assign(msg);
-    label->setText(text_);
-    label->color = {cl.r, cl.g, cl.b, 1.f};
-    startRoutine(_fadeMessage(*label, {cl.r, cl.g, cl.b, 0.f}));
+    label.setText(text_);
+    label.color = {cl.r, cl.g, cl.b, 1.f};
+    startRoutine(_fadeMessage(label, {cl.r, cl.g, cl.b, 0.f}));
     copy.setActive(true);
     if (FlowEvents::messageShown) FlowEvents::messageShown(text_);
 }
@@ -82,13 +81,12 @@ void UiStuff::ShowMessage(std::string_view msg, engine::Color cl) {
 // As the linear colour tween of the shared animations component, then hidden for the next message.
 engine::Routine UiStuff::_fadeMessage(engine::Ref<engine::TextLabel> label, engine::Color to) {
     co_await engine::wait(0.f);
-    const auto* tweens = trans.get();
-    if (auto* l = label.get(); l && tweens) {
+    if (auto* l = label.get()) {
         const engine::Color from = l->color;
         for (float timer = 0.f; timer <= kMessageFade; timer += time().deltaTime()) {
             if ((l = label.get()))
                 l->color =
-                    engine::lerp(from, to, engine::clamp01(tweens->Linar.evaluate(timer / kMessageFade)));
+                    engine::lerp(from, to, engine::clamp01(trans->Linar.evaluate(timer / kMessageFade)));
             co_await engine::nextFrame();
         }
         if ((l = label.get())) l->color = to;

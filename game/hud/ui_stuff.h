@@ -44,8 +44,8 @@ public:
 
 private:
     /// A hidden copy, made when there is none.
-    engine::TextLabel* freeMessage();
-    engine::TextLabel* makeMessage();
+    engine::TextLabel& freeMessage();
+    engine::TextLabel& makeMessage();
     void hide(engine::TextLabel& label);
     engine::Routine _fadeMessage(engine::Ref<engine::TextLabel> label, engine::Color to);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/object/world.h"
 #include "game/pool/pool_item.h"
@@ -9,18 +10,17 @@
 namespace game {
 
 void Pool::onCreate() {
+    ENGINE_ASSERT(sampleItem, "the pool needs the parent of its samples (sampleItem)");
     ins = this;
     engine::Object& holder = world().createObject("Pool", &object());
     holder.setLocalPosition(engine::Vec3(0.f));
     poolHolder = holder;
 
-    if (engine::Object* samples = sampleItem.get()) {
-        for (engine::Object* child : samples->children()) {
-            if (auto* item = child->getComponent<poolItem>()) {
-                itemList.emplace_back(item);
-            } else {
-                engine::log::warning("Pool sample " + child->path() + " has no poolItem; skipped");
-            }
+    for (engine::Object* child : sampleItem->children()) {
+        if (auto* item = child->getComponent<poolItem>()) {
+            itemList.emplace_back(item);
+        } else {
+            engine::log::warning("Pool sample " + child->path() + " has no poolItem; skipped");
         }
     }
     for (const auto& sample : itemList) {

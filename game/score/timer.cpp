@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/assert.h"
 #include "engine/core/time.h"
 #include "game/anim/transform_animations.h"
 
@@ -24,11 +25,17 @@ engine::Color withAlpha(engine::Color c, float a) {
 
 }  // namespace
 
+void Timer::onStart() {
+    ENGINE_ASSERT(timer, "the fuel countdown needs its label (timer)");
+    ENGINE_ASSERT(finalMessage, "the fuel countdown needs its large number (finalMessage)");
+    ENGINE_ASSERT(fuelRanOut, "the fuel countdown needs the end of the run (fuelRanOut)");
+}
+
 void Timer::StartTheTimer() {
     inGmaeTimer = startTime;
     showFuel();
     stopAllRoutines();
-    if (auto* big = finalMessage.get()) big->color.a = 0.f;
+    finalMessage->color.a = 0.f;
     playedTimeShow = 0;
     startCountdown();
 }
@@ -38,8 +45,8 @@ void Timer::StopTheTimer() {
 }
 
 void Timer::showStartFuel() {
-    if (auto* label = timer.get()) label->setText("Fuel Timer: " + std::to_string(startTime));
-    if (auto* big = finalMessage.get()) big->color.a = 0.f;
+    timer->setText("Fuel Timer: " + std::to_string(startTime));
+    finalMessage->color.a = 0.f;
 }
 
 void Timer::timerCollected(int value) {
@@ -53,37 +60,37 @@ void Timer::startCountdown() {
 }
 
 void Timer::showFuel() {
-    if (auto* label = timer.get()) label->setText("Fuel Timer: " + std::to_string(inGmaeTimer));
+    timer->setText("Fuel Timer: " + std::to_string(inGmaeTimer));
 }
 
 engine::Routine Timer::_start() {
     if (inGmaeTimer == 0) {
-        if (auto* label = timer.get()) label->setText("Timer: Training");
+        timer->setText("Timer: Training");
         co_await engine::wait(1.f);
         co_return;
     }
     time().setTimeScale(1.f);
     for (;;) {
         if (inGmaeTimer <= 0) {
-            if (fuelRanOut) fuelRanOut();
+            fuelRanOut();
             co_return;
         }
         co_await engine::wait(1.f);
         --inGmaeTimer;
         ++playedTimeShow;
         if (inGmaeTimer > kFlashFrom) {
-            if (auto* big = finalMessage.get()) big->setText("");
+            finalMessage->setText("");
             showFuel();
             continue;
         }
         auto* tweens = TransformAnimations::ins;
-        if (auto* big = finalMessage.get(); big && tweens)
-            tweens->changeColor(*big, withAlpha(big->color, 0.f), kFlashOut, "ei", 0.f);
+        if (tweens)
+            tweens->changeColor(*finalMessage, withAlpha(finalMessage->color, 0.f), kFlashOut, "ei", 0.f);
         co_await engine::wait(kFlashOut);
-        if (auto* big = finalMessage.get()) {
-            big->setText(std::to_string(inGmaeTimer));
-            if (tweens) tweens->changeColor(*big, withAlpha(big->color, kFlashAlpha), kFlashIn, "eo", 0.f);
-        }
+        finalMessage->setText(std::to_string(inGmaeTimer));
+        if (tweens)
+            tweens->changeColor(*finalMessage, withAlpha(finalMessage->color, kFlashAlpha), kFlashIn, "eo",
+                                0.f);
         showFuel();
     }
 }

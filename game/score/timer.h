@@ -29,6 +29,8 @@ public:
     /// the end of the run when the countdown reaches 0 (`Manager.gameOver(true)`), bound by the scene
     std::function<void()> fuelRanOut;
 
+    void onStart() override;
+
     /// Resets and starts a run's countdown.
     void StartTheTimer();
     /// Adds fuel: pauses the countdown, runs the seconds up one a frame, then resumes.

@@ -1,5 +1,6 @@
 #include "game/world/road_blockes.h"
 
+#include "engine/core/assert.h"
 #include "engine/object/object.h"
 #include "engine/physics/rigid_body.h"
 
@@ -10,28 +11,30 @@ constexpr float kShotImpulse = 4.f;  /// newton seconds along the struck transfo
 
 }  // namespace
 
+void RoadBlockes::onCreate() {
+    ENGINE_ASSERT(shadow, "a road blocker needs its shadow (shadow)");
+    ENGINE_ASSERT(rgbd, "a road blocker needs its body (rgbd)");
+}
+
 void RoadBlockes::callTraining() {
     if (training && trainsys) trainsys();
 }
 
 void RoadBlockes::bulletHit(engine::Object& pos) {
     callTraining();
-    if (rgbd)
-        rgbd->addForceAtPosition(pos.forward() * kShotImpulse, pos.position(), engine::ForceMode::Impulse);
+    rgbd->addForceAtPosition(pos.forward() * kShotImpulse, pos.position(), engine::ForceMode::Impulse);
 }
 
 void RoadBlockes::hideShadow() {
     callTraining();
-    if (shadow) shadow->setActive(false);
+    shadow->setActive(false);
 }
 
 void RoadBlockes::_reset() {
-    if (shadow) shadow->setActive(true);
+    shadow->setActive(true);
     object().setLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
-    if (rgbd) {
-        rgbd->setVelocity(engine::Vec3(0.f));
-        rgbd->setAngularVelocity(engine::Vec3(0.f));
-    }
+    rgbd->setVelocity(engine::Vec3(0.f));
+    rgbd->setAngularVelocity(engine::Vec3(0.f));
 }
 
 bool RoadBlockes::onMessage(std::string_view name, const engine::MessageArg& arg) {

@@ -28,6 +28,8 @@ public:
     /// the scene
     std::function<void()> trainsys;
 
+    void onCreate() override;
+
     /// A shot struck `pos`: an impulse along its forward, at its position.
     void bulletHit(engine::Object& pos);
     /// A blast reached the blocker.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
@@ -20,9 +21,16 @@ constexpr float kOddCourseX = -7.2f;   /// units: half a brick over, a running b
 
 }  // namespace
 
+void WallMaker::onCreate() {
+    ENGINE_ASSERT(col, "the wall needs its standing collider (col)");
+    ENGINE_ASSERT(WallFall, "the wall needs its crumbling sound (WallFall)");
+    for (const auto& brick : Bricks) ENGINE_ASSERT(brick, "every brick of the wall needs its body (Bricks)");
+    for (const auto& c : BricksCol)
+        ENGINE_ASSERT(c, "every brick of the wall needs its collider (BricksCol)");
+}
+
 void WallMaker::ClearWallRuins() {
     for (const auto& brick : Bricks) {
-        if (!brick) continue;
         engine::Object& o = brick->object();
         o.setActive(false);
         brick->setVelocity(engine::Vec3(0.f));
@@ -31,29 +39,26 @@ void WallMaker::ClearWallRuins() {
         o.setRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
         brick->setKinematic(true);
     }
-    for (const auto& c : BricksCol)
-        if (c) c->setEnabled(false);
+    for (const auto& c : BricksCol) c->setEnabled(false);
 }
 
 void WallMaker::SetupThings() {
-    if (col) col->setEnabled(true);
+    col->setEnabled(true);
     int course = 0;
     int column = 0;
     float startX = kEvenCourseX;
     for (const auto& brick : Bricks) {
-        if (brick) {
-            engine::Object& o = brick->object();
-            o.setActive(false);
-            brick->setVelocity(engine::Vec3(0.f));
-            brick->setKinematic(true);
-            const engine::Vec3 p(startX + float(column) * kBrickPitch,
-                                 float(course) * kCourseHeight + kFirstCourseY, 0.f);
-            o.setLocalPosition(p);
-            char line[64];
-            std::snprintf(line, sizeof line, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
-            engine::log::debug(line);
-            o.setActive(true);
-        }
+        engine::Object& o = brick->object();
+        o.setActive(false);
+        brick->setVelocity(engine::Vec3(0.f));
+        brick->setKinematic(true);
+        const engine::Vec3 p(startX + float(column) * kBrickPitch,
+                             float(course) * kCourseHeight + kFirstCourseY, 0.f);
+        o.setLocalPosition(p);
+        char line[64];
+        std::snprintf(line, sizeof line, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+        engine::log::debug(line);
+        o.setActive(true);
         if (++column == kBricksPerCourse) {
             column = 0;
             ++course;
@@ -63,15 +68,11 @@ void WallMaker::SetupThings() {
 }
 
 void WallMaker::collapse(float pitch) {
-    for (const auto& c : BricksCol)
-        if (c) c->setEnabled(true);
-    if (WallFall) {
-        WallFall->pitch = pitch;
-        WallFall->play();
-    }
-    if (col) col->setEnabled(false);
-    for (const auto& brick : Bricks)
-        if (brick) brick->setKinematic(false);
+    for (const auto& c : BricksCol) c->setEnabled(true);
+    WallFall->pitch = pitch;
+    WallFall->play();
+    col->setEnabled(false);
+    for (const auto& brick : Bricks) brick->setKinematic(false);
 }
 
 void WallMaker::HitBajuka() {

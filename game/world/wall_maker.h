@@ -27,6 +27,8 @@ public:
     /// the standing wall's single collider
     engine::Ref<engine::Collider> col;
 
+    void onCreate() override;
+
     /// Lays every brick in its course, still and without a collider, and switches the wall's collider on.
     void SetupThings();
     /// Gathers the bricks of a fallen wall: hidden, at rest at the wall's origin, colliders off.

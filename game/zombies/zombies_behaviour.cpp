@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/assert.h"
 #include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/physics/colliders.h"
@@ -59,7 +60,13 @@ void ZombiesBehaviour::onCreate() {
     rgbd = self.getComponent<engine::RigidBody>();
     // a training zombie's behaviour is made anew, maybe while its corpse lies: the collider's pose is not
     // taken from it, but from its foot at the feet
-    if (auto* capsule = self.getComponent<engine::CapsuleCollider>()) bodyCollider_ = *capsule;
+    bodyCollider_ = self.getComponent<engine::CapsuleCollider>();
+    ENGINE_ASSERT(missedChecker, "a zombie needs its miss trigger (missedChecker)");
+    ENGINE_ASSERT(fire, "a zombie needs its burning effect (fire)");
+    ENGINE_ASSERT(rgbd && bodyCollider_, "a zombie needs its body and its capsule collider");
+    ENGINE_ASSERT(anim && s, "a zombie needs its animation and its impact sound");
+    ENGINE_ASSERT(shadow && colliderForBajuka,
+                  "a zombie needs its children \"DropShadow\" and \"Collider For bajuka\"");
     // a training zombie stands hidden until its step shows it, and starts then
     if (traning) startStuff();
 }
@@ -72,7 +79,8 @@ void ZombiesBehaviour::resetStuff() {
     health = kFullHealth;
     headShot = false;
     counted = false;
-    if (missedChecker) missedChecker->setActive(true);
+    missedChecker->setActive(true);
+    // the road's builder resets its zombies before they are first created, when the body is not found yet
     if (rgbd) rgbd->setKinematic(true);
     stopRoutine("_start");
     object().setLocalPosition(engine::Vec3(0.f));
@@ -80,20 +88,20 @@ void ZombiesBehaviour::resetStuff() {
 }
 
 engine::Routine ZombiesBehaviour::_start() {
-    if (fire) fire->setActive(false);
-    if (rgbd) rgbd->setConstraints(engine::RigidBodyConstraints::FreezeRotation);
-    if (shadow) shadow->setActive(true);
-    if (colliderForBajuka) colliderForBajuka->setActive(true);
+    fire->setActive(false);
+    rgbd->setConstraints(engine::RigidBodyConstraints::FreezeRotation);
+    shadow->setActive(true);
+    colliderForBajuka->setActive(true);
     enableHitZones(true);
     standBody();
-    if (rgbd) rgbd->setKinematic(false);
+    rgbd->setKinematic(false);
     object().setEulerAngles(kWalkFacing);
-    if (anim) anim->play("walk");
+    anim->play("walk");
     canWalk = true;
     // the test follows the move: the walk ends on the first frame after death, one step further on
     do {
         co_await engine::nextFrame();
-        if (!traning && rgbd) rgbd->movePosition(rgbd->position() + object().forward() * time().deltaTime());
+        if (!traning) rgbd->movePosition(rgbd->position() + object().forward() * time().deltaTime());
     } while (canWalk);
 }
 
@@ -101,7 +109,7 @@ void ZombiesBehaviour::ZombieHit(engine::Vec3 pos, PartRepresents part) {
     if (!canWalk) return;  // a bullet that lands after death is lost
     if (health == kFullHealth) countKill();
     bleed("_blood" + std::to_string(engine::random().range(1, 4)), pos);
-    if (missedChecker) missedChecker->setActive(false);
+    missedChecker->setActive(false);
     switch (part) {
         case PartRepresents::Torres:
             HandleBodyShot();
@@ -145,7 +153,7 @@ void ZombiesBehaviour::HandleLegShot() {
     }
     crossFade("hit" + std::to_string(engine::random().range(1, 3)));
     // the hit clip plays over the walk, which goes on; the default clip's length is the recovery time
-    const engine::AnimationClip* recovery = anim ? anim->clip() : nullptr;
+    const engine::AnimationClip* recovery = anim->clip();
     startRoutine("_playWalkAgain", _playWalkAgain(recovery ? recovery->length : 0.f));
 }
 
@@ -156,11 +164,11 @@ engine::Routine ZombiesBehaviour::_playWalkAgain(float t) {
 }
 
 void ZombiesBehaviour::playerDeadThings() {
-    if (missedChecker) missedChecker->setActive(false);
-    if (colliderForBajuka) colliderForBajuka->setActive(false);
+    missedChecker->setActive(false);
+    colliderForBajuka->setActive(false);
     // a corpse takes no more hits: shots pass through where it stood
     enableHitZones(false);
-    if (shadow) shadow->setActive(false);
+    shadow->setActive(false);
     canWalk = false;
     health = 0;
     if (traning) {
@@ -174,7 +182,7 @@ void ZombiesBehaviour::playerDeadThings() {
 
 void ZombiesBehaviour::lightUp() {
     if (health <= 0) return;
-    if (fire) fire->setActive(true);
+    fire->setActive(true);
     countKill();
     playerDeadThings();
     // a training zombie's behaviour (and so any routine of it) is gone at the end of this frame
@@ -195,29 +203,27 @@ void ZombiesBehaviour::onCollisionEnter(const engine::Collision& collision) {
     reportHit(Hit::By::Car, object(), this);
     if (!canWalk) return;
     bleed("_blood4", object().position() + engine::Vec3(0.f, kCarBloodHeight, 0.f));
-    if (s) s->play();
+    s->play();
     // thrown free of constraints, the body tumbles as a whole and lies where it lands: its capsule is not
     // laid out along the road as for a fall on the spot (it would sit inside the car and be pinned there)
     crossFade("fallToFace");
     countKill();
-    if (rgbd) {
-        rgbd->setConstraints(engine::RigidBodyConstraints::None);
-        rgbd->addForce(kCarImpulse, engine::ForceMode::Impulse);
-        const int spin = engine::random().range(kCarSpin[0], kCarSpin[1]);
-        rgbd->addTorque(engine::Vec3(0.f, float(spin), 0.f), engine::ForceMode::Impulse);
-    }
+    rgbd->setConstraints(engine::RigidBodyConstraints::None);
+    rgbd->addForce(kCarImpulse, engine::ForceMode::Impulse);
+    const int spin = engine::random().range(kCarSpin[0], kCarSpin[1]);
+    rgbd->addTorque(engine::Vec3(0.f, float(spin), 0.f), engine::ForceMode::Impulse);
     playerDeadThings();
 }
 
 void ZombiesBehaviour::fixedUpdate() {
-    if (canWalk || !rgbd) return;  // a walking zombie cannot turn
+    if (canWalk) return;  // a walking zombie cannot turn
     const engine::Vec3 w = rgbd->angularVelocity();
     const float rate = glm::length(w);
     if (rate > kMaxSpin) rgbd->setAngularVelocity(w * (kMaxSpin / rate));
 }
 
 void ZombiesBehaviour::hideShadow() {
-    if (shadow) shadow->setActive(false);
+    shadow->setActive(false);
 }
 
 bool ZombiesBehaviour::onMessage(std::string_view name, const engine::MessageArg&) {
@@ -244,7 +250,7 @@ void ZombiesBehaviour::bleed(std::string_view id, engine::Vec3 at) {
 }
 
 void ZombiesBehaviour::crossFade(std::string_view clip) {
-    if (anim) anim->crossFade(clip);
+    anim->crossFade(clip);
 }
 
 void ZombiesBehaviour::fall(std::string_view clip) {
@@ -254,18 +260,17 @@ void ZombiesBehaviour::fall(std::string_view clip) {
 }
 
 void ZombiesBehaviour::standBody() {
-    engine::CapsuleCollider* capsule = bodyCollider_.get();
-    if (!capsule || capsule->direction() == engine::CapsuleCollider::Direction::Y) return;
-    capsule->setDirection(engine::CapsuleCollider::Direction::Y);
-    capsule->setCenter({0.f, capsule->height() / 2.f, 0.f});
+    engine::CapsuleCollider& capsule = *bodyCollider_;
+    if (capsule.direction() == engine::CapsuleCollider::Direction::Y) return;
+    capsule.setDirection(engine::CapsuleCollider::Direction::Y);
+    capsule.setCenter({0.f, capsule.height() / 2.f, 0.f});
 }
 
 void ZombiesBehaviour::layBody(float side) {
-    engine::CapsuleCollider* capsule = bodyCollider_.get();
-    if (!capsule) return;
+    engine::CapsuleCollider& capsule = *bodyCollider_;
     // feet where they stood, the length along the road, resting on it
-    capsule->setDirection(engine::CapsuleCollider::Direction::Z);
-    capsule->setCenter({0.f, capsule->radius(), side * capsule->height() / 2.f});
+    capsule.setDirection(engine::CapsuleCollider::Direction::Z);
+    capsule.setCenter({0.f, capsule.radius(), side * capsule.height() / 2.f});
 }
 
 void ZombiesBehaviour::enableHitZones(bool enabled) {

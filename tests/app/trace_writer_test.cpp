@@ -6,6 +6,8 @@
 
 #include "app/game_hooks.h"
 #include "app/trace/trace_watcher.h"
+#include "content/zombie_model.h"
+#include "engine/core/random.h"
 #include "engine/object/world.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings_store.h"
@@ -123,9 +125,10 @@ TEST(TraceWatcher, ReportsScreensTimeScaleAndAStateLineEachGameSecond) {
 
 TEST(TraceWriter, TracesEachHitWithWhatStruckWhatItStruckItsZoneAndWhetherAZombieLivedAndEachCrash) {
     engine::World world;
-    engine::Object& zombie = world.createObject("Zombie");
-    zombie.setTag("Zombie");
-    auto& behaviour = zombie.addComponent<game::ZombiesBehaviour>();
+    engine::Random look(1);
+    engine::Object& zombie = content::makeZombie(world, nullptr, look);
+    zombie.setActive(true);
+    auto& behaviour = *zombie.getComponent<game::ZombiesBehaviour>();
     engine::Object& barrel = world.createObject("Barrel");
     barrel.setTag("Barrel");
     std::ostringstream out;

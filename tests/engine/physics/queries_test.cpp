@@ -7,6 +7,13 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace engine {
+namespace test {
+
+void PrintTo(Shape s, std::ostream* out) {
+    *out << name(s);
+}
+
+}  // namespace test
 namespace {
 
 using test::Shape;

@@ -24,9 +24,14 @@ struct RigidBodyTest : test::PhysicsTest {
 };
 
 struct ModeCase {
+    const char* name;
     ForceMode mode;
     float deltaV;  // after one step, for 10 units on 2 kg
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct ForceModeTest : RigidBodyTest, ::testing::WithParamInterface<ModeCase> {};
 
@@ -47,10 +52,11 @@ TEST_P(ForceModeTest, EachModeChangesVelocityByItsRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ModeCase{ForceMode::Force, 10 / 2.f * kStep},
-                                           ModeCase{ForceMode::Acceleration, 10 * kStep},
-                                           ModeCase{ForceMode::Impulse, 10 / 2.f},
-                                           ModeCase{ForceMode::VelocityChange, 10}));
+                         ::testing::Values(ModeCase{"Force", ForceMode::Force, 10 / 2.f * kStep},
+                                           ModeCase{"Acceleration", ForceMode::Acceleration, 10 * kStep},
+                                           ModeCase{"Impulse", ForceMode::Impulse, 10 / 2.f},
+                                           ModeCase{"VelocityChange", ForceMode::VelocityChange, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, ForcesInLocalAxesAndAtAPointTurnWithTheBody) {
     RigidBody& rb = ball();
@@ -65,10 +71,15 @@ TEST_F(RigidBodyTest, ForcesInLocalAxesAndAtAPointTurnWithTheBody) {
 }
 
 struct ExplosionCase {
+    const char* name;
     float distance;  // from the centre to the ball's surface
     float radius;
     float expectedV;  // speed gained from an impulse of 100 on 2 kg
 };
+
+void PrintTo(const ExplosionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct ExplosionTest : RigidBodyTest, ::testing::WithParamInterface<ExplosionCase> {};
 
@@ -82,9 +93,12 @@ TEST_P(ExplosionTest, PushesAwayFromTheCentreFallingLinearlyToTheRadius) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Falloff, ExplosionTest,
-                         ::testing::Values(ExplosionCase{0.f, 10.f, 50.f}, ExplosionCase{2.5f, 10.f, 37.5f},
-                                           ExplosionCase{9.f, 10.f, 5.f}, ExplosionCase{10.5f, 10.f, 0.f},
-                                           ExplosionCase{50.f, 0.f, 50.f}));
+                         ::testing::Values(ExplosionCase{"AtTheCentre", 0.f, 10.f, 50.f},
+                                           ExplosionCase{"AQuarterOut", 2.5f, 10.f, 37.5f},
+                                           ExplosionCase{"NearTheEdge", 9.f, 10.f, 5.f},
+                                           ExplosionCase{"BeyondTheRadius", 10.5f, 10.f, 0.f},
+                                           ExplosionCase{"NoRadiusNoFalloff", 50.f, 0.f, 50.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, ExplosionsLiftWithTheUpwardModifierAndSpreadAForceOverOneStep) {
     RigidBody& lifted = ball({5.5f, 0, 0});
@@ -103,10 +117,15 @@ TEST_F(RigidBodyTest, ExplosionsLiftWithTheUpwardModifierAndSpreadAForceOverOneS
 }
 
 struct ConstraintCase {
+    const char* name;
     RigidBodyConstraints constraints;
     Vec3 moves;  // 1 where the body may move, 0 where frozen
     Vec3 turns;
 };
+
+void PrintTo(const ConstraintCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct ConstraintTest : RigidBodyTest, ::testing::WithParamInterface<ConstraintCase> {};
 
@@ -127,11 +146,15 @@ TEST_P(ConstraintTest, FrozenAxesNeitherMoveNorTurn) {
 
 using C = RigidBodyConstraints;
 INSTANTIATE_TEST_SUITE_P(Axes, ConstraintTest,
-                         ::testing::Values(ConstraintCase{C::None, {1, 1, 1}, {1, 1, 1}},
-                                           ConstraintCase{C::FreezeRotation, {1, 1, 1}, {0, 0, 0}},
+                         ::testing::Values(ConstraintCase{"None", C::None, {1, 1, 1}, {1, 1, 1}},
                                            ConstraintCase{
-                                               C::FreezePositionY | C::FreezeRotationX, {1, 0, 1}, {0, 1, 1}},
-                                           ConstraintCase{C::FreezeAll, {0, 0, 0}, {0, 0, 0}}));
+                                               "FreezeRotation", C::FreezeRotation, {1, 1, 1}, {0, 0, 0}},
+                                           ConstraintCase{"FreezePositionYAndRotationX",
+                                                          C::FreezePositionY | C::FreezeRotationX,
+                                                          {1, 0, 1},
+                                                          {0, 1, 1}},
+                                           ConstraintCase{"FreezeAll", C::FreezeAll, {0, 0, 0}, {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidBodyTest, AKinematicBodyPlacedByCodeTeleportsButMovedByMovePositionPushes) {
     Object& wall = make("Wall", {0, 0, 0});

@@ -41,6 +41,16 @@ struct CrashCase {
     double dt;
 };
 
+/// "At5Every33ms": hundredths of a second after the label turns 10, milliseconds a frame
+std::string caseName(const CrashCase& c) {
+    return "At" + std::to_string(std::lround(c.after * 100)) + "Every" +
+           std::to_string(std::lround(1000 * c.dt)) + "ms";
+}
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
 class CrashNearTheEnd : public RunEndTest, public ::testing::WithParamInterface<CrashCase> {
 protected:
     void step(double seconds) {
@@ -87,10 +97,7 @@ std::vector<CrashCase> crashCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(SecondsAfterTen, CrashNearTheEnd, ::testing::ValuesIn(crashCases()),
-                         [](const auto& info) {
-                             return "At" + std::to_string(std::lround(info.param.after * 100)) + "Every" +
-                                    std::to_string(std::lround(1000 * info.param.dt)) + "ms";
-                         });
+                         [](const auto& info) { return caseName(info.param); });
 
 TEST_F(RunEndTest, TheNextRunStartsWithAFullTankAndNoPlayTime) {
     scene.timer().startTime = 8;

@@ -45,6 +45,10 @@ protected:
         training->panel = *panel;
         training->textMessage = text;
         training->messages = std::move(texts);
+        engine::Object& ground = world.createObject("TrainingGround");
+        ground.setActive(false);
+        training->ground = ground;
+        training->carSpot = world.createObject("CarSpot", &ground);
         for (int i = 0; i < elementCount; ++i) {
             engine::Object& e = world.createObject("Element" + std::to_string(i));
             e.setActive(false);

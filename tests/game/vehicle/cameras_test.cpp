@@ -149,20 +149,14 @@ class WallEffectTest : public VehicleWorld {
 protected:
     void SetUp() override {
         // The effect's flashes go to the screen flow's full-screen image.
-        engine::Object& flow = world.createObject("ScreenFlow");
-        flow.setActive(false);
-        scenes = &flow.addComponent<game::Scenes>();
-        engine::Object& fade = world.createObject("Fade");
-        blackOut = &fade.addComponent<engine::Image>();
-        blackOut->color = engine::Color(0, 0, 0, 0);
-        scenes->imageBlackOutStart = *blackOut;
-        game::Scenes::ins = scenes;
-        buildAndStartRun();
+        build(/*withFlow=*/true);
+        car->intialSetup();
+        scenes = refs.scenes.get();
+        blackOut = scenes->imageBlackOutStart.get();
         turn = car->Cam360.get();
         pivot = &turn->object();
         cam = turn->Cam.get();
     }
-    void TearDown() override { game::Scenes::ins = nullptr; }
 
     /// Runs whole frames until `seconds` of real time have passed since the start of the test's clock.
     void runUntil(double seconds) {

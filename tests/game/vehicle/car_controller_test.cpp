@@ -100,6 +100,7 @@ TEST_F(CarControllerTest, TurnFollowsTheCurveOverAThirdOfASecond) {
 }
 
 struct TiltCase {
+    const char* name;
     float tilt;  // g
     float sensitivity;
     float offset;
@@ -107,6 +108,10 @@ struct TiltCase {
     float brightness;
     float yaw;  // degrees, after a frame: the easing factor 100 x frame time clamps to 1
 };
+
+void PrintTo(const TiltCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CarTiltTest : public CarControllerTest, public testing::WithParamInterface<TiltCase> {};
 
@@ -127,11 +132,14 @@ TEST_P(CarTiltTest, TiltSetsOffsetFlaresAndYawOnPhones) {
 
 INSTANTIATE_TEST_SUITE_P(
     DeadZoneAndScale, CarTiltTest,
-    testing::Values(TiltCase{0.f, 1.f, 0.f, false, 0.f, 0.f},
-                    TiltCase{0.1f, 1.f, 0.f, false, 0.f, 0.f},  // the edge is still level
-                    TiltCase{-0.1f, 1.f, 0.f, false, 0.f, 0.f}, TiltCase{0.2f, 1.f, 5.f, true, 1.f, 3.f},
-                    TiltCase{-0.4f, 1.f, -10.f, true, 2.f, -6.f},
-                    TiltCase{0.2f, 0.5f, 2.5f, true, 1.f, 3.f}));
+    testing::Values(TiltCase{"Level", 0.f, 1.f, 0.f, false, 0.f, 0.f},
+                    TiltCase{"EdgeOfTheDeadZone", 0.1f, 1.f, 0.f, false, 0.f,
+                             0.f},  // the edge is still level
+                    TiltCase{"EdgeOfTheDeadZoneOtherWay", -0.1f, 1.f, 0.f, false, 0.f, 0.f},
+                    TiltCase{"PastTheDeadZone", 0.2f, 1.f, 5.f, true, 1.f, 3.f},
+                    TiltCase{"TwiceAsFarOtherWay", -0.4f, 1.f, -10.f, true, 2.f, -6.f},
+                    TiltCase{"PastTheDeadZoneAtHalfSensitivity", 0.2f, 0.5f, 2.5f, true, 1.f, 3.f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarControllerTest, TiltIsIgnoredOnTheDesktop) {
     buildAndStartRun();

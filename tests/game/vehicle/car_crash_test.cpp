@@ -54,12 +54,17 @@ protected:
     /// `bricks` still bricks without colliders that fall once the wall is knocked down.
     Receiver& brickWall(float ahead, int bricks = 0) {
         engine::Object& o = world.createObject("Wall");
+        o.setActive(false);  // wired before it is first active, as on its road piece
         o.setTag("Bricks");
         o.setPosition(car->object().position() + Vec3(0.f, 0.8f, ahead));
         auto& maker = o.addComponent<game::WallMaker>();
         auto& col = o.addComponent<engine::BoxCollider>(Vec3(3.f, 1.6f, 0.8f));
         col.setTrigger(true);
         maker.col = col;
+        auto& crumble = o.addComponent<engine::AudioSource>();
+        crumble.clip = std::make_shared<engine::AudioClip>(
+            engine::AudioClip{"crumble", 44100, std::vector<float>(4410)});
+        maker.WallFall = crumble;
         for (int i = 0; i < bricks; ++i) {
             engine::Object& brick = world.createObject("Brick", &o);
             brick.setTag("Bricks");
@@ -70,6 +75,7 @@ protected:
             maker.Bricks.emplace_back(body);
             maker.BricksCol.emplace_back(c);
         }
+        o.setActive(true);
         maker.SetupThings();
         return o.addComponent<Receiver>();
     }
@@ -82,7 +88,7 @@ protected:
 };
 
 TEST_F(CarCrashTest, BlockerEndsTheRunAndThrowsTheCrashCamera) {
-    build(/*withManager=*/true);
+    build(/*withFlow=*/true);
     car->intialSetup();
     obstacle("Blocker", 6.f);
     const engine::Object& view = *rig->currentActive;
@@ -218,7 +224,7 @@ TEST_F(CarCrashTest, BricksDuringTheGunsEffectOnlyKnockTheWallDown) {
 
 // A new run after a crash, begun by the manager as in the game.
 TEST_F(CarCrashTest, NewRunAfterACrashPutsEverythingBack) {
-    build(/*withManager=*/true);
+    build(/*withFlow=*/true);
     game::Manager& manager = *refs.manager;
     manager.StartGame();
     steps(150);  // the set-up comes 2.4 s after the start

@@ -186,6 +186,10 @@ struct MeetingCase {
     int gear;
 };
 
+void PrintTo(const MeetingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CarMeetingTest : public ::testing::TestWithParam<MeetingCase> {};
 
 TEST_P(CarMeetingTest, MetOnceAndNoDeeperThanAtSixtyFramesASecond) {

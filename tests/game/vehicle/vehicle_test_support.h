@@ -30,14 +30,11 @@ protected:
         engine::settings().deleteAll();
     }
 
-    /// Builds the scene; a test may store settings or pick the platform first. With a manager (and
-    /// nothing else of the run flow) the run begins and ends as in the game.
-    void build(bool withManager = false) {
-        if (withManager) {
-            engine::Object& flow = world.createObject("Manager");
-            refs.manager = flow.addComponent<game::Manager>();
-        }
+    /// Builds the scene; a test may store settings or pick the platform first. With the run flow (its
+    /// manager, screens and countdown, as the game builds them) the run begins and ends as in the game.
+    void build(bool withFlow = false) {
         content::buildCore(world, refs);
+        if (withFlow) content::buildFlow(world, refs);
         content::buildVehicle(world, refs);
         car = refs.car.get();
         speed = refs.speed.get();

@@ -40,7 +40,7 @@ protected:
         logSink = engine::log::addSink(
             [this](engine::log::Level, std::string_view text) { logs.emplace_back(text); });
 
-        world.createObject("Tweens").addComponent<TransformAnimations>();
+        auto& tweens = world.createObject("Tweens").addComponent<TransformAnimations>();
         engine::Object& asphalt = world.createObject("Asphalt");
         asphalt.setTag("Road");
         asphalt.addComponent<engine::BoxCollider>(engine::Vec3(200.f, 1.f, 400.f),
@@ -51,9 +51,14 @@ protected:
         engine::Object& message = world.createObject("Message", &canvas);
         message.setActive(false);
         auto& ui = canvas.addComponent<UiStuff>();
+        ui.trans = tweens;
         ui.txtSample = message.addComponent<engine::TextLabel>();
         refs.ui = ui;
-        refs.timer = world.createObject("Timer").addComponent<Timer>();
+        auto& timer = world.createObject("Timer").addComponent<Timer>();
+        timer.timer = world.createObject("FuelLabel", &canvas).addComponent<engine::TextLabel>();
+        timer.finalMessage = world.createObject("LastSeconds", &canvas).addComponent<engine::TextLabel>();
+        timer.fuelRanOut = [] {};  // no run to end here
+        refs.timer = timer;
         refs.shooter = world.createObject("Gun").addComponent<Shootter>();
 
         engine::Object& rigObject = world.createObject("Rig");

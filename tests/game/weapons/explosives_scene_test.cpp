@@ -199,9 +199,14 @@ struct CrashCase {
     bool hitches = false;
 };
 
-std::string crashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
-    return std::string(info.param.id + 1) + "_at_" + std::to_string(int(1.0 / info.param.dt + 0.5)) + "Hz" +
-           (info.param.hitches ? "_with_hitches" : "");
+/// "barrel_at_60Hz_with_hitches"
+std::string caseName(const CrashCase& c) {
+    return std::string(c.id + 1) + "_at_" + std::to_string(int(1.0 / c.dt + 0.5)) + "Hz" +
+           (c.hitches ? "_with_hitches" : "");
+}
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << caseName(c);
 }
 
 /// The car driving itself into a barrel of the pool, laid on the road ahead of it, at a frame rate.
@@ -289,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, BarrelCrashTest,
                                            CrashCase{"_fuel", 1.0 / 60}, CrashCase{"_fuel", 1.0 / 144},
                                            CrashCase{"_barrel", 1.0 / 60, true},
                                            CrashCase{"_fuel", 1.0 / 60, true}),
-                         crashCaseName);
+                         [](const auto& info) { return caseName(info.param); });
 
 }  // namespace
 }  // namespace game::explosives_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collision.h"
 #include "engine/render/particle_effect.h"
 #include "explosives_fixture.h"
@@ -30,6 +31,7 @@ protected:
     /// A standing wall of two courses across the road at z, as the road builds it.
     WallMaker& wall(float z) {
         engine::Object& w = world.createObject("Wall");
+        w.setActive(false);  // wired before it is first active, as on its road piece
         w.setTag("Bricks");
         w.setPosition({0.f, 0.f, z});
         auto& maker = w.addComponent<WallMaker>();
@@ -37,6 +39,10 @@ protected:
             w.addComponent<engine::BoxCollider>(engine::Vec3(18.f, 1.2f, 1.f), engine::Vec3(0.f, 0.6f, 0.f));
         col.setTrigger(true);
         maker.col = col;
+        auto& crumble = w.addComponent<engine::AudioSource>();
+        crumble.clip = std::make_shared<engine::AudioClip>(
+            engine::AudioClip{"crumble", 44100, std::vector<float>(4410)});
+        maker.WallFall = crumble;
         for (int i = 0; i < 22; ++i) {
             engine::Object& brick = world.createObject("Brick", &w);
             brick.setTag("Bricks");
@@ -48,6 +54,7 @@ protected:
             maker.Bricks.emplace_back(b);
             maker.BricksCol.emplace_back(c);
         }
+        w.setActive(true);
         maker.SetupThings();
         return maker;
     }

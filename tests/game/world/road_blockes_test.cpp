@@ -15,7 +15,9 @@ constexpr double kStep = 0.02;
 class RoadBlockesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // wired before it is first active, as the pool's sample is
         engine::Object& o = world.createObject("RoadBlocker");
+        o.setActive(false);
         o.setTag("Blocker");
         engine::Object& shadow = world.createObject("Shadow", &o);
         body = &o.addComponent<engine::RigidBody>();
@@ -25,6 +27,7 @@ protected:
         blocker = &o.addComponent<RoadBlockes>();
         blocker->shadow = shadow;
         blocker->rgbd = *body;
+        o.setActive(true);
         world.step(kStep);
     }
 

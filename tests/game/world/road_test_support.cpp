@@ -1,5 +1,6 @@
 #include "tests/game/world/road_test_support.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigid_body.h"
@@ -72,6 +73,10 @@ TestRoad buildTestRoad(engine::World& world, const RoadOptions& options) {
             auto& col = w.addComponent<engine::BoxCollider>(engine::Vec3(18.f, 4.f, 1.f));
             col.setTrigger(true);
             maker.col = col;
+            auto& crumble = w.addComponent<engine::AudioSource>();
+            crumble.clip = std::make_shared<engine::AudioClip>(
+                engine::AudioClip{"crumble", 44100, std::vector<float>(4410)});
+            maker.WallFall = crumble;
             for (int b = 0; b < options.bricks; ++b) {
                 engine::Object& brick = world.createObject("Brick", &w);
                 brick.setTag("Bricks");

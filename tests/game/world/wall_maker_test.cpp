@@ -19,7 +19,9 @@ namespace {
 class WallMakerTest : public ::testing::Test {
 protected:
     WallMaker& build(int bricks) {
+        // wired before it is first active, as on its road piece
         engine::Object& w = world.createObject("Wall");
+        w.setActive(false);
         w.setTag("Bricks");
         w.setPosition({0.f, 0.f, 60.f});
         auto& maker = w.addComponent<WallMaker>();
@@ -40,6 +42,7 @@ protected:
             maker.Bricks.emplace_back(body);
             maker.BricksCol.emplace_back(c);
         }
+        w.setActive(true);
         return maker;
     }
     static void expectStanding(const WallMaker& wall) {

@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animation.h"
 #include "engine/ui/widgets.h"
+#include "game/anim/transform_animations.h"
 #include "game/hud/flow_events.h"
 #include "game/hud/ui_stuff.h"
 #include "game/pool/pool.h"
@@ -47,6 +48,7 @@ protected:
         engine::Object& message = world.createObject("Message", &canvas);
         message.setActive(false);
         auto& ui = canvas.addComponent<UiStuff>();
+        ui.trans = world.createObject("Tweens").addComponent<TransformAnimations>();
         ui.txtSample = message.addComponent<engine::TextLabel>();
 
         engine::Object& poolRoot = world.createObject("ObjectPool");

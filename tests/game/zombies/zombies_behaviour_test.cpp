@@ -10,7 +10,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
+#include "game/flow/manager.h"
 #include "game/flow/training_system.h"
+#include "game/flow/ui_typewriter.h"
 #include "tests/game/zombies/zombie_fixture.h"
 
 namespace game::test {
@@ -250,7 +252,23 @@ TEST_F(ZombieTest, AResetZombieStandsWaitingAndCountsAgain) {
 TEST_F(ZombieTest, ATrainingZombieStartsWhenItsStepShowsItWalksOnTheSpotAndMovesTheTrainingOn) {
     engine::Object& holder = world.createObject("Training");
     holder.setActive(false);
+    engine::Object& panel = world.createObject("Panel", &holder);
+    engine::Object& text = world.createObject("Message", &panel);
+    auto& typewriter = holder.addComponent<UI_Typewriter>();
+    typewriter.textBox = text.addComponent<engine::TextLabel>();
+    engine::Object& ground = world.createObject("TrainingGround");
+    ground.setActive(false);
+    // the hand-over to a run comes 3 s after the last step, past the end of this test: the run's manager
+    // is only referred to, and never starts here
+    engine::Object& flow = world.createObject("RunFlow");
+    flow.setActive(false);
     auto& training = holder.addComponent<TrainingSystem>();
+    training.typewriter = typewriter;
+    training.panel = panel;
+    training.textMessage = text;
+    training.scene = flow.addComponent<Manager>();
+    training.ground = ground;
+    training.carSpot = world.createObject("CarSpot", &ground);
     engine::Object& o = content::makeZombie(world, piece, rng, {.training = true, .trainsys = training});
     o.setLocalPosition({1.f, 0.f, 30.f});
     training.elements.emplace_back(o);
