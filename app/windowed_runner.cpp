@@ -105,7 +105,6 @@ int runWindowed(const Options& options) {
     config.window.height = options.height;
     config.window.fullscreen = options.fullscreen;
     config.window.vsync = options.vsync;
-    config.pointerPath = false;  // the runner's own pointer path runs after scripted input
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
