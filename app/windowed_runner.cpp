@@ -108,6 +108,7 @@ int runWindowed(const Options& options) {
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
+    config.soundWhileOpening = !traceFile.is_open();  // a trace keeps the log lines in one order
     config.fontCacheDir = engine::defaultCacheDir();
     engine::sdl::SdlFrontend frontend;
     GameSession session;
@@ -179,10 +180,13 @@ int runWindowed(const Options& options) {
     BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
     const engine::sdl::OpenTimes& times = frontend.openTimes();
     meter.startupPart("window", times.window);
+    meter.startupPart("video", times.windowParts.video);
+    meter.startupPart("window and GL library", times.windowParts.window);
+    meter.startupPart("GL context", times.windowParts.context);
     meter.startupPart(times.fontsCached ? "font atlas read (meanwhile)" : "font atlas baked (meanwhile)",
                       times.fonts);
     meter.startupPart("renderer", times.renderer);
-    meter.startupPart("sound", times.sound);
+    meter.startupPart(times.soundMeanwhile ? "sound (meanwhile)" : "sound", times.sound);
     meter.startupPart(trace ? "scene built" : "scene built (meanwhile)", sceneMs);
     meter.startupPart("all of them", bothMs);
 

@@ -13,6 +13,9 @@ namespace engine::sdl {
 struct FrontendConfig {
     WindowConfig window;
     bool sound = true;
+    /// The sound device opens on a thread of its own while the window opens; off where log lines must
+    /// keep one order (a trace).
+    bool soundWhileOpening = true;
     bool keepScreenAwake = true;  // no screen saver while the game runs
     std::string screenshotPath;   // written once, at `screenshotAt` seconds of unscaled time
     double screenshotAt = 0.0;
@@ -28,11 +31,13 @@ struct FrontendConfig {
 
 /// Milliseconds each part of opening took; the font atlas is made while the window opens.
 struct OpenTimes {
-    double window = 0.0;
+    double window = 0.0;  // all of SdlWindow::open, split in windowParts
+    WindowOpenTimes windowParts;
     double fonts = 0.0;
     bool fontsCached = false;
     double renderer = 0.0;  // programs, meshes, textures
     double sound = 0.0;
+    bool soundMeanwhile = false;  // opened while the window opened
 };
 
 }  // namespace engine::sdl
