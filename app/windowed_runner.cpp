@@ -108,7 +108,6 @@ int runWindowed(const Options& options) {
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
-    config.soundWhileOpening = !traceFile.is_open();  // a trace keeps the log lines in one order
     config.fontCacheDir = engine::defaultCacheDir();
     engine::sdl::SdlFrontend frontend;
     GameSession session;
@@ -186,7 +185,7 @@ int runWindowed(const Options& options) {
     meter.startupPart(times.fontsCached ? "font atlas read (meanwhile)" : "font atlas baked (meanwhile)",
                       times.fonts);
     meter.startupPart("renderer", times.renderer);
-    meter.startupPart(times.soundMeanwhile ? "sound (meanwhile)" : "sound", times.sound);
+    meter.startupPart("sound", times.sound);
     meter.startupPart(trace ? "scene built" : "scene built (meanwhile)", sceneMs);
     meter.startupPart("all of them", bothMs);
 

@@ -13,9 +13,6 @@ namespace engine::sdl {
 struct FrontendConfig {
     WindowConfig window;
     bool sound = true;
-    /// The sound device opens on a thread of its own while the window opens; off where log lines must
-    /// keep one order (a trace).
-    bool soundWhileOpening = true;
     bool keepScreenAwake = true;  // no screen saver while the game runs
     std::string screenshotPath;   // written once, at `screenshotAt` seconds of unscaled time
     double screenshotAt = 0.0;
@@ -37,7 +34,6 @@ struct OpenTimes {
     bool fontsCached = false;
     double renderer = 0.0;  // programs, meshes, textures
     double sound = 0.0;
-    bool soundMeanwhile = false;  // opened while the window opened
 };
 
 }  // namespace engine::sdl

@@ -1,7 +1,6 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 
 #include <chrono>
-#include <optional>
 #include <thread>
 
 #include <SDL.h>
@@ -35,11 +34,6 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     // the font atlas needs no GL: made (or read from its cache) while the window opens
     renderer_.setFontCacheDir(config.fontCacheDir);
     const auto start = Clock::now();
-    const auto openSound = [this, &ms, sound = config.sound] {
-        const auto soundStart = Clock::now();
-        audio_.open(sound);
-        openTimes_.sound = ms(soundStart);
-    };
 #ifdef __EMSCRIPTEN__
     renderer_.prepareFonts();  // no threads in the browser build
     openTimes_.fonts = ms(start);
@@ -48,29 +42,26 @@ bool SdlFrontend::open(const FrontendConfig& config) {
         renderer_.prepareFonts();
         openTimes_.fonts = ms(start);
     });
-    // Until it is joined only that thread touches the sound output.
-    std::optional<std::thread> sound;
-    if (config.soundWhileOpening) sound.emplace(openSound);
-    openTimes_.soundMeanwhile = sound.has_value();
 #endif
     const bool opened = window_.open(config.window);
     openTimes_.window = ms(start);
     openTimes_.windowParts = window_.openTimes();
 #ifndef __EMSCRIPTEN__
     fonts.join();
-    if (sound) sound->join();
 #endif
     openTimes_.fontsCached = renderer_.fonts().fromCache();
+    if (!opened) return false;
     const auto rendererStart = Clock::now();
-    if (!opened || !renderer_.init()) {
-        audio_.close();
+    if (!renderer_.init()) {
         window_.close();
         return false;
     }
     openTimes_.renderer = ms(rendererStart);
     SdlWindow::setScreensaverAllowed(!config.keepScreenAwake);
     pump_.open();
-    if (!openTimes_.soundMeanwhile) openSound();
+    const auto soundStart = Clock::now();
+    audio_.open(config.sound);
+    openTimes_.sound = ms(soundStart);
     if (!config.screenshotPath.empty()) requestScreenshot(config.screenshotPath, config.screenshotAt);
     scale_.reset(config.renderScale, config.renderScaleTuning, renderer_);
     pad_.reset(config.pad, config.padHoldControl);

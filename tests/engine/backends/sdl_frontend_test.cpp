@@ -108,19 +108,5 @@ TEST(SdlFrontendScaleTest, AFixedRenderScaleHoldsWhateverTheFrameRate) {
     front.detach(world);
 }
 
-TEST(SdlFrontendSoundTest, TheSoundDeviceOpensBesideTheWindowOrAfterIt) {
-    for (const bool meanwhile : {true, false}) {
-        FrontendConfig config = test::offscreenConfig();  // OpenAL Soft's null device
-        config.sound = true;
-        config.soundWhileOpening = meanwhile;
-        SdlFrontend front;
-        if (!front.open(config)) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-        EXPECT_EQ(front.openTimes().soundMeanwhile, meanwhile);
-        EXPECT_TRUE(front.audio().audible()) << meanwhile;
-        front.close();
-        EXPECT_FALSE(front.audio().audible()) << meanwhile;
-    }
-}
-
 }  // namespace
 }  // namespace engine::sdl
