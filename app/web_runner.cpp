@@ -106,8 +106,7 @@ private:
         engine::sdl::FrontendConfig config;
         config.window.width = options_.width;
         config.window.height = options_.height;
-        config.window.resizable = true;  // the canvas follows the page
-        config.pointerPath = false;
+        config.window.resizable = true;   // the canvas follows the page
         config.pauseOnFocusLoss = false;  // the page's visibility pauses instead
         config.padHoldControl = kPadHoldControl;
         if (!frontend_.open(config)) {

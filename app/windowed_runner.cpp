@@ -105,7 +105,6 @@ int runWindowed(const Options& options) {
     config.window.height = options.height;
     config.window.fullscreen = options.fullscreen;
     config.window.vsync = options.vsync;
-    config.pointerPath = false;  // the runner's own pointer path runs after scripted input
     config.pauseOnFocusLoss = options.pauseOnFocusLoss && !driven(options) &&
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
@@ -180,6 +179,9 @@ int runWindowed(const Options& options) {
     BenchMeter meter(planned ? std::max<uint64_t>(1, planned / 2) : kEndlessWarmupFrames);
     const engine::sdl::OpenTimes& times = frontend.openTimes();
     meter.startupPart("window", times.window);
+    meter.startupPart("video", times.windowParts.video);
+    meter.startupPart("window and GL library", times.windowParts.window);
+    meter.startupPart("GL context", times.windowParts.context);
     meter.startupPart(times.fontsCached ? "font atlas read (meanwhile)" : "font atlas baked (meanwhile)",
                       times.fonts);
     meter.startupPart("renderer", times.renderer);

@@ -59,7 +59,7 @@ private:
     int mostDrawCalls_ = 0;
     uint64_t scaledFrames_ = 0;  // drawn below full resolution
     float lowestScale_ = 1.0f;
-    std::array<std::pair<const char*, double>, 8> startup_{};
+    std::array<std::pair<const char*, double>, 12> startup_{};
     size_t startupParts_ = 0;
     const engine::FrameProfile* profile_ = nullptr;
 };

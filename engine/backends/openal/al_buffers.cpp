@@ -12,8 +12,8 @@ namespace engine::openal {
 void toPcm16(const std::vector<float>& samples, std::vector<int16_t>& out) {
     out.resize(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
-        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-        out[i] = int16_t(std::lround(s * 32767.0f));
+        const float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.f, 1.f) : 0.f;
+        out[i] = int16_t(std::lround(s * 32767.f));
     }
 }
 

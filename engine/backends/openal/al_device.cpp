@@ -67,7 +67,7 @@ void AlDevice::configure(float masterGain, const Vec3& position, const Vec3& for
     // Sources set their own near and far distances; past the far one the gain holds.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     // Velocities are not fed, and a pitch that slides with the camera's swings would only blur the mix.
-    alDopplerFactor(0.0f);
+    alDopplerFactor(0.f);
     const Vec3 p = toAl(position), f = toAl(forward), u = toAl(up);
     const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
     alListener3f(AL_POSITION, p.x, p.y, p.z);

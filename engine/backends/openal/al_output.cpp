@@ -29,7 +29,7 @@ SourcePlacement checked(const SourcePlacement& p, const SourcePlacement& previou
     SourcePlacement c;
     bad = !std::isfinite(p.blend) || !finite(p.position) || !(p.minDistance >= kShortest) ||
           !std::isfinite(p.minDistance) || !(p.maxDistance >= p.minDistance) || !std::isfinite(p.maxDistance);
-    c.blend = std::clamp(finiteOr(p.blend, 0.0f), 0.0f, 1.0f);
+    c.blend = std::clamp(finiteOr(p.blend, 0.f), 0.f, 1.f);
     c.position = finite(p.position) ? p.position : previous.position;
     c.minDistance =
         p.minDistance >= kShortest && std::isfinite(p.minDistance) ? p.minDistance : c.minDistance;
@@ -39,10 +39,10 @@ SourcePlacement checked(const SourcePlacement& p, const SourcePlacement& previou
 }
 
 bool needsFlat(float blend) {
-    return blend < 1.0f;
+    return blend < 1.f;
 }
 bool needsSpatial(float blend) {
-    return blend > 0.0f;
+    return blend > 0.f;
 }
 
 }  // namespace
@@ -50,8 +50,8 @@ bool needsSpatial(float blend) {
 struct AlOutput::Impl {
     struct Source {
         std::shared_ptr<const AudioClip> clip;
-        float volume = 1.0f;
-        float pitch = 1.0f;
+        float volume = 1.f;
+        float pitch = 1.f;
         bool loop = false;
         SourcePlacement place;
         bool used = false;
@@ -62,7 +62,7 @@ struct AlOutput::Impl {
         SourceId owner = 0;
         bool main = false;
         std::shared_ptr<const AudioClip> clip;
-        float volumeScale = 1.0f;
+        float volumeScale = 1.f;
         double position = 0.0;  // seconds into the clip, kept in step with the device
         ALuint flat = 0;        // the listener-relative rendering; 0 when not sounding
         ALuint spatial = 0;     // the world-placed one
@@ -74,9 +74,9 @@ struct AlOutput::Impl {
     AlDevice device;
     std::string deviceName;
     bool lost = false;  // had a device, lost it, trying to get it back
-    float retryTimer = 0.0f;
+    float retryTimer = 0.f;
     bool simulatedLoss = false;
-    float outage = 0.0f;  // seconds a simulated loss still keeps the device away
+    float outage = 0.f;  // seconds a simulated loss still keeps the device away
     int reopens = 0;
 
     AlBuffers buffers;
@@ -85,7 +85,7 @@ struct AlOutput::Impl {
     std::vector<uint32_t> freeSources;
     std::vector<uint32_t> dirtySources;
     std::vector<Voice> voices;
-    float master = 1.0f;
+    float master = 1.f;
     ListenerPose listener;
     bool warnedListener = false;
 
@@ -111,7 +111,7 @@ struct AlOutput::Impl {
     }
 
     float gainOf(const Voice& v, const Source& s) const {
-        return std::clamp(s.volume * v.volumeScale, 0.0f, 2.0f);
+        return std::clamp(s.volume * v.volumeScale, 0.f, 2.f);
     }
     float pitchOf(const Source& s) const { return std::clamp(s.pitch, tuning.minPitch, tuning.maxPitch); }
     bool loops(const Voice& v, const Source* s) const { return v.main && s && s->loop; }
@@ -158,7 +158,7 @@ struct AlOutput::Impl {
         const float gain = gainOf(v, s), pitch = pitchOf(s), blend = s.place.blend;
         const ALint looping = loops(v, &s) ? AL_TRUE : AL_FALSE;
         if (v.flat) {
-            alSourcef(v.flat, AL_GAIN, gain * (1.0f - blend));
+            alSourcef(v.flat, AL_GAIN, gain * (1.f - blend));
             alSourcef(v.flat, AL_PITCH, pitch);
             alSourcei(v.flat, AL_LOOPING, looping);
         }
@@ -170,7 +170,7 @@ struct AlOutput::Impl {
             alSource3f(v.spatial, AL_POSITION, p.x, p.y, p.z);
             alSourcef(v.spatial, AL_REFERENCE_DISTANCE, s.place.minDistance);
             alSourcef(v.spatial, AL_MAX_DISTANCE, s.place.maxDistance);
-            alSourcef(v.spatial, AL_ROLLOFF_FACTOR, std::max(finiteOr(tuning.rolloff, 1.0f), 0.0f));
+            alSourcef(v.spatial, AL_ROLLOFF_FACTOR, std::max(finiteOr(tuning.rolloff, 1.f), 0.f));
         }
     }
 
@@ -191,8 +191,8 @@ struct AlOutput::Impl {
             if (!part) continue;
             const bool flat = part == v.flat;
             alSourcei(part, AL_SOURCE_RELATIVE, flat ? AL_TRUE : AL_FALSE);
-            if (flat) alSource3f(part, AL_POSITION, 0.0f, 0.0f, 0.0f);
-            if (flat) alSourcef(part, AL_ROLLOFF_FACTOR, 0.0f);
+            if (flat) alSource3f(part, AL_POSITION, 0.f, 0.f, 0.f);
+            if (flat) alSourcef(part, AL_ROLLOFF_FACTOR, 0.f);
             alSourcei(part, AL_BUFFER, ALint(buffer));
             if (v.position > 0.0) alSourcef(part, AL_SEC_OFFSET, float(v.position));
             parts[n++] = part;
@@ -218,7 +218,7 @@ struct AlOutput::Impl {
         v.owner = owner;
         v.main = main;
         v.clip = std::move(clip);
-        v.volumeScale = std::max(finiteOr(scale, 1.0f), 0.0f);
+        v.volumeScale = std::max(finiteOr(scale, 1.f), 0.f);
         startAl(v);
     }
 
@@ -261,8 +261,8 @@ struct AlOutput::Impl {
     void tryReconnect(float dt) {
         retryTimer += dt;
         if (retryTimer < tuning.reconnectInterval) return;
-        retryTimer = 0.0f;
-        if (outage > 0.0f) return;
+        retryTimer = 0.f;
+        if (outage > 0.f) return;
         if (!(device.live() ? device.reopen(deviceName) : device.open(deviceName, true))) return;
         lost = false;
         ++reopens;
@@ -297,7 +297,7 @@ void AlOutput::close() {
     d.voices.clear();
     d.lost = false;
     d.simulatedLoss = false;
-    d.outage = 0.0f;
+    d.outage = 0.f;
 }
 
 bool AlOutput::audible() const {
@@ -335,7 +335,7 @@ void AlOutput::setClip(SourceId id, std::shared_ptr<const AudioClip> clip) {
 
 void AlOutput::setVolume(SourceId id, float volume) {
     Impl::Source* s = impl_->find(id);
-    const float v = std::clamp(finiteOr(volume, 0.0f), 0.0f, 1.0f);
+    const float v = std::clamp(finiteOr(volume, 0.f), 0.f, 1.f);
     if (!s || s->volume == v) return;
     s->volume = v;
     impl_->markDirty(id, *s);
@@ -343,7 +343,7 @@ void AlOutput::setVolume(SourceId id, float volume) {
 
 void AlOutput::setPitch(SourceId id, float pitch) {
     Impl::Source* s = impl_->find(id);
-    const float p = finiteOr(pitch, 1.0f);
+    const float p = finiteOr(pitch, 1.f);
     if (!s || s->pitch == p) return;
     s->pitch = p;
     impl_->markDirty(id, *s);
@@ -380,7 +380,7 @@ void AlOutput::play(SourceId id) {
     Impl::Source* s = impl_->find(id);
     if (!s) return;
     impl_->stopVoices(id, true);
-    impl_->startVoice(id, true, s->clip, 1.0f);
+    impl_->startVoice(id, true, s->clip, 1.f);
 }
 
 void AlOutput::playOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -405,12 +405,12 @@ int AlOutput::voiceCount(SourceId id) const {
 
 float AlOutput::playbackPosition(SourceId id) const {
     for (const auto& v : impl_->voices)
-        if (v.owner == id && v.main) return impl_->finished(v) ? 0.0f : float(v.position);
-    return 0.0f;
+        if (v.owner == id && v.main) return impl_->finished(v) ? 0.f : float(v.position);
+    return 0.f;
 }
 
 void AlOutput::setMasterVolume(float volume) {
-    impl_->master = std::clamp(finiteOr(volume, 1.0f), 0.0f, 1.0f);
+    impl_->master = std::clamp(finiteOr(volume, 1.f), 0.f, 1.f);
     if (impl_->device.live()) alListenerf(AL_GAIN, impl_->master);
 }
 
@@ -438,20 +438,20 @@ const ListenerPose& AlOutput::listener() const {
 
 void AlOutput::update(float realSeconds) {
     Impl& d = *impl_;
-    const float dt = std::max(finiteOr(realSeconds, 0.0f), 0.0f);
+    const float dt = std::max(finiteOr(realSeconds, 0.f), 0.f);
 
     // The device first: a disconnect stops every source, which must not read as the voices ending.
     if (d.audible() && (d.simulatedLoss || !d.device.connected())) d.loseDevice();
     d.simulatedLoss = false;
-    d.outage = std::max(d.outage - dt, 0.0f);
+    d.outage = std::max(d.outage - dt, 0.f);
 
     for (Impl::Voice& v : d.voices) {
         const Impl::Source* s = d.find(v.owner);
         const double length = double(v.clip->length());
-        v.position += double(dt) * (s ? d.pitchOf(*s) : 1.0f);
+        v.position += double(dt) * (s ? d.pitchOf(*s) : 1.f);
         if (d.loops(v, s) && length > 0.0) v.position = std::fmod(v.position, length);
         if (v.onDevice()) {  // the device's own position wins over the estimate
-            ALfloat offset = 0.0f;
+            ALfloat offset = 0.f;
             alGetSourcef(v.first(), AL_SEC_OFFSET, &offset);
             ALint state = AL_STOPPED;
             alGetSourcei(v.first(), AL_SOURCE_STATE, &state);
@@ -482,7 +482,7 @@ void AlOutput::simulateDeviceLoss(float outageSeconds) {
         for (ALuint part : {v.flat, v.spatial})
             if (part) alSourceStop(part);
     d.simulatedLoss = true;
-    d.outage = std::max(finiteOr(outageSeconds, 0.0f), 0.0f);
+    d.outage = std::max(finiteOr(outageSeconds, 0.f), 0.f);
 }
 
 OutputStats AlOutput::stats() const {

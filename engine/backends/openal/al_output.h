@@ -22,10 +22,10 @@ namespace engine::openal {
 using SourceId = uint32_t;
 
 struct OutputTuning {
-    int maxVoices = 64;              // simultaneous voices; the oldest one-shot gives way beyond this
-    float reconnectInterval = 2.0f;  /// seconds between attempts to reopen a lost device
+    int maxVoices = 64;             // simultaneous voices; the oldest one-shot gives way beyond this
+    float reconnectInterval = 2.f;  /// seconds between attempts to reopen a lost device
     float minPitch = 0.01f;
-    float maxPitch = 8.0f;
+    float maxPitch = 8.f;
     /// How fast positional sounds fade beyond their near distance: the gain is near / (near + rolloff *
     /// (distance - near)), so 1 halves it at twice the near distance and 0.5 at three times.
     float rolloff = 0.5f;
@@ -34,16 +34,16 @@ struct OutputTuning {
 /// Where a source is heard from; positions and directions in world units of the game's own frame.
 struct SourcePlacement {
     /// 0 heard alike everywhere, 1 fully positional
-    float blend = 0.0f;
-    Vec3 position{0.0f};
+    float blend = 0.f;
+    Vec3 position{0.f};
     /// world units within which a positional source plays at full gain
-    float minDistance = 10.0f;
+    float minDistance = 10.f;
     /// world units beyond which it fades no further
-    float maxDistance = 150.0f;
+    float maxDistance = 150.f;
 };
 
 struct ListenerPose {
-    Vec3 position{0.0f};
+    Vec3 position{0.f};
     Vec3 forward = kForward;
     Vec3 up = kUp;
 };
@@ -80,7 +80,7 @@ public:
     /// Starts the main voice from the beginning (restarting it if it plays).
     void play(SourceId id);
     /// Starts the clip over whatever plays on the source.
-    void playOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
+    void playOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale = 1.f);
     /// Stops the main voice and every one-shot.
     void stop(SourceId id);
     /// The main voice plays.
@@ -103,7 +103,7 @@ public:
 
     /// Acts as a disconnect does: every device source stops and the next update finds the device gone.
     /// Reopening fails until `outageSeconds` of updates have passed.
-    void simulateDeviceLoss(float outageSeconds = 0.0f);
+    void simulateDeviceLoss(float outageSeconds = 0.f);
     OutputStats stats() const;
 
     const OutputTuning& tuning() const { return tuning_; }

@@ -83,7 +83,7 @@ void AudioSync::mirror(const AudioSource& a, const Object& o) {
     place.blend = a.spatialBlend;
     place.minDistance = a.minDistance;
     place.maxDistance = a.maxDistance;
-    if (a.spatialBlend > 0.0f) place.position = o.position();
+    if (a.spatialBlend > 0.f) place.position = o.position();
     output_.setPlacement(e.source, place);
 
     const auto& voices = a.voices();

@@ -11,10 +11,10 @@ std::size_t index(Key k) {
 }
 
 /// The stick's deflection with the dead zone cut out and the rest stretched back to 0..1.
-glm::vec2 deflection(glm::vec2 stick, float deadZone) {
+Vec2 deflection(Vec2 stick, float deadZone) {
     const float length = glm::length(stick);
-    if (!std::isfinite(length) || length <= deadZone) return glm::vec2(0.0f);
-    const float scaled = std::min(1.0f, (length - deadZone) / std::max(1e-6f, 1.0f - deadZone));
+    if (!std::isfinite(length) || length <= deadZone) return Vec2(0.f);
+    const float scaled = std::min(1.f, (length - deadZone) / std::max(1e-6f, 1.f - deadZone));
     return stick / length * scaled;
 }
 
@@ -40,7 +40,7 @@ void mapHold(bool want, const PadFrame& frame, const PadTuning& tuning, PadState
         state.holding = false;
         return;
     }
-    glm::vec2 centre(0.0f);
+    Vec2 centre(0.f);
     if (!frame.locateHold || !frame.locateHold(frame.context, centre)) {
         state.holdBlocked = true;  // no control to hold now: wait for the next press
         return;
@@ -52,9 +52,9 @@ void mapHold(bool want, const PadFrame& frame, const PadTuning& tuning, PadState
 
 // The game aims by the drag since the previous frame, so the stick moves its finger at a speed and the
 // finger is put back at the centre when it would stray off the aiming area.
-void mapAim(glm::vec2 stick, const PadFrame& frame, const PadTuning& tuning, PadState& state, RawInput& out) {
-    const glm::vec2 d = deflection(stick, tuning.stickDeadZone);
-    const bool want = d != glm::vec2(0.0f);
+void mapAim(Vec2 stick, const PadFrame& frame, const PadTuning& tuning, PadState& state, RawInput& out) {
+    const Vec2 d = deflection(stick, tuning.stickDeadZone);
+    const bool want = d != Vec2(0.f);
     if (state.aimBlocked) {
         if (want) return;
         state.aimBlocked = false;
@@ -64,16 +64,16 @@ void mapAim(glm::vec2 stick, const PadFrame& frame, const PadTuning& tuning, Pad
         state.aiming = false;
         return;
     }
-    const glm::vec2 centre = frame.screen * 0.5f;
+    const Vec2 centre = frame.screen * 0.5f;
     if (!state.aiming) {
         state.aiming = true;
         state.aimAt = centre;
         out.touches.push_back({tuning.aimFinger, TouchPhase::Began, centre});
         return;
     }
-    const float dt = std::isfinite(frame.dt) ? std::max(0.0f, frame.dt) : 0.0f;
-    const glm::vec2 next = state.aimAt + glm::vec2(d.x, -d.y) * tuning.aimSpeed * dt;
-    const glm::vec2 offset = next - centre;
+    const float dt = std::isfinite(frame.dt) ? std::max(0.f, frame.dt) : 0.f;
+    const Vec2 next = state.aimAt + Vec2(d.x, -d.y) * tuning.aimSpeed * dt;
+    const Vec2 offset = next - centre;
     const float reach = tuning.aimReach * frame.screen.y;
     if (std::abs(offset.x) > reach || std::abs(offset.y) > reach) {
         out.touches.push_back({tuning.aimFinger, TouchPhase::Ended, state.aimAt});

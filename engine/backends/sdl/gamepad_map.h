@@ -8,9 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <glm/glm.hpp>
-
 #include "engine/backends/sdl/raw_input.h"
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 
 namespace engine::sdl {
@@ -26,7 +25,7 @@ struct PadTuning {
     float triggerRelease = 0.3f;  // travel below which it lets go: lower, so a trigger resting near the
                                   // press point does not chatter
     float stickDeadZone = 0.2f;   // deflection read as centred
-    float aimSpeed = 600.0f;      /// pixels a second the aiming finger moves at full deflection
+    float aimSpeed = 600.f;       /// pixels a second the aiming finger moves at full deflection
     float aimReach = 0.3f;        // how far the aiming finger may stray from the screen centre, in screen
                                   // heights, before it is lifted and put down at the centre again
     int aimFinger = 100;          // touch ids clear of the mouse (0) and of real fingers (1 up)
@@ -40,18 +39,18 @@ struct PadState {
     std::array<bool, RawInput::kKeys> blocked{};
     bool holding = false;  // the shoulder's finger is down
     bool holdBlocked = false;
-    glm::vec2 holdAt{0.0f};
+    Vec2 holdAt{0.f};
     bool aiming = false;  // the stick's finger is down
     bool aimBlocked = false;
-    glm::vec2 aimAt{0.0f};
+    Vec2 aimAt{0.f};
 };
 
 /// Finds the screen centre (drawable pixels, origin bottom-left) of the control a shoulder button holds.
-using HoldLocator = bool (*)(void* context, glm::vec2& centre);
+using HoldLocator = bool (*)(void* context, Vec2& centre);
 
 struct PadFrame {
-    float dt = 0.0f;                   /// real seconds since the last frame
-    glm::vec2 screen{0.0f};            /// drawable pixels
+    float dt = 0.f;                    /// real seconds since the last frame
+    Vec2 screen{0.f};                  /// drawable pixels
     HoldLocator locateHold = nullptr;  // asked when a shoulder goes down; no locator or no control: no finger
     void* context = nullptr;
 };

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/glm.hpp>
-
+#include "engine/core/math.h"
 #include "engine/input/input.h"
 
 namespace engine::sdl {
@@ -16,7 +15,7 @@ namespace engine::sdl {
 struct RawTouch {
     int fingerId = 0;  // 0 is the mouse's left button; fingers count up from 1
     TouchPhase phase = TouchPhase::Began;
-    glm::vec2 position{0.0f};  /// drawable pixels, origin bottom-left
+    Vec2 position{0.f};  /// drawable pixels, origin bottom-left
 };
 
 struct RawKey {
@@ -31,9 +30,9 @@ struct PadReading {
     static constexpr std::size_t kButtons = static_cast<std::size_t>(PadButton::Count);
 
     std::array<bool, kButtons> buttons{};
-    float leftTrigger = 0.0f;    // travel, 0..1
-    float rightTrigger = 0.0f;   // travel, 0..1
-    glm::vec2 rightStick{0.0f};  // -1..1 each way; +x right, +y down, as the devices report it
+    float leftTrigger = 0.f;   // travel, 0..1
+    float rightTrigger = 0.f;  // travel, 0..1
+    Vec2 rightStick{0.f};      // -1..1 each way; +x right, +y down, as the devices report it
 
     bool pressed(PadButton b) const { return buttons[static_cast<std::size_t>(b)]; }
     void set(PadButton b, bool down) { buttons[static_cast<std::size_t>(b)] = down; }
@@ -49,7 +48,7 @@ struct RawInput {
     std::array<bool, kKeys> wentUp{};
 
     bool hasAccelerometer = false;
-    glm::vec3 acceleration{0.0f, 0.0f, -1.0f};  /// g, device lying flat reads (0, 0, -1)
+    Vec3 acceleration{0.f, 0.f, -1.f};  /// g, device lying flat reads (0, 0, -1)
 
     // The gamepads: what they read (the pump), and the keys they press (the gamepad mapping), a second
     // source beside the keyboard: a key is held while either holds it.
@@ -57,9 +56,9 @@ struct RawInput {
     std::vector<RawKey> padKeyEvents;
     std::array<bool, kKeys> padHeldBefore{};  // by the pad, before this frame's pad events
 
-    bool pausePressed = false;    // Escape or a gamepad's Start went down
-    bool pausedTap = false;       // while paused: the left mouse button or a finger let go, at pausedTapAt
-    glm::vec2 pausedTapAt{0.0f};  /// drawable pixels, origin bottom-left
+    bool pausePressed = false;  // Escape or a gamepad's Start went down
+    bool pausedTap = false;     // while paused: the left mouse button or a finger let go, at pausedTapAt
+    Vec2 pausedTapAt{0.f};      /// drawable pixels, origin bottom-left
     bool focusLost = false;
     bool focusGained = false;
     bool quitRequested = false;

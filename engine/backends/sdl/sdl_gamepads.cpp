@@ -11,7 +11,7 @@
 namespace engine::sdl {
 namespace {
 
-constexpr float kAxisRange = 32767.0f;  // SDL's axis values run -32768..32767
+constexpr float kAxisRange = 32767.f;  // SDL's axis values run -32768..32767
 
 SDL_GameController* controller(void* p) {
     return static_cast<SDL_GameController*>(p);
@@ -43,7 +43,7 @@ bool mapButton(int sdlButton, PadButton& out) {
 }
 
 float axis(int16_t value) {
-    return std::clamp(float(value) / kAxisRange, -1.0f, 1.0f);
+    return std::clamp(float(value) / kAxisRange, -1.f, 1.f);
 }
 
 }  // namespace
@@ -133,10 +133,10 @@ bool SdlGamepads::handle(const SDL_Event& e, RawInput& out) {
             const float v = axis(e.caxis.value);
             switch (e.caxis.axis) {
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    r.leftTrigger = std::max(0.0f, v);
+                    r.leftTrigger = std::max(0.f, v);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    r.rightTrigger = std::max(0.0f, v);
+                    r.rightTrigger = std::max(0.f, v);
                     break;
                 case SDL_CONTROLLER_AXIS_RIGHTX:
                     r.rightStick.x = v;

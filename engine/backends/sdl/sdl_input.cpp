@@ -163,11 +163,11 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
     window.drawableSize(sz.drawableW, sz.drawableH);
     if (sz.windowW <= 0 || sz.windowH <= 0) sz.windowW = sz.windowH = 1;
     const auto fromWindow = [&](float x, float y) {
-        return glm::vec2(x * float(sz.drawableW) / float(sz.windowW),
-                         (float(sz.windowH) - y) * float(sz.drawableH) / float(sz.windowH));
+        return Vec2(x * float(sz.drawableW) / float(sz.windowW),
+                    (float(sz.windowH) - y) * float(sz.drawableH) / float(sz.windowH));
     };
     const auto fromNormalized = [&](float x, float y) {
-        return glm::vec2(x * float(sz.drawableW), (1.0f - y) * float(sz.drawableH));
+        return Vec2(x * float(sz.drawableW), (1.f - y) * float(sz.drawableH));
     };
 
     SDL_Event e;
@@ -207,7 +207,7 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const glm::vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
+                const Vec2 p = fromNormalized(e.tfinger.x, e.tfinger.y);
                 if (mode == PumpMode::Paused) {
                     if (e.type == SDL_FINGERUP) {
                         out.pausedTap = true;
@@ -232,7 +232,7 @@ void SdlInputPump::pump(const SdlWindow& window, RawInput& out, PumpMode mode) {
                 SDL_Sensor* s = SDL_SensorFromInstanceID(e.sensor.which);
                 if (s && SDL_SensorGetType(s) == SDL_SENSOR_ACCEL)
                     acceleration_ =
-                        -glm::vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / kStandardGravity;
+                        -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / kStandardGravity;
                 break;
             }
             case SDL_WINDOWEVENT:

@@ -45,13 +45,13 @@ private:
 
     std::array<bool, RawInput::kKeys> held_{};
     bool mouseDown_ = false;
-    glm::vec2 mousePosition_{0.0f};
+    Vec2 mousePosition_{0.f};
     std::unordered_map<int64_t, int> fingers_;  // SDL finger id to ours
-    std::unordered_map<int64_t, glm::vec2> fingerPositions_;
+    std::unordered_map<int64_t, Vec2> fingerPositions_;
     SdlGamepads gamepads_;
     std::vector<void*> sensors_;  // SDL_Sensor
     bool hasAccelerometer_ = false;
-    glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    Vec3 acceleration_{0.f, 0.f, -1.f};
     bool opened_ = false;
     bool ownsSensors_ = false;
 };

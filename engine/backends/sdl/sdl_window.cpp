@@ -1,8 +1,11 @@
 #include "engine/backends/sdl/sdl_window.h"
 
 #include <SDL.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+
 #include "engine/backends/gl/gl_api.h"
 
 #include "engine/core/log.h"
@@ -15,6 +18,15 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(const WindowConfig& config) {
     close();
+    using Clock = std::chrono::steady_clock;
+    openTimes_ = {};
+    auto lap = Clock::now();
+    const auto since = [&lap] {
+        const auto now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - lap).count();
+        lap = now;
+        return ms;
+    };
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log::error(std::string("window: no video: ") + SDL_GetError());
@@ -22,6 +34,7 @@ bool SdlWindow::open(const WindowConfig& config) {
         }
         ownsVideo_ = true;
     }
+    openTimes_.video = since();
     // Desktop fullscreen stays up when another window takes the focus; the game pauses instead.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_GL_ResetAttributes();
@@ -49,6 +62,7 @@ bool SdlWindow::open(const WindowConfig& config) {
         close();
         return false;
     }
+    openTimes_.window = since();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         log::error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -56,6 +70,7 @@ bool SdlWindow::open(const WindowConfig& config) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    openTimes_.context = since();
     // The driver may grant a newer version than asked for, which serves as well; only older ones fail.
     const int version = gl::contextVersion();
     glVersion_ = std::string(gl::kGles ? "ES " : "") + std::to_string(version / 10) + "." +

@@ -18,6 +18,13 @@ struct WindowConfig {
     bool hidden = false;
 };
 
+/// Milliseconds the parts of SdlWindow::open took.
+struct WindowOpenTimes {
+    double video = 0.0;    // SDL's video subsystem: the display connection, keyboard and input method
+    double window = 0.0;   // the window, which loads the GL library and its driver
+    double context = 0.0;  // the GL context, made current
+};
+
 class SdlWindow {
 public:
     SdlWindow() = default;
@@ -49,6 +56,7 @@ public:
     /// "major.minor" of the context granted (3.3 or newer).
     const std::string& glVersion() const { return glVersion_; }
     const char* videoDriver() const;
+    const WindowOpenTimes& openTimes() const { return openTimes_; }
 
 private:
     SDL_Window* window_ = nullptr;
@@ -59,6 +67,7 @@ private:
     bool offscreen_ = false;
     bool ownsVideo_ = false;
     std::string glVersion_;
+    WindowOpenTimes openTimes_;
 };
 
 }  // namespace engine::sdl

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/backends/sdl/sdl_frontend.h"
+#include "engine/backends/sdl/frontend_config.h"
 
 namespace engine::sdl::test {
 

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "tests/engine/backends/offscreen_config.h"
@@ -44,6 +45,9 @@ protected:
 };
 
 TEST_F(SdlFrontendTest, AClickOnTheScreenPressesTheButtonUnderIt) {
+    // The runners' order: the front end reads the devices, the pointer path after it presses buttons.
+    UiEvents pointer(input());
+    world.addSystem(pointer);
     Object& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
     Object& start = world.createObject("start", &canvas);
@@ -66,6 +70,7 @@ TEST_F(SdlFrontendTest, AClickOnTheScreenPressesTheButtonUnderIt) {
     click(300, 20, false);
     world.step(1.0 / 60);
     EXPECT_EQ(clicks, 1);
+    world.removeSystem(pointer);
 }
 
 TEST_F(SdlFrontendTest, DrawsTheWorldAndTakesTheRequestedScreenshotOnce) {

@@ -6,6 +6,7 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/input/input.h"
 #include "engine/object/object.h"
+#include "engine/ui/ui_events.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 #include "tests/engine/backends/offscreen_config.h"
@@ -151,6 +152,8 @@ TEST_F(SdlPauseTest, ThePausedPictureIsTheLastFrameDimmedUnderAWord) {
 
 TEST_F(SdlPauseTest, AShoulderButtonHoldsTheNamedControl) {
     open(true);
+    UiEvents pointer(input());  // the runner's pointer path, after the front end
+    world.addSystem(pointer);
     Object& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
     Object& flame = world.createObject("Flame", &canvas);
@@ -164,6 +167,7 @@ TEST_F(SdlPauseTest, AShoulderButtonHoldsTheNamedControl) {
     push(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
     step();
     EXPECT_FALSE(button.pressed());
+    world.removeSystem(pointer);
 }
 
 }  // namespace
