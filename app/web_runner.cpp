@@ -55,7 +55,7 @@ public:
             return !frontend_.quitRequested();
         }
         engine::Input& input = engine::input();
-        glm::vec3 tilt;
+        engine::Vec3 tilt;
         if (input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
             // A phone: from now on tilt steers, as on the phones the game was made for.
             input.setPlatform(engine::web::onIos() ? engine::Platform::IPhone : engine::Platform::Android);

@@ -65,7 +65,7 @@ void BenchMeter::frameDone(uint64_t frames) {
 
 void BenchMeter::frameDrawn(int drawCalls, float renderScale) {
     if (!warmedUp_) return;
-    if (renderScale < 1.0f) {
+    if (renderScale < 1.f) {
         ++scaledFrames_;
         lowestScale_ = std::min(lowestScale_, renderScale);
     }
@@ -108,7 +108,7 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
           << " draw calls per frame (" << fewestDrawCalls_ << ".." << mostDrawCalls_ << ") over the last "
           << drawnFrames_ << " frames\n"
           << "bench: 3D view below full resolution in " << scaledFrames_ << " of them (lowest render scale "
-          << std::setprecision(0) << lowestScale_ * 100.0f << "%)\n";
+          << std::setprecision(0) << lowestScale_ * 100.f << "%)\n";
     s << "bench: peak resident memory " << std::setprecision(1) << double(peakResident()) / 1024.0 << " MB\n";
     s << "bench: first frame " << firstFrame_ * 1e3 << " ms after the program was loaded";
     if (firstFrameSinceExec_)

@@ -34,7 +34,7 @@ public:
     void frameDone(uint64_t frames);
     /// Call after every drawn frame, after frameDone, with the renderer's draw calls in it and the render
     /// scale its 3D view was drawn at.
-    void frameDrawn(int drawCalls, float renderScale = 1.0f);
+    void frameDrawn(int drawCalls, float renderScale = 1.f);
     /// A part of the start and the milliseconds it took, in the order they ran (parts run at once with
     /// another say so in their name); reported on one line.
     void startupPart(const char* name, double milliseconds);
@@ -58,7 +58,7 @@ private:
     int fewestDrawCalls_ = 0;
     int mostDrawCalls_ = 0;
     uint64_t scaledFrames_ = 0;  // drawn below full resolution
-    float lowestScale_ = 1.0f;
+    float lowestScale_ = 1.f;
     std::array<std::pair<const char*, double>, 12> startup_{};
     size_t startupParts_ = 0;
     const engine::FrameProfile* profile_ = nullptr;
