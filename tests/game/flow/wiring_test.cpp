@@ -24,7 +24,7 @@ struct Missing {
     const char* message;
 };
 
-const Missing kMissing[] = {
+[[maybe_unused]] const Missing kMissing[] = {
     {"TheRunsEnd", [](content::SceneRefs& r) { r.timer->fuelRanOut = nullptr; }, "\\(fuelRanOut\\)"},
     {"TheAdvertNotice", [](content::SceneRefs& r) { r.manager->txtAd = nullptr; }, "\\(txtAd\\)"},
     {"TheStartSound", [](content::SceneRefs& r) { r.scenes->SlapSound = nullptr; }, "\\(SlapSound\\)"},
