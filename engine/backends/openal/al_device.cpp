@@ -63,16 +63,24 @@ bool AlDevice::reopen(const std::string& name) {
 
 void AlDevice::configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const {
     if (!context_) return;
-    alListenerf(AL_GAIN, masterGain);
+    setMasterGain(masterGain);
     // Sources set their own near and far distances; past the far one the gain holds.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     // Velocities are not fed, and a pitch that slides with the camera's swings would only blur the mix.
     alDopplerFactor(0.f);
+    placeListener(position, forward, up);
+    alGetError();
+}
+
+void AlDevice::setMasterGain(float gain) const {
+    alListenerf(AL_GAIN, gain);
+}
+
+void AlDevice::placeListener(const Vec3& position, const Vec3& forward, const Vec3& up) const {
     const Vec3 p = toAl(position), f = toAl(forward), u = toAl(up);
     const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
     alListener3f(AL_POSITION, p.x, p.y, p.z);
     alListenerfv(AL_ORIENTATION, orientation);
-    alGetError();
 }
 
 }  // namespace engine::openal

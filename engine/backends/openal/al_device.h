@@ -38,6 +38,9 @@ public:
 
     /// The shared settings of a fresh context: master gain, distance model, no doppler, the listener.
     void configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const;
+    void setMasterGain(float gain) const;
+    /// The listener in the game's frame; `forward` and `up` of unit length.
+    void placeListener(const Vec3& position, const Vec3& forward, const Vec3& up) const;
 
 private:
     using ReopenFn = ALCboolean(ALC_APIENTRY*)(ALCdevice*, const ALCchar*, const ALCint*);

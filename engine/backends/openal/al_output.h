@@ -9,6 +9,9 @@
 // direction, no fading) at gain (1 - b) and a world-placed one under the distance model at gain b, the two
 // started together from the same offset so that they stay sample-aligned. Blend 0 and 1 need only one of
 // them. Clips are mono, which is what OpenAL places in space.
+//
+// The output checks what it is given and owns the two halves: the voices (al_voices.h) and the device they
+// play on (al_connection.h).
 
 #include <cstdint>
 #include <memory>
