@@ -7,28 +7,24 @@
 #endif
 
 #include "engine/backends/openal/library_noise.h"
-#include "engine/core/log.h"
 
 namespace engine::openal {
 
-bool AlDevice::open(const std::string& name, bool quiet) {
+AlDevice::Opened AlDevice::open(const std::string& name, bool keepNoise) {
     close();
-    withLibraryNoiseLogged([&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); });
-    if (!device_) {
-        if (!quiet) log::warning("sound: no audio device, running silent");
-        return false;
-    }
+    const auto call = [&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); };
+    keepNoise ? withLibraryNoiseLogged(call) : withLibraryNoiseDropped(call);
+    if (!device_) return Opened::NoDevice;
     context_ = alcCreateContext(device_, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) {
-        if (!quiet) log::warning("sound: the audio device gave no context, running silent");
         close();
-        return false;
+        return Opened::NoContext;
     }
     detectsDisconnect_ = alcIsExtensionPresent(device_, "ALC_EXT_disconnect") == ALC_TRUE;
     reopen_ = nullptr;
     if (alcIsExtensionPresent(device_, "ALC_SOFT_reopen_device") == ALC_TRUE)
         reopen_ = reinterpret_cast<ReopenFn>(alcGetProcAddress(device_, "alcReopenDeviceSOFT"));
-    return true;
+    return Opened::Yes;
 }
 
 void AlDevice::close() {

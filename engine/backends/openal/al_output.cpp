@@ -199,12 +199,17 @@ void AlOutput::simulateDeviceLoss(float outageSeconds) {
     impl_->link.simulateLoss(outageSeconds);
 }
 
+void AlOutput::simulateNoDevice(float outageSeconds) {
+    impl_->link.simulateNoDevice(outageSeconds);
+}
+
 OutputStats AlOutput::stats() const {
     const Impl& d = *impl_;
     OutputStats s;
     s.voices = d.voices.voices();
     s.deviceVoices = d.voices.deviceVoices();
     s.reopens = d.link.reopens();
+    s.searches = d.link.searches();
     return s;
 }
 
