@@ -1,8 +1,9 @@
 #pragma once
 // The device the output plays on, kept over the output's life: opened with its context, watched for going
 // away (a disconnect, or one simulated by a test) and brought back after a loss, at the tuning's interval.
-// An output that opened without a device looks for one now and then (a failed look costs about as much as
-// the failed open at the start), quietly: one log line when it starts silent, one when a device turns up.
+// An output that opened without a device looks for one now and then (past the first open, a failed look
+// takes OpenAL Soft well under a millisecond), quietly: one log line when it starts silent, one when a
+// device turns up.
 // It holds no voices: the output detaches them when the device goes and attaches them when it is back.
 
 #include <string>
