@@ -7,28 +7,24 @@
 #endif
 
 #include "engine/backends/openal/library_noise.h"
-#include "engine/core/log.h"
 
 namespace engine::openal {
 
-bool AlDevice::open(const std::string& name, bool quiet) {
+AlDevice::Opened AlDevice::open(const std::string& name, bool keepNoise) {
     close();
-    withLibraryNoiseLogged([&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); });
-    if (!device_) {
-        if (!quiet) log::warning("sound: no audio device, running silent");
-        return false;
-    }
+    const auto call = [&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); };
+    keepNoise ? withLibraryNoiseLogged(call) : withLibraryNoiseDropped(call);
+    if (!device_) return Opened::NoDevice;
     context_ = alcCreateContext(device_, nullptr);
     if (!context_ || !alcMakeContextCurrent(context_)) {
-        if (!quiet) log::warning("sound: the audio device gave no context, running silent");
         close();
-        return false;
+        return Opened::NoContext;
     }
     detectsDisconnect_ = alcIsExtensionPresent(device_, "ALC_EXT_disconnect") == ALC_TRUE;
     reopen_ = nullptr;
     if (alcIsExtensionPresent(device_, "ALC_SOFT_reopen_device") == ALC_TRUE)
         reopen_ = reinterpret_cast<ReopenFn>(alcGetProcAddress(device_, "alcReopenDeviceSOFT"));
-    return true;
+    return Opened::Yes;
 }
 
 void AlDevice::close() {
@@ -63,16 +59,24 @@ bool AlDevice::reopen(const std::string& name) {
 
 void AlDevice::configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const {
     if (!context_) return;
-    alListenerf(AL_GAIN, masterGain);
+    setMasterGain(masterGain);
     // Sources set their own near and far distances; past the far one the gain holds.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     // Velocities are not fed, and a pitch that slides with the camera's swings would only blur the mix.
     alDopplerFactor(0.f);
+    placeListener(position, forward, up);
+    alGetError();
+}
+
+void AlDevice::setMasterGain(float gain) const {
+    alListenerf(AL_GAIN, gain);
+}
+
+void AlDevice::placeListener(const Vec3& position, const Vec3& forward, const Vec3& up) const {
     const Vec3 p = toAl(position), f = toAl(forward), u = toAl(up);
     const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
     alListener3f(AL_POSITION, p.x, p.y, p.z);
     alListenerfv(AL_ORIENTATION, orientation);
-    alGetError();
 }
 
 }  // namespace engine::openal

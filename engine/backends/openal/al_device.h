@@ -22,9 +22,10 @@ public:
     AlDevice(const AlDevice&) = delete;
     AlDevice& operator=(const AlDevice&) = delete;
 
-    /// Opens the named device (empty: the default one) and makes its context current. Logs why not unless
-    /// `quiet`.
-    bool open(const std::string& name, bool quiet);
+    enum class Opened { Yes, NoDevice, NoContext };
+    /// Opens the named device (empty: the default one) and makes its context current. What the library
+    /// prints meanwhile goes to the log at info level, or nowhere unless `keepNoise`.
+    Opened open(const std::string& name, bool keepNoise = true);
     /// Destroys the context and closes the device; buffers and sources must be deleted before.
     void close();
     bool live() const { return context_ != nullptr; }
@@ -38,6 +39,9 @@ public:
 
     /// The shared settings of a fresh context: master gain, distance model, no doppler, the listener.
     void configure(float masterGain, const Vec3& position, const Vec3& forward, const Vec3& up) const;
+    void setMasterGain(float gain) const;
+    /// The listener in the game's frame; `forward` and `up` of unit length.
+    void placeListener(const Vec3& position, const Vec3& forward, const Vec3& up) const;
 
 private:
     using ReopenFn = ALCboolean(ALC_APIENTRY*)(ALCdevice*, const ALCchar*, const ALCint*);

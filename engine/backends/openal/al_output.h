@@ -1,14 +1,17 @@
 #pragma once
 // Sound output through OpenAL Soft. Logical sources each have a main voice (play, stop, loop) and any
 // number of one-shots over it. Without a device it runs silent, keeping time on its own clock so that
-// isPlaying still tells the truth; a device that goes away is reopened and every voice still sounding
-// starts again where its clock says it is.
+// isPlaying still tells the truth, and looks for one every few seconds; a device that goes away is
+// reopened. Either way, once a device plays, every voice still sounding starts where its clock says it is.
 //
 // Positional sound: a source's spatial blend crossfades two renderings of each voice, as a mixer blends a
 // dry send with a spatialised one. At blend b the voice plays as a listener-relative device source (no
 // direction, no fading) at gain (1 - b) and a world-placed one under the distance model at gain b, the two
 // started together from the same offset so that they stay sample-aligned. Blend 0 and 1 need only one of
 // them. Clips are mono, which is what OpenAL places in space.
+//
+// The output checks what it is given and owns the two halves: the voices (al_voices.h) and the device they
+// play on (al_connection.h).
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +27,7 @@ using SourceId = uint32_t;
 struct OutputTuning {
     int maxVoices = 64;             // simultaneous voices; the oldest one-shot gives way beyond this
     float reconnectInterval = 2.f;  /// seconds between attempts to reopen a lost device
+    float searchInterval = 5.f;     /// seconds between looks for a device when the output opened without one
     float minPitch = 0.01f;
     float maxPitch = 8.f;
     /// How fast positional sounds fade beyond their near distance: the gain is near / (near + rolloff *
@@ -52,6 +56,7 @@ struct OutputStats {
     int voices = 0;        // voices alive, audible or not
     int deviceVoices = 0;  // voices with device sources, all of them playing
     int reopens = 0;       // times a lost device came back
+    int searches = 0;      // looks for a device after opening without one
 };
 
 class AlOutput {
@@ -61,7 +66,8 @@ public:
     AlOutput(const AlOutput&) = delete;
     AlOutput& operator=(const AlOutput&) = delete;
 
-    /// Opens the default device (or the named one). Returns whether sound is audible; never fails.
+    /// Opens the default device (or the named one). Returns whether sound is audible; never fails: without
+    /// a device, updates look for one now and then.
     bool open(const std::string& deviceName = "");
     void close();
     /// A device plays the voices (false while a lost one is away).
@@ -104,6 +110,9 @@ public:
     /// Acts as a disconnect does: every device source stops and the next update finds the device gone.
     /// Reopening fails until `outageSeconds` of updates have passed.
     void simulateDeviceLoss(float outageSeconds = 0.f);
+    /// Acts as a machine without sound does: the next open finds no device, and looking for one again fails
+    /// until `outageSeconds` of updates have passed.
+    void simulateNoDevice(float outageSeconds);
     OutputStats stats() const;
 
     const OutputTuning& tuning() const { return tuning_; }

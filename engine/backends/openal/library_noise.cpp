@@ -9,7 +9,9 @@
 
 namespace engine::openal {
 
-void withLibraryNoiseLogged(const std::function<void()>& call) {
+namespace {
+
+void diverted(const std::function<void()>& call, bool logged) {
     std::fflush(stderr);
     // a file, not a pipe: a chatty library can never block on a full buffer
     std::FILE* noise = std::tmpfile();
@@ -25,6 +27,10 @@ void withLibraryNoiseLogged(const std::function<void()>& call) {
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     std::rewind(noise);
+    if (!logged) {
+        std::fclose(noise);
+        return;
+    }
     char line[512];
     while (std::fgets(line, sizeof line, noise)) {
         std::string text(line);
@@ -32,6 +38,16 @@ void withLibraryNoiseLogged(const std::function<void()>& call) {
         if (!text.empty()) log::info("sound library: " + text);
     }
     std::fclose(noise);
+}
+
+}  // namespace
+
+void withLibraryNoiseLogged(const std::function<void()>& call) {
+    diverted(call, true);
+}
+
+void withLibraryNoiseDropped(const std::function<void()>& call) {
+    diverted(call, false);
 }
 
 }  // namespace engine::openal

@@ -11,5 +11,8 @@ namespace engine::openal {
 /// Runs `call` with stderr diverted; afterwards logs each line it printed, prefixed "sound library: ".
 /// Not for calls that log themselves: their lines would be diverted with the library's.
 void withLibraryNoiseLogged(const std::function<void()>& call);
+/// Runs `call` with stderr diverted and drops what it printed: for calls repeated now and then, whose
+/// lines would only say again what the first call's did.
+void withLibraryNoiseDropped(const std::function<void()>& call);
 
 }  // namespace engine::openal

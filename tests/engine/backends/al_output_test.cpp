@@ -144,10 +144,18 @@ TEST(AlOutputTest, QuarterPitchPlaysFourTimesLongerTwoOctavesLower) {
 TEST(AlOutputTest, WithoutADeviceItRunsSilentOnItsOwnClockAndSaysSoOnce) {
     const int code = inChild([] {
         setenv("ALSOFT_DRIVERS", "none", 1);
-        int lines = 0;
-        log::addSink([&](log::Level level, std::string_view) { lines += level >= log::Level::Warning; });
+        setenv("ALSOFT_LOGLEVEL", "2", 1);  // the library prints a line at every failed open
+        int warnings = 0, lines = 0;
+        log::addSink([&](log::Level level, std::string_view) {
+            warnings += level >= log::Level::Warning;
+            ++lines;
+        });
         AlOutput out;
+        OutputTuning tuning;
+        tuning.searchInterval = 0.5f;
+        out.setTuning(tuning);
         if (out.open() || out.audible()) return 1;
+        const int linesAtOpen = lines;
         const SourceId shot = out.createSource(), music = out.createSource();
         out.setClip(shot, sine(300, 0.5f));
         out.setPitch(shot, 2.0f);
@@ -165,10 +173,66 @@ TEST(AlOutputTest, WithoutADeviceItRunsSilentOnItsOwnClockAndSaysSoOnce) {
         if (!out.isPlaying(music)) return 5;
         out.stop(music);
         if (out.isPlaying(music)) return 6;
-        return lines == 1 ? 0 : 7;
+        if (warnings != 1) return 7;
+        // It looked for a device every half second, and not one look reached the log.
+        return out.stats().searches == 10 && lines == linesAtOpen && !out.audible() ? 0 : 8;
     });
-    EXPECT_EQ(code, 0)
-        << "1: claims a device, 2-4: clock or voices wrong, 5-6: loop or stop, 7: not one log line";
+    EXPECT_EQ(code, 0) << "1: claims a device, 2-4: clock or voices wrong, 5-6: loop or stop, "
+                          "7: not one warning, 8: did not look quietly at its interval";
+}
+
+// The game started on a machine whose sound came later (a sound server starting after it, a headset
+// plugged in): the null device stands for that one, refused at the start and for a while after.
+TEST(AlOutputTest, AnOutputOpenedWithoutADeviceFindsOneAndPlaysOnFromWhereTheClocksAre) {
+    const int code = inChild([] {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        int warnings = 0, found = 0;
+        log::addSink([&](log::Level level, std::string_view text) {
+            warnings += level >= log::Level::Warning;
+            found += text.find("turned up") != std::string_view::npos;
+        });
+        const auto loop = sine(200, 1.0f), song = sine(300, 8.0f), click = sine(900, 0.4f);
+        // frame times from a fast display to the longest hitch a frame is allowed
+        for (const float dt : {1.f / 144, 1.f / 60, 1.f / 30, 1.f / 3}) {
+            warnings = found = 0;
+            AlOutput out;
+            OutputTuning tuning;
+            tuning.searchInterval = 1.0f;
+            out.setTuning(tuning);
+            out.simulateNoDevice(2.5f);
+            if (out.open() || out.audible()) return 1;
+            const SourceId music = out.createSource(), radio = out.createSource(), gun = out.createSource();
+            out.setClip(music, loop);
+            out.setLoop(music, true);
+            SourcePlacement half;
+            half.blend = 0.5f;  // both renderings, so both start
+            half.position = Vec3(3, 0, 4);
+            out.setPlacement(music, half);
+            out.play(music);
+            out.setClip(radio, song);
+            out.play(radio);
+            out.playOneShot(gun, click);  // ends before any device is there
+            float elapsed = 0.f;
+            while (!out.audible() && elapsed < 6.f) {
+                out.update(dt);
+                elapsed += dt;
+                if (!out.audible() && out.stats().deviceVoices != 0) return 2;
+            }
+            // the first look after the outage: the third, each of which may come a frame late
+            if (!out.audible() || elapsed < 2.5f || elapsed > 3.f + 3.f * dt + 1e-3f) return 3;
+            const OutputStats s = out.stats();
+            if (s.voices != 2 || s.deviceVoices != 2 || out.voiceCount(gun) != 0) return 4;
+            out.update(0.0f);  // reads the device's own position
+            const float off = std::abs(out.playbackPosition(music) - std::fmod(elapsed, 1.0f));
+            if (std::min(off, 1.0f - off) > 0.05f) return 5;  // around the loop
+            if (std::abs(out.playbackPosition(radio) - elapsed) > 0.05f) return 6;
+            if (warnings != 1 || found != 1) return 7;
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: claims a device, 2: sounded before one was there, 3: not found at the first "
+                          "look after the outage, 4: voices lost or not started, 5-6: started from the "
+                          "wrong place, 7: not one warning and one notice";
 }
 
 TEST(AlOutputTest, OneSourceSoundsSeveralOneShotsAtOnceAndStopsThemAll) {
