@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/step_pace.h"
 #include "engine/object/object.h"
 #include "engine/platform/settings_store.h"
 #include "game/anim/transform_animations.h"
@@ -148,11 +149,20 @@ engine::Routine PointsCounter::_showdataIE(RunFigures run) {
 
     int shownTime = 0, shownKills = 0, shownHeads = 0;
     const int steps = std::max(run.playTime, run.kills);
-    for (int step = 0; step < steps; ++step) {
+    // a step every 60th of a second of real time, several in a long frame
+    engine::StepPace pace(time().realTime());
+    for (int step = 0; step < steps;) {
         co_await engine::nextFrame();
-        if (shownTime < run.playTime) setCount(textTimeFinal, "Time played: ", ++shownTime);
-        if (shownKills < run.kills) setCount(textZombieFinal, "Zombie: ", ++shownKills);
-        if (shownHeads < run.headshots) setCount(textHeadFinal, "Head Shots: ", ++shownHeads);
+        const int due = pace.take(time().realTime());
+        if (due <= 0) continue;
+        const int taken = std::min(due, steps - step);
+        step += taken;
+        const int seconds = std::min(shownTime + taken, run.playTime);
+        const int kills = std::min(shownKills + taken, run.kills);
+        const int heads = std::min(shownHeads + taken, run.headshots);
+        if (seconds != shownTime) setCount(textTimeFinal, "Time played: ", shownTime = seconds);
+        if (kills != shownKills) setCount(textZombieFinal, "Zombie: ", shownKills = kills);
+        if (heads != shownHeads) setCount(textHeadFinal, "Head Shots: ", shownHeads = heads);
     }
 
     setText(textTimeFinal, {"Time played: ", formatWholeNumber(run.playTime)});

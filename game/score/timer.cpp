@@ -1,8 +1,10 @@
 #include "game/score/timer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assert.h"
+#include "engine/core/step_pace.h"
 #include "engine/core/time.h"
 #include "game/anim/transform_animations.h"
 
@@ -96,10 +98,14 @@ engine::Routine Timer::_start() {
 }
 
 engine::Routine Timer::AddTime(int value) {
+    // a second of fuel a 60th of a second of real time, as slow motion does not slow it
+    engine::StepPace pace(time().realTime());
     while (value > 0) {
         co_await engine::nextFrame();
-        ++inGmaeTimer;
-        --value;
+        const int due = std::min(pace.take(time().realTime()), value);
+        if (due <= 0) continue;
+        inGmaeTimer += due;
+        value -= due;
         showFuel();
     }
     startCountdown();

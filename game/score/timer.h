@@ -1,6 +1,6 @@
 #pragma once
 // The run's fuel countdown: whole seconds down from startTime on the "Fuel Timer: " label, the last five
-// numbers flashed large, game over at zero. Fuel adds seconds, which run up one a frame.
+// numbers flashed large, game over at zero. Fuel adds seconds, which run up one every 60th of a second.
 
 #include <functional>
 
@@ -33,7 +33,8 @@ public:
 
     /// Resets and starts a run's countdown.
     void StartTheTimer();
-    /// Adds fuel: pauses the countdown, runs the seconds up one a frame, then resumes.
+    /// Adds fuel: pauses the countdown, runs the seconds up one every 60th of a second of real time, then
+    /// resumes.
     void timerCollected(int value);
     /// Ends the countdown and any run-up of added fuel: the run is over.
     void StopTheTimer();

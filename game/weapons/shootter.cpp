@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/step_pace.h"
 #include "engine/input/input.h"
 #include "engine/object/object.h"
 #include "engine/physics/physics.h"
@@ -286,15 +287,19 @@ void Shootter::bulletsCollected(int bulletsNumber) {
 
 engine::Routine Shootter::AddBullet(int bulletsNumber) {
     int allowance = kExtraAllowance;
+    // a bullet every 60th of a second of real time, several in a long frame
+    engine::StepPace pace(time().realTime());
     while (bulletsNumber > 0) {
         co_await engine::nextFrame();
-        ++bulletInGameCount;
-        --bulletsNumber;
+        const int due = std::min(pace.take(time().realTime()), bulletsNumber);
+        if (due <= 0) continue;
+        bulletInGameCount += due;
+        bulletsNumber -= due;
         showCount(bulletText, bulletInGameCount);
-        if (allowance > 0) {
-            --allowance;
-            ++grenadeInGameCount;
-            ++bajukaInGameCount;
+        if (const int extras = std::min(due, allowance); extras > 0) {
+            allowance -= extras;
+            grenadeInGameCount += extras;
+            bajukaInGameCount += extras;
             showCount(bajukaText, bajukaInGameCount);
             showCount(grenadeText, grenadeInGameCount);
         }

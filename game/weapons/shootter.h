@@ -107,7 +107,7 @@ public:
     void fireButtonUp();
     /// The run ended: the flame stops and its gauge with it.
     void GameOver();
-    /// Adds ammunition one per frame, from the next frame on.
+    /// Adds ammunition one every 60th of a second of real time, from the next frame on.
     void bulletsCollected(int bulletsNumber);
     /// Nothing launches grenades.
     void ShootGreande() {}
