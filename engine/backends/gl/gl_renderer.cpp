@@ -36,6 +36,11 @@ void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
 
+/// Half the vertical field of view's tangent, as the projection clamps it.
+float tanHalfFov(const CameraDesc& camera) {
+    return std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+}
+
 void setBlend(BlendMode mode) {
     glEnable(GL_BLEND);
     if (mode == BlendMode::Additive)
@@ -109,6 +114,220 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    /// What the passes of one frame share.
+    struct View {
+        GLint output = 0;  // the framebuffer bound on entry, which the frame ends in
+        bool scaled = false;
+        int width = 0, height = 0;  /// pixels, the screen's
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 toLight{0, 1, 0};
+    };
+
+    /// Binds the 3D view's target (its own when it draws at a lower resolution; the overlay never does),
+    /// clears it and sets the camera's uniforms.
+    View beginFrame(const FrameDesc& frame, int width, int height, float renderScale, RenderStats& stats) {
+        View v;
+        v.width = width;
+        v.height = height;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &v.output);
+        const int viewWidth = std::max(1, int(std::lround(float(width) * renderScale)));
+        const int viewHeight = std::max(1, int(std::lround(float(height) * renderScale)));
+        v.scaled = (viewWidth < width || viewHeight < height) && sceneTarget.bind(viewWidth, viewHeight);
+        if (!v.scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(v.output));
+        stats.viewWidth = v.scaled ? viewWidth : width;
+        stats.viewHeight = v.scaled ? viewHeight : height;
+        stats.viewScale = v.scaled ? renderScale : 1.0f;
+
+        const EnvironmentDesc& env = frame.environment;
+        passTimer.beginFrame();
+        passTimer.begin(RenderPass::Opaque);  // with the clear
+        glViewport(0, 0, stats.viewWidth, stats.viewHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        const glm::vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        v.viewProj = projectionMatrix(frame.camera, float(width) / float(height)) * viewMatrix(frame.camera);
+        const glm::vec3 toLight = -env.lightDirection;
+        if (glm::dot(toLight, toLight) > 1e-12f) v.toLight = glm::normalize(toLight);
+        for (GlProgram* p : {&lit, &fx, &fxSoft}) {
+            p->use();
+            p->set("uViewProj", v.viewProj);
+            p->set("uCameraPos", frame.camera.position);
+            p->set("uCameraForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+            p->set("uFogColor", env.skyHorizon);
+            p->set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
+        }
+        return v;
+    }
+
+    void drawOpaque(const FrameDesc& frame, const View& v, RenderStats& stats) {
+        const EnvironmentDesc& env = frame.environment;
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        lit.use();
+        lit.set("uToLight", v.toLight);
+        lit.set("uLightColor", env.lightColor);
+        lit.set("uAmbientSky", env.ambientSky);
+        lit.set("uAmbientGround", env.ambientGround);
+        meshes.setProjectionTan(tanHalfFov(frame.camera));
+        meshes.drawOpaque(frame.meshes, v.viewProj, frame.camera.position, stats);
+    }
+
+    /// At the far plane, where the depth buffer is still clear.
+    void drawSky(const FrameDesc& frame, const View& v, RenderStats& stats) {
+        if (!frame.drawSky) return;
+        const EnvironmentDesc& env = frame.environment;
+        const float tanY = tanHalfFov(frame.camera);
+        const float aspect = float(v.width) / float(v.height);
+        passTimer.begin(RenderPass::Sky);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        sky.use();
+        sky.set("uRayRight", frame.camera.rotation * glm::vec3(tanY * aspect, 0, 0));
+        sky.set("uRayUp", frame.camera.rotation * glm::vec3(0, tanY, 0));
+        sky.set("uRayForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+        sky.set("uHorizon", env.skyHorizon);
+        sky.set("uZenith", env.skyZenith);
+        sky.set("uToLight", v.toLight);
+        sky.set("uLightColor", env.lightColor);
+        glUniform2i(sky.uniform("uGrid"), kSkyColumns, kSkyRows);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+        stats.drawCalls++;
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    /// Meshes with see-through materials, after everything opaque.
+    void drawBlended(RenderStats& stats) {
+        passTimer.begin(RenderPass::Blended);
+        lit.use();
+        meshes.drawBlended(stats);
+    }
+
+    /// World effects: blended quads without depth writes, nudged towards the camera against the surfaces.
+    /// The lens flares' occlusion tests go first, into the same vertices, against the opaque depth alone.
+    void drawEffects(const FrameDesc& frame, RenderStats& stats) {
+        flares.prepare(frame, stats.viewWidth, stats.viewHeight);
+        fxBuilder.build(frame, flares.shown());
+        if (fxBuilder.groups().empty() && flares.testQuads().empty()) return;
+        const size_t firstTest = uploadEffects();
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glPolygonOffset(-1.0f, -4.0f);
+        if (!flares.testQuads().empty()) drawFlareTests(firstTest, stats);
+        drawEffectGroups(stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+    }
+
+    /// Uploads the effects' quads and then the flare tests' into one buffer; returns the first test's quad.
+    size_t uploadEffects() {
+        fxUpload.clear();
+        for (const FxGroup& g : fxBuilder.groups())
+            fxUpload.insert(fxUpload.end(), g.vertices.begin(), g.vertices.end());
+        const size_t firstTest = fxUpload.size() / 4;
+        const std::vector<FxVertex>& tests = flares.testQuads();
+        fxUpload.insert(fxUpload.end(), tests.begin(), tests.end());
+        fx.use();
+        glBindVertexArray(fxVao);
+        fxVertices.upload(fxUpload.data(), fxUpload.size() * sizeof(FxVertex));
+        quadIndices.bindFor(fxUpload.size() / 4);
+        return firstTest;
+    }
+
+    void drawFlareTests(size_t firstTest, RenderStats& stats) {
+        passTimer.begin(RenderPass::Flares);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        flares.draw(firstTest, stats);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+
+    void drawEffectGroups(RenderStats& stats) {
+        passTimer.begin(RenderPass::Effects);
+        size_t firstQuad = 0;
+        for (const FxGroup& g : fxBuilder.groups()) {
+            setBlend(g.blend);
+            if (g.depthTest) {
+                glEnable(GL_DEPTH_TEST);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            GlProgram& program = g.softOnly ? fxSoft : fx;
+            program.use();
+            program.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, GLsizei(g.quadCount() * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
+            stats.drawCalls++;
+            firstQuad += g.quadCount();
+        }
+        stats.fxQuads = int(firstQuad);
+    }
+
+    /// Stretches a view drawn below the screen's resolution over the screen.
+    void resolve(const View& v) {
+        if (!v.scaled) return;
+        passTimer.begin(RenderPass::Upscale);
+        sceneTarget.resolveTo(GLuint(v.output), v.width, v.height);
+        glViewport(0, 0, v.width, v.height);
+    }
+
+    /// The overlay, in element order, at the screen's resolution.
+    void drawOverlay(const std::vector<UiElement>& ui, const FontAtlas& fonts, int width, int height,
+                     RenderStats& stats) {
+        uiBuilder.build(ui, &fonts);
+        if (uiBuilder.vertices().empty()) return;
+        passTimer.begin(RenderPass::Overlay);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        setBlend(BlendMode::Alpha);
+        for (GlProgram* p : {&uiShape, &uiPlainShape, &uiImage, &uiText}) {
+            p->use();
+            p->set("uScreen", glm::vec2(float(width), float(height)));
+        }
+        glBindVertexArray(uiVao);
+        const auto& verts = uiBuilder.vertices();
+        uiVertices.upload(verts.data(), verts.size() * sizeof(UiVertex));
+        quadIndices.bindFor(verts.size() / 4);
+        glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        for (const UiBatch& b : uiBuilder.batches()) {
+            GlProgram& program = b.pipeline == UiPipeline::Text         ? uiText
+                                 : b.pipeline == UiPipeline::Image      ? uiImage
+                                 : b.pipeline == UiPipeline::PlainShape ? uiPlainShape
+                                                                        : uiShape;
+            program.use();
+            if (b.pipeline == UiPipeline::Image) {
+                glActiveTexture(GL_TEXTURE0 + kImageUnit);
+                glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : whiteTexture);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));
+            stats.drawCalls++;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        stats.uiQuads = int(uiBuilder.quadCount());
+    }
+
+    /// Ends with the depth test on and blending, the vertex array and the program off.
+    void endFrame() {
+        passTimer.endFrame();
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
     }
 };
 
@@ -185,179 +404,14 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
     stats_ = {};
     if (!ready_ || width <= 0 || height <= 0) return;
     Impl& d = *impl_;
-    const EnvironmentDesc& env = frame.environment;
-
-    // The 3D view may draw at a lower resolution into a target of its own; the overlay never does.
-    GLint output = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
-    const int viewWidth = std::max(1, int(std::lround(float(width) * renderScale_)));
-    const int viewHeight = std::max(1, int(std::lround(float(height) * renderScale_)));
-    const bool scaled =
-        (viewWidth < width || viewHeight < height) && d.sceneTarget.bind(viewWidth, viewHeight);
-    if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(output));
-    stats_.viewWidth = scaled ? viewWidth : width;
-    stats_.viewHeight = scaled ? viewHeight : height;
-    stats_.viewScale = scaled ? renderScale_ : 1.0f;
-
-    d.passTimer.beginFrame();
-    d.passTimer.begin(RenderPass::Opaque);  // with the clear
-    glViewport(0, 0, stats_.viewWidth, stats_.viewHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    const glm::vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const glm::mat4 view = viewMatrix(frame.camera);
-    const glm::mat4 viewProj = projectionMatrix(frame.camera, float(width) / float(height)) * view;
-    glm::vec3 toLight = -env.lightDirection;
-    toLight = glm::dot(toLight, toLight) > 1e-12f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    for (GlProgram* p : {&d.lit, &d.fx, &d.fxSoft}) {
-        p->use();
-        p->set("uViewProj", viewProj);
-        p->set("uCameraPos", frame.camera.position);
-        p->set("uCameraForward", frame.camera.rotation * glm::vec3(0, 0, 1));
-        p->set("uFogColor", env.skyHorizon);
-        p->set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
-    }
-    d.lit.use();
-    d.lit.set("uToLight", toLight);
-    d.lit.set("uLightColor", env.lightColor);
-    d.lit.set("uAmbientSky", env.ambientSky);
-    d.lit.set("uAmbientGround", env.ambientGround);
-    d.meshes.setProjectionTan(
-        std::tan(glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)) * 0.5f));
-    d.meshes.drawOpaque(frame.meshes, viewProj, frame.camera.position, stats_);
-
-    if (frame.drawSky) {
-        // At the far plane, where the depth buffer is still clear.
-        const float tanY = std::tan(glm::radians(std::clamp(frame.camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        const float aspect = float(width) / float(height);
-        d.passTimer.begin(RenderPass::Sky);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        d.sky.use();
-        d.sky.set("uRayRight", frame.camera.rotation * glm::vec3(tanY * aspect, 0, 0));
-        d.sky.set("uRayUp", frame.camera.rotation * glm::vec3(0, tanY, 0));
-        d.sky.set("uRayForward", frame.camera.rotation * glm::vec3(0, 0, 1));
-        d.sky.set("uHorizon", env.skyHorizon);
-        d.sky.set("uZenith", env.skyZenith);
-        d.sky.set("uToLight", toLight);
-        d.sky.set("uLightColor", env.lightColor);
-        glUniform2i(d.sky.uniform("uGrid"), kSkyColumns, kSkyRows);
-        glBindVertexArray(d.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
-        stats_.drawCalls++;
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-    }
-
-    d.passTimer.begin(RenderPass::Blended);
-    d.lit.use();
-    d.meshes.drawBlended(stats_);
-
-    // World effects: blended quads without depth writes, nudged towards the camera against the surfaces.
-    // The lens flares' occlusion tests go first, into the same vertices, against the opaque depth alone.
-    d.flares.prepare(frame, stats_.viewWidth, stats_.viewHeight);
-    d.fxBuilder.build(frame, d.flares.shown());
-    const std::vector<FxVertex>& flareTests = d.flares.testQuads();
-    if (!d.fxBuilder.groups().empty() || !flareTests.empty()) {
-        d.fxUpload.clear();
-        for (const FxGroup& g : d.fxBuilder.groups())
-            d.fxUpload.insert(d.fxUpload.end(), g.vertices.begin(), g.vertices.end());
-        const size_t firstTest = d.fxUpload.size() / 4;
-        d.fxUpload.insert(d.fxUpload.end(), flareTests.begin(), flareTests.end());
-        d.fx.use();
-        glBindVertexArray(d.fxVao);
-        d.fxVertices.upload(d.fxUpload.data(), d.fxUpload.size() * sizeof(FxVertex));
-        d.quadIndices.bindFor(d.fxUpload.size() / 4);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glPolygonOffset(-1.0f, -4.0f);
-        if (!flareTests.empty()) {
-            d.passTimer.begin(RenderPass::Flares);
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            d.flares.draw(firstTest, stats_);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
-        d.passTimer.begin(RenderPass::Effects);
-        size_t firstQuad = 0;
-        for (const FxGroup& g : d.fxBuilder.groups()) {
-            setBlend(g.blend);
-            if (g.depthTest) {
-                glEnable(GL_DEPTH_TEST);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-            } else {
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_POLYGON_OFFSET_FILL);
-            }
-            GlProgram& program = g.softOnly ? d.fxSoft : d.fx;
-            program.use();
-            program.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
-            glDrawElements(GL_TRIANGLES, GLsizei(g.quadCount() * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
-            stats_.drawCalls++;
-            firstQuad += g.quadCount();
-        }
-        stats_.fxQuads = int(firstQuad);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthMask(GL_TRUE);
-    }
-
-    if (scaled) {
-        d.passTimer.begin(RenderPass::Upscale);
-        d.sceneTarget.resolveTo(GLuint(output), width, height);
-        glViewport(0, 0, width, height);
-    }
-
-    // Overlay, in element order.
-    d.uiBuilder.build(frame.ui, &fonts_);
-    if (!d.uiBuilder.vertices().empty()) {
-        d.passTimer.begin(RenderPass::Overlay);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        setBlend(BlendMode::Alpha);
-        for (GlProgram* p : {&d.uiShape, &d.uiPlainShape, &d.uiImage, &d.uiText}) {
-            p->use();
-            p->set("uScreen", glm::vec2(float(width), float(height)));
-        }
-        glBindVertexArray(d.uiVao);
-        const auto& verts = d.uiBuilder.vertices();
-        d.uiVertices.upload(verts.data(), verts.size() * sizeof(UiVertex));
-        d.quadIndices.bindFor(verts.size() / 4);
-        glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
-        glBindTexture(GL_TEXTURE_2D, d.atlasTexture);
-        for (const UiBatch& b : d.uiBuilder.batches()) {
-            GlProgram& program = b.pipeline == UiPipeline::Text         ? d.uiText
-                                 : b.pipeline == UiPipeline::Image      ? d.uiImage
-                                 : b.pipeline == UiPipeline::PlainShape ? d.uiPlainShape
-                                                                        : d.uiShape;
-            program.use();
-            if (b.pipeline == UiPipeline::Image) {
-                glActiveTexture(GL_TEXTURE0 + kImageUnit);
-                glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : d.whiteTexture);
-            }
-            glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(b.firstQuad * 6 * sizeof(uint32_t)));
-            stats_.drawCalls++;
-        }
-        glActiveTexture(GL_TEXTURE0);
-        stats_.uiQuads = int(d.uiBuilder.quadCount());
-    }
-    d.passTimer.endFrame();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    const Impl::View view = d.beginFrame(frame, width, height, renderScale_, stats_);
+    d.drawOpaque(frame, view, stats_);
+    d.drawSky(frame, view, stats_);
+    d.drawBlended(stats_);
+    d.drawEffects(frame, stats_);
+    d.resolve(view);
+    d.drawOverlay(frame.ui, fonts_, width, height, stats_);
+    d.endFrame();
 }
 
 void GlRenderer::setRenderScale(float scale) {
