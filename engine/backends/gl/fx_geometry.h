@@ -5,24 +5,24 @@
 #include <span>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/frame_desc.h"
 
 namespace engine::gl {
 
 struct FxVertex {
-    glm::vec3 position;
-    glm::vec2 uv;  // -1..1 across the quad
-    glm::vec4 color;
+    Vec3 position;
+    Vec2 uv;  // -1..1 across the quad
+    Vec4 color;
     float shape;  // QuadShape
 };
 
 struct ViewBasis {
-    glm::vec3 position{0.0f};
-    glm::vec3 right{1.0f, 0.0f, 0.0f};
-    glm::vec3 up{0.0f, 1.0f, 0.0f};
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    Vec3 position{0.f};
+    Vec3 right{1.f, 0.f, 0.f};
+    Vec3 up{0.f, 1.f, 0.f};
+    Vec3 forward{0.f, 0.f, 1.f};
     static ViewBasis fromCamera(const CameraDesc& camera);
 };
 
@@ -51,19 +51,19 @@ private:
         float distance;
         FxVertex v[4];
     };
-    void quad(BlendMode blend, bool depthTest, const glm::vec3 corners[4], glm::vec4 color0, glm::vec4 color1,
+    void quad(BlendMode blend, bool depthTest, const Vec3 corners[4], Vec4 color0, Vec4 color1,
               QuadShape shape);
-    void billboard(BlendMode blend, bool depthTest, glm::vec3 center, glm::vec2 size, float spinDegrees,
-                   glm::vec4 color, QuadShape shape);
-    void ribbon(std::span<const glm::vec3> points, float headWidth, float tailWidth, glm::vec4 headColor,
-                glm::vec4 tailColor, BlendMode blend);
+    void billboard(BlendMode blend, bool depthTest, Vec3 center, Vec2 size, float spinDegrees, Vec4 color,
+                   QuadShape shape);
+    void ribbon(std::span<const Vec3> points, float headWidth, float tailWidth, Vec4 headColor,
+                Vec4 tailColor, BlendMode blend);
 
     ViewBasis view_;
     std::vector<Pending> pending_;
     std::vector<size_t> order_;
     std::vector<FxGroup> groups_;
     std::vector<std::vector<FxVertex>> spareVertices_;
-    std::vector<glm::vec3> side_;  // a ribbon's side vectors
+    std::vector<Vec3> side_;  // a ribbon's side vectors
 };
 
 }  // namespace engine::gl

@@ -38,7 +38,7 @@ void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
 
 /// Half the vertical field of view's tangent, as the projection clamps it.
 float tanHalfFov(const CameraDesc& camera) {
-    return std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    return std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
 }
 
 void setBlend(BlendMode mode) {
@@ -121,8 +121,8 @@ struct GlRenderer::Impl {
         GLint output = 0;  // the framebuffer bound on entry, which the frame ends in
         bool scaled = false;
         int width = 0, height = 0;  /// pixels, the screen's
-        glm::mat4 viewProj{1.0f};
-        glm::vec3 toLight{0, 1, 0};
+        Mat4 viewProj{1.f};
+        Vec3 toLight{0, 1, 0};
     };
 
     /// Binds the 3D view's target (its own when it draws at a lower resolution; the overlay never does),
@@ -138,7 +138,7 @@ struct GlRenderer::Impl {
         if (!v.scaled) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(v.output));
         stats.viewWidth = v.scaled ? viewWidth : width;
         stats.viewHeight = v.scaled ? viewHeight : height;
-        stats.viewScale = v.scaled ? renderScale : 1.0f;
+        stats.viewScale = v.scaled ? renderScale : 1.f;
 
         const EnvironmentDesc& env = frame.environment;
         passTimer.beginFrame();
@@ -146,20 +146,20 @@ struct GlRenderer::Impl {
         glViewport(0, 0, stats.viewWidth, stats.viewHeight);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        const glm::vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
-        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        const Vec3 clear = frame.drawSky ? env.skyHorizon : frame.clearColor;
+        glClearColor(clear.r, clear.g, clear.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         v.viewProj = projectionMatrix(frame.camera, float(width) / float(height)) * viewMatrix(frame.camera);
-        const glm::vec3 toLight = -env.lightDirection;
+        const Vec3 toLight = -env.lightDirection;
         if (glm::dot(toLight, toLight) > 1e-12f) v.toLight = glm::normalize(toLight);
         for (GlProgram* p : {&lit, &fx, &fxSoft}) {
             p->use();
             p->set("uViewProj", v.viewProj);
             p->set("uCameraPos", frame.camera.position);
-            p->set("uCameraForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+            p->set("uCameraForward", frame.camera.rotation * Vec3(0, 0, 1));
             p->set("uFogColor", env.skyHorizon);
-            p->set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
+            p->set("uFogRange", Vec2(env.fogStart, env.fogEnd));
         }
         return v;
     }
@@ -191,9 +191,9 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         sky.use();
-        sky.set("uRayRight", frame.camera.rotation * glm::vec3(tanY * aspect, 0, 0));
-        sky.set("uRayUp", frame.camera.rotation * glm::vec3(0, tanY, 0));
-        sky.set("uRayForward", frame.camera.rotation * glm::vec3(0, 0, 1));
+        sky.set("uRayRight", frame.camera.rotation * Vec3(tanY * aspect, 0, 0));
+        sky.set("uRayUp", frame.camera.rotation * Vec3(0, tanY, 0));
+        sky.set("uRayForward", frame.camera.rotation * Vec3(0, 0, 1));
         sky.set("uHorizon", env.skyHorizon);
         sky.set("uZenith", env.skyZenith);
         sky.set("uToLight", v.toLight);
@@ -222,7 +222,7 @@ struct GlRenderer::Impl {
         const size_t firstTest = uploadEffects();
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        glPolygonOffset(-1.0f, -4.0f);
+        glPolygonOffset(-1.f, -4.f);
         if (!flares.testQuads().empty()) drawFlareTests(firstTest, stats);
         drawEffectGroups(stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -295,7 +295,7 @@ struct GlRenderer::Impl {
         setBlend(BlendMode::Alpha);
         for (GlProgram* p : {&uiShape, &uiPlainShape, &uiImage, &uiText}) {
             p->use();
-            p->set("uScreen", glm::vec2(float(width), float(height)));
+            p->set("uScreen", Vec2(float(width), float(height)));
         }
         glBindVertexArray(uiVao);
         const auto& verts = uiBuilder.vertices();
@@ -382,22 +382,21 @@ bool GlRenderer::init() {
 
 void GlRenderer::shutdown() {
     impl_.reset();
-    renderScale_ = 1.0f;
+    renderScale_ = 1.f;
     ready_ = false;
 }
 
-glm::mat4 GlRenderer::viewMatrix(const CameraDesc& camera) {
-    const glm::vec3 forward = camera.rotation * glm::vec3(0, 0, 1);
-    const glm::vec3 up = camera.rotation * glm::vec3(0, 1, 0);
+Mat4 GlRenderer::viewMatrix(const CameraDesc& camera) {
+    const Vec3 forward = camera.rotation * Vec3(0, 0, 1);
+    const Vec3 up = camera.rotation * Vec3(0, 1, 0);
     return glm::lookAtLH(camera.position, camera.position + forward, up);
 }
 
-glm::mat4 GlRenderer::projectionMatrix(const CameraDesc& camera, float aspect) {
-    const float fov =
-        std::isfinite(camera.fieldOfView) ? std::clamp(camera.fieldOfView, 1.0f, 179.0f) : 60.0f;
+Mat4 GlRenderer::projectionMatrix(const CameraDesc& camera, float aspect) {
+    const float fov = std::isfinite(camera.fieldOfView) ? std::clamp(camera.fieldOfView, 1.f, 179.f) : 60.f;
     const float nearClip = camera.nearClip > 1e-4f ? camera.nearClip : 0.01f;
-    const float farClip = camera.farClip > nearClip * 1.001f ? camera.farClip : nearClip * 1000.0f;
-    return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0.0f ? aspect : 1.0f, nearClip, farClip);
+    const float farClip = camera.farClip > nearClip * 1.001f ? camera.farClip : nearClip * 1000.f;
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0.f ? aspect : 1.f, nearClip, farClip);
 }
 
 void GlRenderer::render(const FrameDesc& frame, int width, int height) {
@@ -415,7 +414,7 @@ void GlRenderer::render(const FrameDesc& frame, int width, int height) {
 }
 
 void GlRenderer::setRenderScale(float scale) {
-    renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.f) : 1.f;
 }
 
 void GlRenderer::setPassTiming(bool on) {
