@@ -111,6 +111,24 @@ struct ParticleBatch {
     BlendMode blend = BlendMode::Additive;
 };
 
+/// Room the per-frame lists of a frame and of its drawing take up front, a margin over the busiest frames
+/// of play (in brackets), so that a frame busier than any before it takes nothing from the heap. Past it
+/// a list still grows.
+struct FrameRoom {
+    static constexpr size_t kMeshes = 4096;         // (2,500)
+    static constexpr size_t kSprites = 256;         // (60)
+    static constexpr size_t kLines = 64;            // (none yet)
+    static constexpr size_t kTrails = 32;           // (5)
+    static constexpr size_t kTrailPoints = 64;      // a trail's (12)
+    static constexpr size_t kFlares = 32;           // (2)
+    static constexpr size_t kParticleBatches = 32;  // (15)
+    static constexpr size_t kParticles = 256;       // a batch's (210)
+    static constexpr size_t kUiElements = 256;      // (50)
+    static constexpr size_t kTexts = 64;            // (13)
+    static constexpr size_t kTextBytes = 128;       // a label's (106)
+    static constexpr size_t kTextLines = 8;         // a label's
+};
+
 struct FrameDesc {
     float deltaSeconds = 1.f / 60.f;  /// unscaled time since the last frame, for what eases over frames
     CameraDesc camera;

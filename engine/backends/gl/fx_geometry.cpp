@@ -12,6 +12,9 @@ constexpr float kFlareCoreScale = 0.3f;  // the star at a flare's centre, relati
 /// far-to-near quads of one blend split into at most this many runs of soft and other shapes; past it
 /// they draw as one run with the general program
 constexpr size_t kMaxSortedRuns = 8;
+/// runs a frame has room for from the start: each of the four blends' sorted runs
+constexpr size_t kGroupRoom = 4 * kMaxSortedRuns;
+constexpr size_t kRibbonPointRoom = 64;  // a trail's points, as the scene keeps them
 
 Vec3 safeNormalize(Vec3 v, Vec3 fallback) {
     const float len2 = glm::dot(v, v);
@@ -82,9 +85,15 @@ void FxBuilder::ribbon(std::span<const Vec3> points, float headWidth, float tail
     }
 }
 
-namespace {
-constexpr size_t kGroupVertexRoom = 1024;  // 256 quads
-}  // namespace
+FxBuilder::FxBuilder() {
+    // Every list a frame fills gets a busy frame's room at once: a frame busier than any before it would
+    // otherwise take more from the heap in the middle of play.
+    pending_.reserve(kQuadRoom);
+    order_.reserve(kQuadRoom);
+    vertices_.reserve(kQuadRoom * 4);
+    groups_.reserve(kGroupRoom);
+    side_.reserve(kRibbonPointRoom);
+}
 
 void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown) {
     view_ = ViewBasis::fromCamera(frame.camera);
@@ -140,59 +149,37 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         return a < b;
     });
 
-    // the last frame's vertex lists, kept for their room
-    for (FxGroup& g : groups_) {
-        g.vertices.clear();
-        spareVertices_.push_back(std::move(g.vertices));
-    }
     groups_.clear();
+    vertices_.clear();
     const auto newGroup = [&](const Pending& p) {
-        FxGroup& g = groups_.emplace_back();
-        g.blend = p.blend;
-        g.depthTest = p.depthTest;
-        g.softOnly = p.soft;
-        if (!spareVertices_.empty()) {
-            g.vertices = std::move(spareVertices_.back());
-            spareVertices_.pop_back();
-        }
-        // the lists change hands between groups: each gets a busy group's room once
-        g.vertices.reserve(kGroupVertexRoom);
+        groups_.push_back({p.blend, p.depthTest, p.soft, vertices_.size() / 4, 0});
     };
     int current = -1;
     size_t firstOfBlend = 0;
-    const auto mergeIfScattered = [&] {
-        if (groups_.size() - firstOfBlend <= kMaxSortedRuns) return;
-        FxGroup& merged = groups_[firstOfBlend];
-        merged.softOnly = false;
-        for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k)
-            merged.vertices.insert(merged.vertices.end(), groups_[k].vertices.begin(),
-                                   groups_[k].vertices.end());
-        while (groups_.size() > firstOfBlend + 1) {
-            groups_.back().vertices.clear();
-            spareVertices_.push_back(std::move(groups_.back().vertices));
-            groups_.pop_back();
-        }
-    };
+    bool scattered = false;  // this blend's quads draw as one run
     for (size_t i : order_) {
         const Pending& p = pending_[i];
         const int g = groupIndex(p.blend, p.depthTest);
         if (g != current) {
-            mergeIfScattered();
             firstOfBlend = groups_.size();
+            scattered = false;
             newGroup(p);
             current = g;
-        } else if (groups_.back().softOnly != p.soft) {
-            newGroup(p);
+        } else if (!scattered && groups_.back().softOnly != p.soft) {
+            if (groups_.size() - firstOfBlend < kMaxSortedRuns) {
+                newGroup(p);
+            } else {
+                // The blend's runs lie one after another in the vertices: joined, they make one range.
+                FxGroup& merged = groups_[firstOfBlend];
+                merged.softOnly = false;
+                for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k) merged.quads += groups_[k].quads;
+                groups_.resize(firstOfBlend + 1);
+                scattered = true;
+            }
         }
-        groups_.back().vertices.insert(groups_.back().vertices.end(), p.v, p.v + 4);
+        vertices_.insert(vertices_.end(), p.v, p.v + 4);
+        ++groups_.back().quads;
     }
-    mergeIfScattered();
-}
-
-size_t FxBuilder::quadCount() const {
-    size_t n = 0;
-    for (const FxGroup& g : groups_) n += g.quadCount();
-    return n;
 }
 
 }  // namespace engine::gl

@@ -26,22 +26,29 @@ struct ViewBasis {
     static ViewBasis fromCamera(const CameraDesc& camera);
 };
 
-/// Quads of one blend state, four vertices each, drawn in order.
+/// A run of quads of one blend state in FxBuilder::vertices(), drawn in order.
 struct FxGroup {
     BlendMode blend = BlendMode::Alpha;
     bool depthTest = true;
     bool softOnly = false;  // every quad a soft glow: a cheaper program draws them
-    std::vector<FxVertex> vertices;
-    size_t quadCount() const { return vertices.size() / 4; }
+    size_t firstQuad = 0;
+    size_t quads = 0;
+    size_t quadCount() const { return quads; }
 };
 
 class FxBuilder {
 public:
+    FxBuilder();
     /// Builds every effect of the frame; groups come out in drawing order (blended, additive, overlays).
     /// `flaresShown` scales each of the frame's flares (what the scene leaves unhidden); empty, all show.
     void build(const FrameDesc& frame, std::span<const float> flaresShown = {});
     const std::vector<FxGroup>& groups() const { return groups_; }
-    size_t quadCount() const;
+    /// Four vertices a quad, the groups' runs one after another.
+    const std::vector<FxVertex>& vertices() const { return vertices_; }
+    size_t quadCount() const { return vertices_.size() / 4; }
+
+    /// Quads a frame has room for from the start (a busy one has about 2200); more still draw.
+    static constexpr size_t kQuadRoom = 4096;
 
 private:
     struct Pending {
@@ -62,7 +69,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<size_t> order_;
     std::vector<FxGroup> groups_;
-    std::vector<std::vector<FxVertex>> spareVertices_;
+    std::vector<FxVertex> vertices_;
     std::vector<Vec3> side_;  // a ribbon's side vectors
 };
 

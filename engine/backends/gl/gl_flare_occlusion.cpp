@@ -27,6 +27,13 @@ void GlFlareOcclusion::destroy() {
     slots_.clear();
 }
 
+GlFlareOcclusion::GlFlareOcclusion() {
+    slots_.reserve(FrameRoom::kFlares);
+    tests_.reserve(FrameRoom::kFlares);
+    shown_.reserve(FrameRoom::kFlares);
+    quads_.reserve(FrameRoom::kFlares * 4);
+}
+
 GlFlareOcclusion::Slot& GlFlareOcclusion::slot(uint64_t key) {
     for (Slot& s : slots_)
         if (s.key == key) return s;

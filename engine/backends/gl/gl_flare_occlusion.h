@@ -24,7 +24,7 @@ struct FlareOcclusionTuning {
 
 class GlFlareOcclusion {
 public:
-    GlFlareOcclusion() = default;
+    GlFlareOcclusion();
     GlFlareOcclusion(const GlFlareOcclusion&) = delete;
     GlFlareOcclusion& operator=(const GlFlareOcclusion&) = delete;
     ~GlFlareOcclusion() { destroy(); }

@@ -47,6 +47,8 @@ bool round(MeshKind kind) {
 
 bool GlMeshPass::init() {
     destroy();
+    items_.reserve(FrameRoom::kMeshes);
+    upload_.reserve(FrameRoom::kMeshes);
     instances_.create();
     for (int slot = 0; slot < kMeshKindCount * 2; ++slot) {
         const MeshKind kind = MeshKind(slot / 2);

@@ -28,8 +28,6 @@ constexpr GLint kAtlasUnit = 0;
 constexpr GLint kImageUnit = 1;
 constexpr int kSkyColumns = 8;  // the sky's grid, per-vertex colour
 constexpr int kSkyRows = 24;
-/// effect vertices the upload buffer has room for from the start (a busy frame has about 2000)
-constexpr size_t kFxUploadRoom = 8192;
 
 void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
@@ -63,7 +61,7 @@ struct GlRenderer::Impl {
     GlPassTimer passTimer;
     GlSceneTarget sceneTarget;
     UiBuilder uiBuilder;
-    std::vector<FxVertex> fxUpload;
+    std::vector<FxVertex> fxUpload;  // the effects' vertices, then the flare tests'
 
     ~Impl() {
         for (GLuint* vao : {&fxVao, &uiVao, &skyVao})
@@ -231,17 +229,15 @@ struct GlRenderer::Impl {
 
     /// Uploads the effects' quads and then the flare tests' into one buffer; returns the first test's quad.
     size_t uploadEffects() {
-        fxUpload.clear();
-        for (const FxGroup& g : fxBuilder.groups())
-            fxUpload.insert(fxUpload.end(), g.vertices.begin(), g.vertices.end());
-        const size_t firstTest = fxUpload.size() / 4;
+        const std::vector<FxVertex>& effects = fxBuilder.vertices();
         const std::vector<FxVertex>& tests = flares.testQuads();
+        fxUpload.assign(effects.begin(), effects.end());
         fxUpload.insert(fxUpload.end(), tests.begin(), tests.end());
         fx.use();
         glBindVertexArray(fxVao);
         fxVertices.upload(fxUpload.data(), fxUpload.size() * sizeof(FxVertex));
         quadIndices.bindFor(fxUpload.size() / 4);
-        return firstTest;
+        return effects.size() / 4;
     }
 
     void drawFlareTests(size_t firstTest, RenderStats& stats) {
@@ -255,7 +251,6 @@ struct GlRenderer::Impl {
 
     void drawEffectGroups(RenderStats& stats) {
         passTimer.begin(RenderPass::Effects);
-        size_t firstQuad = 0;
         for (const FxGroup& g : fxBuilder.groups()) {
             setBlend(g.blend);
             if (g.depthTest) {
@@ -269,11 +264,10 @@ struct GlRenderer::Impl {
             program.use();
             program.set("uAdditive", g.blend == BlendMode::Additive ? 1 : 0);
             glDrawElements(GL_TRIANGLES, GLsizei(g.quadCount() * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
+                           reinterpret_cast<void*>(g.firstQuad * 6 * sizeof(uint32_t)));
             stats.drawCalls++;
-            firstQuad += g.quadCount();
         }
-        stats.fxQuads = int(firstQuad);
+        stats.fxQuads = int(fxBuilder.quadCount());
     }
 
     /// Stretches a view drawn below the screen's resolution over the screen.
@@ -351,7 +345,7 @@ bool GlRenderer::init() {
     }
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
-    d.fxUpload.reserve(kFxUploadRoom);
+    d.fxUpload.reserve((FxBuilder::kQuadRoom + FrameRoom::kFlares) * 4);
     if (!d.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
         !d.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !d.fx.build("effects", shaders::kFxVertex, shaders::kFxFragment) ||

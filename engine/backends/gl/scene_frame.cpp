@@ -62,8 +62,28 @@ bool live(const Component& c) {
 
 // Lists change hands from frame to frame, so each gets the room a busy one needs once, not a little at a
 // time whenever a small one meets a big trail or effect.
-constexpr size_t kTrailPointRoom = 64;
-constexpr size_t kParticleRoom = 256;
+constexpr size_t kTrailPointRoom = FrameRoom::kTrailPoints;
+constexpr size_t kParticleRoom = FrameRoom::kParticles;
+
+SceneFrameBuilder::SceneFrameBuilder() {
+    canvases_.reserve(kCanvasRoom);
+    sparePoints_.resize(FrameRoom::kTrails);
+    for (auto& points : sparePoints_) points.reserve(kTrailPointRoom);
+    spareParticles_.resize(FrameRoom::kParticleBatches);
+    for (auto& particles : spareParticles_) particles.reserve(kParticleRoom);
+    spareTexts_.resize(FrameRoom::kTexts);
+    for (std::string& text : spareTexts_) text.reserve(FrameRoom::kTextBytes);
+}
+
+void SceneFrameBuilder::reserve(FrameDesc& out) {
+    out.meshes.reserve(FrameRoom::kMeshes);
+    out.sprites.reserve(FrameRoom::kSprites);
+    out.lines.reserve(FrameRoom::kLines);
+    out.trails.reserve(FrameRoom::kTrails);
+    out.flares.reserve(FrameRoom::kFlares);
+    out.particles.reserve(FrameRoom::kParticleBatches);
+    out.ui.reserve(FrameRoom::kUiElements);
+}
 
 TrailDesc& SceneFrameBuilder::newTrail(FrameDesc& out) {
     TrailDesc& t = out.trails.emplace_back();
@@ -86,6 +106,7 @@ ParticleBatch& SceneFrameBuilder::newParticleBatch(FrameDesc& out) {
 }
 
 void SceneFrameBuilder::build(const World& world, Vec2 screen, FrameDesc& out) {
+    reserve(out);
     for (TrailDesc& t : out.trails) {
         t.points.clear();
         sparePoints_.push_back(std::move(t.points));

@@ -29,6 +29,7 @@ struct SceneFrameTuning {
 
 class SceneFrameBuilder {
 public:
+    SceneFrameBuilder();
     /// Fills `out` (its environment is left as it is) for a screen of the given size in pixels.
     void build(const World& world, Vec2 screen, FrameDesc& out);
 
@@ -38,6 +39,9 @@ private:
     void visit(const Object& o, FrameDesc& out);
     TrailDesc& newTrail(FrameDesc& out);
     ParticleBatch& newParticleBatch(FrameDesc& out);
+    /// Gives the frame's lists their room (FrameRoom); nothing once they have it.
+    static void reserve(FrameDesc& out);
+    static constexpr size_t kCanvasRoom = 16;
     std::vector<const Object*> canvases_;
     // the last frame's point and particle lists, kept for their room
     std::vector<std::vector<Vec3>> sparePoints_;

@@ -160,6 +160,7 @@ private:
             text = std::move(spareTexts_->back());
             spareTexts_->pop_back();
         }
+        text.reserve(FrameRoom::kTextBytes);
         text.assign(label.text());
         out_.push_back(UiElement::makeText(rect, std::move(text), style, rgba(label.color)));
     }
@@ -196,6 +197,7 @@ void buildInterface(const std::vector<const Object*>& canvases, Vec2 screen, con
     // kept from frame to frame for its room; a handful of canvases: a stable insertion sort
     thread_local std::vector<std::pair<const Object*, const Canvas*>> ordered;
     ordered.clear();
+    ordered.reserve(canvases.size());
     for (const Object* o : canvases) {
         const auto* c = o->getComponent<Canvas>();
         if (!c || !c->isActiveAndEnabled()) continue;

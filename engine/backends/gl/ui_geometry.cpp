@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/gl/frame_desc.h"
+
 namespace engine::gl {
 
 namespace {
@@ -26,7 +28,37 @@ Vec4 boundsOf(const std::vector<UiVertex>& v) {
     return b;
 }
 
+/// batches a frame has room for from the start (play has about 5), and each one's quads
+constexpr size_t kBatchRoom = 16;
+constexpr size_t kBatchQuadRoom = 512;
+/// the overlay's quads (play has about 330)
+constexpr size_t kQuadRoom = 1024;
+
 }  // namespace
+
+UiBuilder::UiBuilder() {
+    // Every list a frame fills gets a busy frame's room at once: a frame busier than any before it would
+    // otherwise take more from the heap in the middle of play.
+    pending_.resize(kBatchRoom);
+    for (Pending& p : pending_) {
+        p.vertices.reserve(kBatchQuadRoom * 4);
+        p.bounds.reserve(FrameRoom::kUiElements);
+    }
+    laidOut_.resize(FrameRoom::kTexts);
+    for (LaidOut& l : laidOut_) {
+        l.text.reserve(FrameRoom::kTextBytes);
+        l.block.glyphs.reserve(FrameRoom::kTextBytes);
+        l.block.lineWidths.reserve(FrameRoom::kTextLines);
+    }
+    textScratch_.decoded.reserve(FrameRoom::kTextBytes);
+    textScratch_.current.reserve(FrameRoom::kTextBytes);
+    textScratch_.candidate.reserve(FrameRoom::kTextBytes);
+    textScratch_.lines.resize(FrameRoom::kTextLines);
+    for (std::u32string& line : textScratch_.lines) line.reserve(FrameRoom::kTextBytes);
+    scratch_.reserve(FrameRoom::kTextBytes * 4);
+    vertices_.reserve(kQuadRoom * 4);
+    batches_.reserve(kBatchRoom);
+}
 
 UiBuilder::Pending& UiBuilder::place(UiPipeline pipeline, uint32_t texture, Vec4 bounds) {
     size_t after = 0;  // the element must go into this batch or a later one

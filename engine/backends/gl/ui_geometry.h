@@ -37,6 +37,7 @@ struct UiBatch {
 
 class UiBuilder {
 public:
+    UiBuilder();
     /// `atlas` may be null or unloaded, in which case text is skipped.
     void build(const std::vector<UiElement>& elements, const FontAtlas* atlas);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
