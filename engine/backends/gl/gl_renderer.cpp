@@ -39,6 +39,42 @@ float tanHalfFov(const CameraDesc& camera) {
     return std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
 }
 
+/// One of every kind of thing the frame draws, in every state it draws it with, in front of a camera at
+/// the origin: each model near (drawn full) and far (coarse), opaque and see-through.
+FrameDesc warmUpFrame() {
+    FrameDesc f;
+    f.drawSky = true;
+    const Vec3 ahead(0, 0, 5);
+    for (int kind = 0; kind < kMeshKindCount; ++kind)
+        for (float distance : {5.f, 80.f})
+            for (float alpha : {1.f, 0.5f}) {
+                MeshInstance& m = f.meshes.emplace_back();
+                m.mesh = MeshKind(kind);
+                m.model[3] = Vec4(0, 0, distance, 1.f);
+                m.color.a = alpha;
+            }
+    for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive})
+        for (bool depthTest : {true, false})
+            for (QuadShape shape : {QuadShape::Soft, QuadShape::Solid}) {
+                SpriteDesc& s = f.sprites.emplace_back();
+                s.position = ahead;
+                s.blend = blend;
+                s.depthTest = depthTest;
+                s.shape = shape;
+            }
+    // as many flares as a frame has room for, so that their fading keeps room for as many
+    for (size_t i = 0; i < FrameRoom::kFlares; ++i) {
+        FlareDesc& flare = f.flares.emplace_back();
+        flare.key = ~uint64_t(i);
+        flare.position = ahead;
+    }
+    const UiRect rect{4.f, 4.f, 24.f, 24.f};
+    f.ui.push_back(UiElement::makeShape(rect, Vec4(1.f), UiShape::Rect));
+    f.ui.push_back(UiElement::makeShape(rect, Vec4(1.f), UiShape::Ring));
+    f.ui.push_back(UiElement::makeText(rect, "0", TextStyle{}));
+    return f;
+}
+
 void setBlend(BlendMode mode) {
     glEnable(GL_BLEND);
     if (mode == BlendMode::Additive)
@@ -83,7 +119,7 @@ struct GlRenderer::Impl {
         attrib(1, 2, fs, offsetof(FxVertex, uv));
         attrib(2, 4, fs, offsetof(FxVertex, color));
         attrib(3, 1, fs, offsetof(FxVertex, shape));
-        quadIndices.bindFor(1);
+        quadIndices.bindFor(FxBuilder::kQuadRoom + FrameRoom::kFlares);  // the room of a busy frame
 
         glGenVertexArrays(1, &uiVao);
         glBindVertexArray(uiVao);
@@ -370,8 +406,30 @@ bool GlRenderer::init() {
     d.uiText.set("uAtlas", kAtlasUnit);
     glUseProgram(0);
     ready_ = glGetError() == GL_NO_ERROR;
-    if (!ready_) log::error("gl: the renderer's resources could not be created");
-    return ready_;
+    if (!ready_) {
+        log::error("gl: the renderer's resources could not be created");
+        return false;
+    }
+    warmUp();
+    return true;
+}
+
+void GlRenderer::warmUp() {
+    // A driver may build a variant of a program the first time it draws under a new combination of state
+    // (llvmpipe does, with LLVM, taking memory from the heap): mid-play that is a stall the first time an
+    // effect shows. A frame of everything, drawn straight and through the lower render scale's target,
+    // builds them now; the next frame clears what it leaves, before anything is shown.
+    // Not a power of two: llvmpipe builds the upscale's sampling apart for such sizes.
+    constexpr int kWidth = 90, kHeight = 50;  /// pixels
+    const FrameDesc frame = warmUpFrame();
+    const float scale = renderScale_;
+    render(frame, kWidth, kHeight);
+    renderScale_ = 0.5f;
+    render(frame, kWidth, kHeight);
+    renderScale_ = scale;
+    impl_->sceneTarget.destroy();                         // made again at the size it is needed at
+    impl_->flares.prepare(FrameDesc{}, kWidth, kHeight);  // forgets the flares, keeps their room
+    stats_ = {};
 }
 
 void GlRenderer::shutdown() {

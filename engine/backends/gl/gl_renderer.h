@@ -64,6 +64,9 @@ public:
     void destroyTexture(uint32_t texture);
 
 private:
+    /// Draws a frame of every state the renderer uses, so that the driver has what it builds lazily.
+    void warmUp();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FontAtlas fonts_;
