@@ -65,8 +65,10 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// One byte a texel, rows from v = 0 upwards.
+    /// One byte a texel, rows from v = 0 upwards; empty once released.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Frees the pixels once they are on the GPU; the glyphs stay for layout. A later load brings them back.
+    void releasePixels() { std::vector<uint8_t>().swap(pixels_); }
     /// Atlas value change per pixel of distance at the bake size.
     static constexpr float distanceScale() { return float(kOnEdge) / float(kPadding); }
 

@@ -395,9 +395,10 @@ bool GlRenderer::init() {
     }
     d.meshes.init();
     d.createVertexArrays();
-    if (!fonts_.loaded()) prepareFonts();
+    if (!fonts_.loaded() || fonts_.pixels().empty()) fonts_.load();  // released by an earlier init
     if (!fonts_.loaded()) log::warning("gl: no font, text is not drawn");
     d.uploadAtlas(fonts_);
+    fonts_.releasePixels();
     const uint8_t white[4] = {255, 255, 255, 255};
     d.whiteTexture = createTexture(1, 1, white);
     d.uiImage.use();
