@@ -41,7 +41,7 @@ float tanHalfFov(const CameraDesc& camera) {
 
 /// One of every kind of thing the frame draws, in every state it draws it with, in front of a camera at
 /// the origin: each model near (drawn full) and far (coarse), opaque and see-through.
-FrameDesc warmUpFrame() {
+FrameDesc warmUpFrame(uint64_t flareKeys) {
     FrameDesc f;
     f.drawSky = true;
     const Vec3 ahead(0, 0, 5);
@@ -65,7 +65,7 @@ FrameDesc warmUpFrame() {
     // as many flares as a frame has room for, so that their fading keeps room for as many
     for (size_t i = 0; i < FrameRoom::kFlares; ++i) {
         FlareDesc& flare = f.flares.emplace_back();
-        flare.key = ~uint64_t(i);
+        flare.key = flareKeys + i;
         flare.position = ahead;
     }
     const UiRect rect{4.f, 4.f, 24.f, 24.f};
@@ -422,11 +422,11 @@ void GlRenderer::warmUp() {
     // builds them now; the next frame clears what it leaves, before anything is shown.
     // Not a power of two: llvmpipe builds the upscale's sampling apart for such sizes.
     constexpr int kWidth = 90, kHeight = 50;  /// pixels
-    const FrameDesc frame = warmUpFrame();
+    // Each pass has flares new to it, so that their occlusion tests draw in both whatever the answers.
     const float scale = renderScale_;
-    render(frame, kWidth, kHeight);
+    render(warmUpFrame(~uint64_t(0) - 2 * FrameRoom::kFlares), kWidth, kHeight);
     renderScale_ = 0.5f;
-    render(frame, kWidth, kHeight);
+    render(warmUpFrame(~uint64_t(0) - FrameRoom::kFlares), kWidth, kHeight);
     renderScale_ = scale;
     impl_->sceneTarget.destroy();                         // made again at the size it is needed at
     impl_->flares.prepare(FrameDesc{}, kWidth, kHeight);  // forgets the flares, keeps their room
