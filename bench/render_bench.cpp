@@ -33,15 +33,17 @@
 namespace {
 
 using namespace engine::gl;
+using engine::Mat4;
+using engine::Vec3;
+using engine::Vec4;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-MeshInstance part(MeshKind kind, glm::vec3 at, glm::vec3 size, glm::vec4 color, float yaw = 0.0f) {
+MeshInstance part(MeshKind kind, Vec3 at, Vec3 size, Vec4 color, float yaw = 0.f) {
     MeshInstance m;
     m.mesh = kind;
-    m.model =
-        glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(yaw), {0, 1, 0}), size);
+    m.model = glm::scale(glm::rotate(glm::translate(Mat4(1.f), at), glm::radians(yaw), {0, 1, 0}), size);
     m.color = color;
     return m;
 }
@@ -52,10 +54,9 @@ FrameDesc gameLikeFrame() {
     f.camera.position = {0, 6, -12};
     f.camera.rotation = engine::quatFromEuler({14, 0, 0});
     f.camera.farClip = 400;
-    const glm::vec4 asphalt{0.18f, 0.18f, 0.2f, 1}, sand{0.76f, 0.62f, 0.42f, 1},
-        grey{0.55f, 0.55f, 0.57f, 1};
+    const Vec4 asphalt{0.18f, 0.18f, 0.2f, 1}, sand{0.76f, 0.62f, 0.42f, 1}, grey{0.55f, 0.55f, 0.57f, 1};
     for (int piece = 0; piece < 8; ++piece) {
-        const float z = float(piece) * 40.0f - 40.0f;
+        const float z = float(piece) * 40.f - 40.f;
         f.meshes.push_back(part(MeshKind::Box, {0, -0.05f, z + 20}, {24, 0.1f, 40}, asphalt));
         f.meshes.push_back(part(MeshKind::Box, {-32, -0.1f, z + 20}, {40, 0.1f, 40}, sand));
         f.meshes.push_back(part(MeshKind::Box, {32, -0.1f, z + 20}, {40, 0.1f, 40}, sand));
@@ -68,7 +69,7 @@ FrameDesc gameLikeFrame() {
                     part(MeshKind::Box, {side, 0.5f, z + float(i) * 2}, {0.15f, 1, 0.15f}, grey));
         }
         for (int d = 0; d < 30; ++d) {  // slabs and tyres on and beside the road
-            const float x = float((d * 37) % 60) - 30.0f, dz = float((d * 23) % 40);
+            const float x = float((d * 37) % 60) - 30.f, dz = float((d * 23) % 40);
             if (d % 3)
                 f.meshes.push_back(
                     part(MeshKind::Box, {x, 0.2f, z + dz}, {1.5f, 0.4f, 1}, grey, float(d * 29)));
@@ -77,26 +78,25 @@ FrameDesc gameLikeFrame() {
                                         {0.08f, 0.08f, 0.08f, 1}));
         }
         for (int b = 0; b < 4; ++b) {
-            const float side = b % 2 ? 26.0f : -26.0f;
+            const float side = b % 2 ? 26.f : -26.f;
             f.meshes.push_back(
                 part(MeshKind::Box, {side, 6, z + float(b) * 10}, {8, 12, 8}, grey, float(b * 7)));
             for (int w = 0; w < 24; ++w)  // window holes
                 f.meshes.push_back(part(MeshKind::Box,
-                                        {side - glm::sign(side) * 4.05f, 2.0f + float(w / 4) * 1.8f,
+                                        {side - glm::sign(side) * 4.05f, 2.f + float(w / 4) * 1.8f,
                                          z + float(b) * 10 - 3 + float(w % 4) * 2},
                                         {0.1f, 1, 1}, {0.08f, 0.08f, 0.1f, 1}));
         }
         for (int zombie = 0; zombie < 8; ++zombie) {
-            const glm::vec3 at(float(zombie * 3 - 10), 0, z + 8 + float(zombie) * 3);
-            const glm::vec4 skin{0.45f, 0.55f, 0.4f, 1}, cloth{0.4f, 0.12f, 0.1f, 1};
-            f.meshes.push_back(part(MeshKind::Box, at + glm::vec3(0, 1.3f, 0), {0.6f, 0.7f, 0.35f}, cloth));
-            f.meshes.push_back(
-                part(MeshKind::Sphere, at + glm::vec3(0, 1.9f, 0.1f), {0.4f, 0.4f, 0.4f}, skin));
-            for (float s : {-1.0f, 1.0f}) {
-                f.meshes.push_back(part(MeshKind::Capsule, at + glm::vec3(s * 0.4f, 1.4f, 0.3f),
-                                        {0.15f, 0.35f, 0.15f}, skin));
-                f.meshes.push_back(part(MeshKind::Capsule, at + glm::vec3(s * 0.15f, 0.5f, 0),
-                                        {0.18f, 0.45f, 0.18f}, cloth));
+            const Vec3 at(float(zombie * 3 - 10), 0, z + 8 + float(zombie) * 3);
+            const Vec4 skin{0.45f, 0.55f, 0.4f, 1}, cloth{0.4f, 0.12f, 0.1f, 1};
+            f.meshes.push_back(part(MeshKind::Box, at + Vec3(0, 1.3f, 0), {0.6f, 0.7f, 0.35f}, cloth));
+            f.meshes.push_back(part(MeshKind::Sphere, at + Vec3(0, 1.9f, 0.1f), {0.4f, 0.4f, 0.4f}, skin));
+            for (float s : {-1.f, 1.f}) {
+                f.meshes.push_back(
+                    part(MeshKind::Capsule, at + Vec3(s * 0.4f, 1.4f, 0.3f), {0.15f, 0.35f, 0.15f}, skin));
+                f.meshes.push_back(
+                    part(MeshKind::Capsule, at + Vec3(s * 0.15f, 0.5f, 0), {0.18f, 0.45f, 0.18f}, cloth));
             }
         }
         for (int barrel = 0; barrel < 3; ++barrel)
@@ -104,13 +104,12 @@ FrameDesc gameLikeFrame() {
                                     {0.6f, 0.6f, 0.6f}, {0.8f, 0.1f, 0.1f, 1}));
     }
     // The car.
-    f.meshes.push_back(part(MeshKind::Box, {0, 0.9f, 0}, {2.2f, 1.0f, 4.5f}, {0.95f, 0.8f, 0.1f, 1}));
+    f.meshes.push_back(part(MeshKind::Box, {0, 0.9f, 0}, {2.2f, 1.f, 4.5f}, {0.95f, 0.8f, 0.1f, 1}));
     for (float x : {-1.1f, 1.1f})
         for (float z : {-1.5f, 1.5f}) {
-            MeshInstance wheel =
-                part(MeshKind::Cylinder, {x, 0.45f, z}, glm::vec3(1.0f), {0.05f, 0.05f, 0.05f, 1});
+            MeshInstance wheel = part(MeshKind::Cylinder, {x, 0.45f, z}, Vec3(1.f), {0.05f, 0.05f, 0.05f, 1});
             wheel.model =
-                glm::scale(glm::rotate(wheel.model, glm::radians(90.0f), {0, 0, 1}), {0.9f, 0.15f, 0.9f});
+                glm::scale(glm::rotate(wheel.model, glm::radians(90.f), {0, 0, 1}), {0.9f, 0.15f, 0.9f});
             f.meshes.push_back(wheel);
         }
     for (int i = 0; i < 60; ++i) {
@@ -293,9 +292,9 @@ void BM_RenderBuiltInScene(benchmark::State& state) {
     }
     const FrameDesc frame = builtInSceneFrame(double(state.range(0)));
     const bool timed = state.range(1) != 0;
-    gl.renderer.setRenderScale(float(state.range(2)) / 100.0f);
+    gl.renderer.setRenderScale(float(state.range(2)) / 100.f);
     drawFrames(state, gl, frame, timed);
-    gl.renderer.setRenderScale(1.0f);
+    gl.renderer.setRenderScale(1.f);
     const RenderStats& s = gl.renderer.statsLastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;

@@ -207,12 +207,12 @@ const Glyph& FontAtlas::glyph(FontFace face, uint32_t codepoint) const {
 
 float FontAtlas::kerning(FontFace face, uint32_t left, uint32_t right) const {
     const Face& f = faces_[index(face)];
-    if (!loaded_) return 0.0f;
+    if (!loaded_) return 0.f;
     float* cached = left < kKernTableSide && right < kKernTableSide && !f.kernTable.empty()
                         ? &f.kernTable[size_t(left) * kKernTableSide + right]
                         : nullptr;
     if (cached && !std::isnan(*cached)) return *cached;
-    float kern = 0.0f;
+    float kern = 0.f;
     auto a = f.glyphIndex.find(left);
     auto b = f.glyphIndex.find(right);
     if (a != f.glyphIndex.end() && b != f.glyphIndex.end())

@@ -17,17 +17,17 @@ enum class FontFace : uint8_t { Regular = 0, Bold = 1 };
 
 /// Metrics are in em units (multiply by the font size in pixels); y grows upwards from the baseline.
 struct Glyph {
-    float advance = 0.0f;
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f,
-          y1 = 0.0f;  // quad around the pen position, bottom-left to top-right
-    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;  // atlas coordinates of (x0, y0) and (x1, y1)
-    bool visible = false;                              // false for spaces
+    float advance = 0.f;
+    float x0 = 0.f, y0 = 0.f, x1 = 0.f,
+          y1 = 0.f;                                // quad around the pen position, bottom-left to top-right
+    float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;  // atlas coordinates of (x0, y0) and (x1, y1)
+    bool visible = false;                          // false for spaces
 };
 
 struct FaceMetrics {
-    float ascent = 0.0f;   // em units above the baseline
-    float descent = 0.0f;  // em units below the baseline (negative)
-    float lineGap = 0.0f;
+    float ascent = 0.f;   // em units above the baseline
+    float descent = 0.f;  // em units below the baseline (negative)
+    float lineGap = 0.f;
     float lineHeight() const { return ascent - descent + lineGap; }
 };
 
@@ -37,10 +37,10 @@ public:
     FontAtlas(const FontAtlas&) = delete;  // the faces point into their own font data
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    static constexpr float kBakeSize = 48.0f;  /// pixels per em in the atlas
-    static constexpr int kPadding = 6;         /// pixels of distance field around each glyph
-    static constexpr int kOnEdge = 128;        // atlas value on the outline
-    static constexpr int kAtlasWidth = 1024;   /// texels
+    static constexpr float kBakeSize = 48.f;  /// pixels per em in the atlas
+    static constexpr int kPadding = 6;        /// pixels of distance field around each glyph
+    static constexpr int kOnEdge = 128;       // atlas value on the outline
+    static constexpr int kAtlasWidth = 1024;  /// texels
 
     static const char* defaultRegularPath();
     static const char* defaultBoldPath();
@@ -65,8 +65,10 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// One byte a texel, rows from v = 0 upwards.
+    /// One byte a texel, rows from v = 0 upwards; empty once released.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Frees the pixels once they are on the GPU; the glyphs stay for layout. A later load brings them back.
+    void releasePixels() { std::vector<uint8_t>().swap(pixels_); }
     /// Atlas value change per pixel of distance at the bake size.
     static constexpr float distanceScale() { return float(kOnEdge) / float(kPadding); }
 
@@ -74,7 +76,7 @@ private:
     struct Face {
         std::vector<unsigned char> ttf;
         std::shared_ptr<stbtt_fontinfo> info;
-        float scale = 0.0f;  // font units to bake pixels
+        float scale = 0.f;  // font units to bake pixels
         FaceMetrics metrics;
         std::unordered_map<uint32_t, Glyph> glyphs;
         std::unordered_map<uint32_t, int> glyphIndex;

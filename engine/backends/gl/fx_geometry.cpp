@@ -7,13 +7,16 @@ namespace engine::gl {
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kDegrees = 3.14159265358979f / 180.f;
 constexpr float kFlareCoreScale = 0.3f;  // the star at a flare's centre, relative to its halo
 /// far-to-near quads of one blend split into at most this many runs of soft and other shapes; past it
 /// they draw as one run with the general program
 constexpr size_t kMaxSortedRuns = 8;
+/// runs a frame has room for from the start: each of the four blends' sorted runs
+constexpr size_t kGroupRoom = 4 * kMaxSortedRuns;
+constexpr size_t kRibbonPointRoom = 64;  // a trail's points, as the scene keeps them
 
-glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
+Vec3 safeNormalize(Vec3 v, Vec3 fallback) {
     const float len2 = glm::dot(v, v);
     return len2 > 1e-12f ? v / std::sqrt(len2) : fallback;
 }
@@ -28,63 +31,69 @@ int groupIndex(BlendMode blend, bool depthTest) {
 ViewBasis ViewBasis::fromCamera(const CameraDesc& camera) {
     ViewBasis b;
     b.position = camera.position;
-    b.right = camera.rotation * glm::vec3(1, 0, 0);
-    b.up = camera.rotation * glm::vec3(0, 1, 0);
-    b.forward = camera.rotation * glm::vec3(0, 0, 1);
+    b.right = camera.rotation * Vec3(1, 0, 0);
+    b.up = camera.rotation * Vec3(0, 1, 0);
+    b.forward = camera.rotation * Vec3(0, 0, 1);
     return b;
 }
 
-void FxBuilder::quad(BlendMode blend, bool depthTest, const glm::vec3 corners[4], glm::vec4 color0,
-                     glm::vec4 color1, QuadShape shape) {
+void FxBuilder::quad(BlendMode blend, bool depthTest, const Vec3 corners[4], Vec4 color0, Vec4 color1,
+                     QuadShape shape) {
     Pending p;
     p.blend = blend;
     p.depthTest = depthTest;
     p.soft = shape == QuadShape::Soft;
-    const glm::vec3 center = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Vec3 center = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     p.distance = glm::dot(center - view_.position, view_.forward);
-    if (!std::isfinite(p.distance)) p.distance = 0.0f;  // the sort needs an order
-    static const glm::vec2 uvs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    if (!std::isfinite(p.distance)) p.distance = 0.f;  // the sort needs an order
+    static const Vec2 uvs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i)
         p.v[i] = {corners[i], uvs[i], (i == 0 || i == 3) ? color0 : color1, float(shape)};
     pending_.push_back(p);
 }
 
-void FxBuilder::billboard(BlendMode blend, bool depthTest, glm::vec3 center, glm::vec2 size,
-                          float spinDegrees, glm::vec4 color, QuadShape shape) {
+void FxBuilder::billboard(BlendMode blend, bool depthTest, Vec3 center, Vec2 size, float spinDegrees,
+                          Vec4 color, QuadShape shape) {
     const float c = std::cos(spinDegrees * kDegrees), s = std::sin(spinDegrees * kDegrees);
-    const glm::vec3 r = (view_.right * c + view_.up * s) * (size.x * 0.5f);
-    const glm::vec3 u = (view_.up * c - view_.right * s) * (size.y * 0.5f);
-    const glm::vec3 corners[4] = {center - r - u, center + r - u, center + r + u, center - r + u};
+    const Vec3 r = (view_.right * c + view_.up * s) * (size.x * 0.5f);
+    const Vec3 u = (view_.up * c - view_.right * s) * (size.y * 0.5f);
+    const Vec3 corners[4] = {center - r - u, center + r - u, center + r + u, center - r + u};
     quad(blend, depthTest, corners, color, color, shape);
 }
 
-void FxBuilder::ribbon(std::span<const glm::vec3> points, float headWidth, float tailWidth,
-                       glm::vec4 headColor, glm::vec4 tailColor, BlendMode blend) {
+void FxBuilder::ribbon(std::span<const Vec3> points, float headWidth, float tailWidth, Vec4 headColor,
+                       Vec4 tailColor, BlendMode blend) {
     const size_t n = points.size();
     if (n < 2) return;
     // One side vector a point, across the local direction and the line of sight, so segments join.
-    std::vector<glm::vec3>& side = side_;  // kept for its room
+    std::vector<Vec3>& side = side_;  // kept for its room
     side.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const glm::vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
-        const glm::vec3 toEye = view_.position - points[i];
+        const Vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
+        const Vec3 toEye = view_.position - points[i];
         const float t = float(i) / float(n - 1);  // 0 at the tail, 1 at the head
         const float width = tailWidth + (headWidth - tailWidth) * t;
         side[i] = safeNormalize(glm::cross(tangent, toEye), view_.up) * (width * 0.5f);
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         const float t0 = float(i) / float(n - 1), t1 = float(i + 1) / float(n - 1);
-        const glm::vec3 corners[4] = {points[i] - side[i], points[i + 1] - side[i + 1],
-                                      points[i + 1] + side[i + 1], points[i] + side[i]};
+        const Vec3 corners[4] = {points[i] - side[i], points[i + 1] - side[i + 1],
+                                 points[i + 1] + side[i + 1], points[i] + side[i]};
         // Corners 0 and 3 take the first colour: they lie at point i.
         quad(blend, true, corners, tailColor + (headColor - tailColor) * t0,
              tailColor + (headColor - tailColor) * t1, QuadShape::Beam);
     }
 }
 
-namespace {
-constexpr size_t kGroupVertexRoom = 1024;  // 256 quads
-}  // namespace
+FxBuilder::FxBuilder() {
+    // Every list a frame fills gets a busy frame's room at once: a frame busier than any before it would
+    // otherwise take more from the heap in the middle of play.
+    pending_.reserve(kQuadRoom);
+    order_.reserve(kQuadRoom);
+    vertices_.reserve(kQuadRoom * 4);
+    groups_.reserve(kGroupRoom);
+    side_.reserve(kRibbonPointRoom);
+}
 
 void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown) {
     view_ = ViewBasis::fromCamera(frame.camera);
@@ -94,33 +103,33 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         if (s.billboard) {
             billboard(s.blend, s.depthTest, s.position, s.size, s.spin, s.color, s.shape);
         } else {
-            const glm::vec3 r = s.rotation * glm::vec3(s.size.x * 0.5f, 0, 0);
-            const glm::vec3 u = s.rotation * glm::vec3(0, s.size.y * 0.5f, 0);
-            const glm::vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u,
-                                          s.position - r + u};
+            const Vec3 r = s.rotation * Vec3(s.size.x * 0.5f, 0, 0);
+            const Vec3 u = s.rotation * Vec3(0, s.size.y * 0.5f, 0);
+            const Vec3 corners[4] = {s.position - r - u, s.position + r - u, s.position + r + u,
+                                     s.position - r + u};
             quad(s.blend, s.depthTest, corners, s.color, s.color, s.shape);
         }
     }
     for (const LineDesc& l : frame.lines) {
-        const glm::vec3 ends[2] = {l.from, l.to};
+        const Vec3 ends[2] = {l.from, l.to};
         ribbon(ends, l.endWidth, l.startWidth, l.endColor, l.startColor, l.blend);
     }
     for (const TrailDesc& t : frame.trails)
         ribbon(t.points, t.headWidth, t.tailWidth, t.headColor, t.tailColor, t.blend);
     for (const ParticleBatch& batch : frame.particles)
         for (const ParticleDesc& p : batch.particles)
-            billboard(batch.blend, true, p.position, glm::vec2(p.size, p.size * p.stretch), p.rotation,
-                      p.color, batch.shape);
+            billboard(batch.blend, true, p.position, Vec2(p.size, p.size * p.stretch), p.rotation, p.color,
+                      batch.shape);
     for (size_t i = 0; i < frame.flares.size(); ++i) {
         const FlareDesc& f = frame.flares[i];
-        const float shown = i < flaresShown.size() ? flaresShown[i] : 1.0f;
-        if (!(f.brightness > 0.0f) || !(shown > 0.0f)) continue;
+        const float shown = i < flaresShown.size() ? flaresShown[i] : 1.f;
+        if (!(f.brightness > 0.f) || !(shown > 0.f)) continue;
         // Hidden in part, a flare dims but keeps its size: it is the same light, seen less.
-        const glm::vec4 color(f.color, std::min(f.brightness, 1.0f) * std::min(shown, 1.0f));
+        const Vec4 color(f.color, std::min(f.brightness, 1.f) * std::min(shown, 1.f));
         const float size = f.size * f.brightness;
-        billboard(BlendMode::Additive, false, f.position, glm::vec2(size), 0.0f, color, QuadShape::Soft);
-        billboard(BlendMode::Additive, false, f.position, glm::vec2(size * kFlareCoreScale * 2.0f), 0.0f,
-                  glm::vec4(glm::mix(f.color, glm::vec3(1.0f), 0.6f), color.a), QuadShape::Star);
+        billboard(BlendMode::Additive, false, f.position, Vec2(size), 0.f, color, QuadShape::Soft);
+        billboard(BlendMode::Additive, false, f.position, Vec2(size * kFlareCoreScale * 2.f), 0.f,
+                  Vec4(glm::mix(f.color, Vec3(1.f), 0.6f), color.a), QuadShape::Star);
     }
 
     order_.resize(pending_.size());
@@ -140,59 +149,37 @@ void FxBuilder::build(const FrameDesc& frame, std::span<const float> flaresShown
         return a < b;
     });
 
-    // the last frame's vertex lists, kept for their room
-    for (FxGroup& g : groups_) {
-        g.vertices.clear();
-        spareVertices_.push_back(std::move(g.vertices));
-    }
     groups_.clear();
+    vertices_.clear();
     const auto newGroup = [&](const Pending& p) {
-        FxGroup& g = groups_.emplace_back();
-        g.blend = p.blend;
-        g.depthTest = p.depthTest;
-        g.softOnly = p.soft;
-        if (!spareVertices_.empty()) {
-            g.vertices = std::move(spareVertices_.back());
-            spareVertices_.pop_back();
-        }
-        // the lists change hands between groups: each gets a busy group's room once
-        g.vertices.reserve(kGroupVertexRoom);
+        groups_.push_back({p.blend, p.depthTest, p.soft, vertices_.size() / 4, 0});
     };
     int current = -1;
     size_t firstOfBlend = 0;
-    const auto mergeIfScattered = [&] {
-        if (groups_.size() - firstOfBlend <= kMaxSortedRuns) return;
-        FxGroup& merged = groups_[firstOfBlend];
-        merged.softOnly = false;
-        for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k)
-            merged.vertices.insert(merged.vertices.end(), groups_[k].vertices.begin(),
-                                   groups_[k].vertices.end());
-        while (groups_.size() > firstOfBlend + 1) {
-            groups_.back().vertices.clear();
-            spareVertices_.push_back(std::move(groups_.back().vertices));
-            groups_.pop_back();
-        }
-    };
+    bool scattered = false;  // this blend's quads draw as one run
     for (size_t i : order_) {
         const Pending& p = pending_[i];
         const int g = groupIndex(p.blend, p.depthTest);
         if (g != current) {
-            mergeIfScattered();
             firstOfBlend = groups_.size();
+            scattered = false;
             newGroup(p);
             current = g;
-        } else if (groups_.back().softOnly != p.soft) {
-            newGroup(p);
+        } else if (!scattered && groups_.back().softOnly != p.soft) {
+            if (groups_.size() - firstOfBlend < kMaxSortedRuns) {
+                newGroup(p);
+            } else {
+                // The blend's runs lie one after another in the vertices: joined, they make one range.
+                FxGroup& merged = groups_[firstOfBlend];
+                merged.softOnly = false;
+                for (size_t k = firstOfBlend + 1; k < groups_.size(); ++k) merged.quads += groups_[k].quads;
+                groups_.resize(firstOfBlend + 1);
+                scattered = true;
+            }
         }
-        groups_.back().vertices.insert(groups_.back().vertices.end(), p.v, p.v + 4);
+        vertices_.insert(vertices_.end(), p.v, p.v + 4);
+        ++groups_.back().quads;
     }
-    mergeIfScattered();
-}
-
-size_t FxBuilder::quadCount() const {
-    size_t n = 0;
-    for (const FxGroup& g : groups_) n += g.quadCount();
-    return n;
 }
 
 }  // namespace engine::gl

@@ -11,13 +11,12 @@ namespace {
 
 /// The on-screen area of a square centred at `ndc`, `halfPixels` from its centre to a side, inside the
 /// viewport.
-float visibleArea(glm::vec2 ndc, float halfPixels, int width, int height) {
-    const glm::vec2 centre = (ndc * 0.5f + 0.5f) * glm::vec2(float(width), float(height));
-    const float x0 = std::max(centre.x - halfPixels, 0.0f),
-                x1 = std::min(centre.x + halfPixels, float(width));
-    const float y0 = std::max(centre.y - halfPixels, 0.0f),
+float visibleArea(Vec2 ndc, float halfPixels, int width, int height) {
+    const Vec2 centre = (ndc * 0.5f + 0.5f) * Vec2(float(width), float(height));
+    const float x0 = std::max(centre.x - halfPixels, 0.f), x1 = std::min(centre.x + halfPixels, float(width));
+    const float y0 = std::max(centre.y - halfPixels, 0.f),
                 y1 = std::min(centre.y + halfPixels, float(height));
-    return std::max(x1 - x0, 0.0f) * std::max(y1 - y0, 0.0f);
+    return std::max(x1 - x0, 0.f) * std::max(y1 - y0, 0.f);
 }
 
 }  // namespace
@@ -26,6 +25,13 @@ void GlFlareOcclusion::destroy() {
     for (Slot& s : slots_)
         if (s.query) glDeleteQueries(1, &s.query);
     slots_.clear();
+}
+
+GlFlareOcclusion::GlFlareOcclusion() {
+    slots_.reserve(FrameRoom::kFlares);
+    tests_.reserve(FrameRoom::kFlares);
+    shown_.reserve(FrameRoom::kFlares);
+    quads_.reserve(FrameRoom::kFlares * 4);
 }
 
 GlFlareOcclusion::Slot& GlFlareOcclusion::slot(uint64_t key) {
@@ -45,16 +51,16 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
 
     const CameraDesc& camera = frame.camera;
     const ViewBasis view = ViewBasis::fromCamera(camera);
-    const glm::mat4 viewProj =
+    const Mat4 viewProj =
         GlRenderer::projectionMatrix(camera, float(width) / float(height)) * GlRenderer::viewMatrix(camera);
-    const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     const float perPixel = float(std::max(samples, 1));
 
     for (const FlareDesc& f : frame.flares) {
         if (f.key == 0) {
-            shown_.push_back(1.0f);
+            shown_.push_back(1.f);
             continue;
         }
         Slot& s = slot(f.key);
@@ -66,37 +72,35 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
                 GLuint passed = 0;
                 glGetQueryObjectuiv(s.query, GL_QUERY_RESULT, &passed);
                 if (!kQueryCountsSamples)
-                    s.seen = passed ? 1.0f : 0.0f;
+                    s.seen = passed ? 1.f : 0.f;
                 else
-                    s.seen = s.expected > 0.0f ? std::min(float(passed) / s.expected, 1.0f) : 0.0f;
+                    s.seen = s.expected > 0.f ? std::min(float(passed) / s.expected, 1.f) : 0.f;
                 s.pending = false;
             }
         }
         if (!s.pending) {
             // tested nearer the camera by its clearance, so that its own model does not hide it
-            const glm::vec3 toEye = view.position - f.position;
+            const Vec3 toEye = view.position - f.position;
             const float eyeDistance = glm::length(toEye);
-            const float pullIn = std::min(f.clearance, eyeDistance - 2.0f * camera.nearClip);
-            const glm::vec3 at = pullIn > 0.0f && eyeDistance > 0.0f
-                                     ? f.position + toEye * (pullIn / eyeDistance)
-                                     : f.position;
-            const glm::vec4 clip = viewProj * glm::vec4(at, 1.0f);
+            const float pullIn = std::min(f.clearance, eyeDistance - 2.f * camera.nearClip);
+            const Vec3 at =
+                pullIn > 0.f && eyeDistance > 0.f ? f.position + toEye * (pullIn / eyeDistance) : f.position;
+            const Vec4 clip = viewProj * Vec4(at, 1.f);
             const float depth = glm::dot(at - view.position, view.forward);
-            float area = 0.0f, half = 0.0f;
+            float area = 0.f, half = 0.f;
             if (clip.w > 1e-4f && depth > camera.nearClip && std::isfinite(clip.x + clip.y + clip.z)) {
                 const float pixelsPerUnit = float(height) * 0.5f / (depth * tanHalfFov);
                 half =
                     std::max(f.size * tuning.testShare * 0.5f, tuning.minTestPixels * 0.5f / pixelsPerUnit);
-                area = visibleArea(glm::vec2(clip) / clip.w, half * pixelsPerUnit, width, height);
+                area = visibleArea(Vec2(clip) / clip.w, half * pixelsPerUnit, width, height);
             }
-            if (area < 1.0f) {
-                s.seen = 0.0f;  // behind the camera or off the screen: nothing to test
+            if (area < 1.f) {
+                s.seen = 0.f;  // behind the camera or off the screen: nothing to test
             } else {
                 s.expected = area * perPixel;
-                const glm::vec3 r = view.right * half, u = view.up * half;
-                const glm::vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
-                for (const glm::vec3& c : corners)
-                    quads_.push_back({c, glm::vec2(0.0f), glm::vec4(0.0f), 0.0f});
+                const Vec3 r = view.right * half, u = view.up * half;
+                const Vec3 corners[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
+                for (const Vec3& c : corners) quads_.push_back({c, Vec2(0.f), Vec4(0.f), 0.f});
                 tests_.push_back(f.key);
             }
         }

@@ -18,13 +18,13 @@
 namespace engine::gl {
 
 struct FlareOcclusionTuning {
-    float testShare = 0.1f;      // side of the tested square over the flare's size
-    float minTestPixels = 3.0f;  /// pixels, the smallest side of the tested square on screen
+    float testShare = 0.1f;     // side of the tested square over the flare's size
+    float minTestPixels = 3.f;  /// pixels, the smallest side of the tested square on screen
 };
 
 class GlFlareOcclusion {
 public:
-    GlFlareOcclusion() = default;
+    GlFlareOcclusion();
     GlFlareOcclusion(const GlFlareOcclusion&) = delete;
     GlFlareOcclusion& operator=(const GlFlareOcclusion&) = delete;
     ~GlFlareOcclusion() { destroy(); }
@@ -49,7 +49,7 @@ private:
         uint64_t key = 0;
         GLuint query = 0;
         bool pending = false;       // a test is on its way
-        float expected = 0.0f;      // samples the pending test passes in full view
+        float expected = 0.f;       // samples the pending test passes in full view
         std::optional<float> seen;  // the newest answer
         bool used = false;          // the flare is in this frame
     };

@@ -13,25 +13,25 @@ constexpr GLuint kInstanceColorAttrib = 6;
 constexpr GLuint kInstanceEmissiveAttrib = 7;
 
 struct Frustum {
-    glm::vec4 planes[6];
+    Vec4 planes[6];
 
-    explicit Frustum(const glm::mat4& m) {
-        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
-        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    explicit Frustum(const Mat4& m) {
+        const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
         planes[0] = r3 + r0;
         planes[1] = r3 - r0;
         planes[2] = r3 + r1;
         planes[3] = r3 - r1;
         planes[4] = r3 + r2;
         planes[5] = r3 - r2;
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
     }
 
-    bool visible(glm::vec3 center, float radius) const {
-        for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+    bool visible(Vec3 center, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
         return true;
     }
 };
@@ -47,6 +47,8 @@ bool round(MeshKind kind) {
 
 bool GlMeshPass::init() {
     destroy();
+    items_.reserve(FrameRoom::kMeshes);
+    upload_.reserve(FrameRoom::kMeshes);
     instances_.create();
     for (int slot = 0; slot < kMeshKindCount * 2; ++slot) {
         const MeshKind kind = MeshKind(slot / 2);
@@ -100,9 +102,8 @@ void GlMeshPass::drawRun(MeshKind kind, int lod, size_t first, size_t count, Ren
     glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
     const size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(
-            kInstanceModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(kInstanceModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
     glVertexAttribPointer(kInstanceColorAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(kInstanceEmissiveAttrib, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -117,23 +118,23 @@ void GlMeshPass::drawRun(MeshKind kind, int lod, size_t first, size_t count, Ren
     stats.meshInstances += int(count);
 }
 
-void GlMeshPass::drawOpaque(const std::vector<MeshInstance>& meshes, const glm::mat4& viewProj,
-                            glm::vec3 cameraPos, RenderStats& stats) {
+void GlMeshPass::drawOpaque(const std::vector<MeshInstance>& meshes, const Mat4& viewProj, Vec3 cameraPos,
+                            RenderStats& stats) {
     items_.clear();
     firstBlended_ = 0;
     if (!ready_ || meshes.empty()) return;
     const Frustum frustum(viewProj);
     for (const MeshInstance& m : meshes) {
-        if (int(m.mesh) >= kMeshKindCount || !(m.color.a > 0.0f)) continue;
-        const glm::vec3 center(m.model[3]);
-        const float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                                      glm::length(glm::vec3(m.model[2]))});
+        if (int(m.mesh) >= kMeshKindCount || !(m.color.a > 0.f)) continue;
+        const Vec3 center(m.model[3]);
+        const float scale = std::max(
+            {glm::length(Vec3(m.model[0])), glm::length(Vec3(m.model[1])), glm::length(Vec3(m.model[2]))});
         if (!std::isfinite(center.x + center.y + center.z + scale)) continue;
         if (!frustum.visible(center, meshBoundingRadius(m.mesh) * scale)) {
             stats.culledInstances++;
             continue;
         }
-        const bool blended = m.color.a < 1.0f;
+        const bool blended = m.color.a < 1.f;
         const float distance = glm::length(center - cameraPos);
         const float radius = meshBoundingRadius(m.mesh) * scale;
         const int lod = round(m.mesh) && radius < distance * kFarScreenShare * projectionTan_ ? 1 : 0;

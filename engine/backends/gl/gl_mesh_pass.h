@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include <glm/glm.hpp>
 #include "engine/backends/gl/gl_api.h"
 
 #include "engine/backends/gl/frame_desc.h"
 #include "engine/backends/gl/gl_buffers.h"
 #include "engine/backends/gl/mesh_builder.h"
 #include "engine/backends/gl/render_stats.h"
+#include "engine/core/math.h"
 
 namespace engine::gl {
 
@@ -28,7 +28,7 @@ public:
 
     /// Culls, sorts and uploads the frame's instances, then draws the opaque ones. Both calls expect the
     /// lit program bound with its uniforms set.
-    void drawOpaque(const std::vector<MeshInstance>& meshes, const glm::mat4& viewProj, glm::vec3 cameraPos,
+    void drawOpaque(const std::vector<MeshInstance>& meshes, const Mat4& viewProj, Vec3 cameraPos,
                     RenderStats& stats);
     /// The tangent of half the vertical field of view, for choosing the coarse models.
     void setProjectionTan(float tanHalfFov) { projectionTan_ = tanHalfFov; }
@@ -37,8 +37,8 @@ public:
 
 private:
     struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
+        Mat4 model;
+        Vec4 color;
         float emissive;
     };
     struct Item {

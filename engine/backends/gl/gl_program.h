@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <glm/glm.hpp>
 #include "engine/backends/gl/gl_api.h"
+#include "engine/core/math.h"
 
 namespace engine::gl {
 
@@ -26,10 +26,10 @@ public:
     GLint uniform(const char* name);
     void set(const char* name, float v) { glUniform1f(uniform(name), v); }
     void set(const char* name, int v) { glUniform1i(uniform(name), v); }
-    void set(const char* name, glm::vec2 v) { glUniform2f(uniform(name), v.x, v.y); }
-    void set(const char* name, glm::vec3 v) { glUniform3f(uniform(name), v.x, v.y, v.z); }
-    void set(const char* name, glm::vec4 v) { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
-    void set(const char* name, const glm::mat4& m);
+    void set(const char* name, Vec2 v) { glUniform2f(uniform(name), v.x, v.y); }
+    void set(const char* name, Vec3 v) { glUniform3f(uniform(name), v.x, v.y, v.z); }
+    void set(const char* name, Vec4 v) { glUniform4f(uniform(name), v.x, v.y, v.z, v.w); }
+    void set(const char* name, const Mat4& m);
 
 private:
     GLuint id_ = 0;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/font_atlas.h"
 #include "engine/backends/gl/frame_desc.h"
@@ -55,8 +55,8 @@ public:
     void resetPassTimes();
 
     /// Projection and view the renderer uses for a camera at the given aspect ratio (left-handed).
-    static glm::mat4 viewMatrix(const CameraDesc& camera);
-    static glm::mat4 projectionMatrix(const CameraDesc& camera, float aspect);
+    static Mat4 viewMatrix(const CameraDesc& camera);
+    static Mat4 projectionMatrix(const CameraDesc& camera, float aspect);
 
     /// An RGBA image for UiElement::texture; 0 on failure.
     uint32_t createTexture(int width, int height, const uint8_t* rgba);
@@ -64,12 +64,15 @@ public:
     void destroyTexture(uint32_t texture);
 
 private:
+    /// Draws a frame of every state the renderer uses, so that the driver has what it builds lazily.
+    void warmUp();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FontAtlas fonts_;
     RenderStats stats_;
     bool ready_ = false;
-    float renderScale_ = 1.0f;
+    float renderScale_ = 1.f;
 };
 
 }  // namespace engine::gl

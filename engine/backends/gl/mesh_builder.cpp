@@ -25,7 +25,7 @@ class Builder {
 public:
     explicit Builder(MeshData& mesh) : mesh_(mesh) {}
 
-    uint16_t vertex(glm::vec3 p, glm::vec3 n) {
+    uint16_t vertex(Vec3 p, Vec3 n) {
         mesh_.vertices.push_back({p, glm::normalize(n)});
         return uint16_t(mesh_.vertices.size() - 1);
     }
@@ -34,10 +34,10 @@ public:
     // cross product pointing inwards; the vertex normals say which way is out.
     void triangle(uint16_t a, uint16_t b, uint16_t c) {
         const auto& v = mesh_.vertices;
-        const glm::vec3 cross = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
+        const Vec3 cross = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
         if (glm::dot(cross, cross) < 1e-12f) return;
-        const glm::vec3 outward = v[a].normal + v[b].normal + v[c].normal;
-        if (glm::dot(cross, outward) > 0.0f) std::swap(b, c);
+        const Vec3 outward = v[a].normal + v[b].normal + v[c].normal;
+        if (glm::dot(cross, outward) > 0.f) std::swap(b, c);
         mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
     }
 
@@ -46,7 +46,7 @@ public:
         triangle(a, c, d);
     }
 
-    void flatQuad(glm::vec3 center, glm::vec3 u, glm::vec3 v, glm::vec3 normal) {
+    void flatQuad(Vec3 center, Vec3 u, Vec3 v, Vec3 normal) {
         quad(vertex(center - u - v, normal), vertex(center + u - v, normal), vertex(center + u + v, normal),
              vertex(center - u + v, normal));
     }
@@ -58,11 +58,11 @@ public:
         for (const ProfilePoint& p : profile) {
             std::vector<uint16_t> ring;
             for (int s = 0; s <= segments; ++s) {
-                const float phi = 2.0f * kPi * float(s) / float(segments);
-                const glm::vec3 dir(std::sin(phi), 0.0f, std::cos(phi));
-                ring.push_back(vertex(dir * p.radius + glm::vec3(0, p.y, 0),
-                                      dir * p.normalRadial + glm::vec3(0, p.normalY, 0)));
-                if (p.radius == 0.0f && p.normalRadial == 0.0f) break;  // a pole: one vertex will do
+                const float phi = 2.f * kPi * float(s) / float(segments);
+                const Vec3 dir(std::sin(phi), 0.f, std::cos(phi));
+                ring.push_back(
+                    vertex(dir * p.radius + Vec3(0, p.y, 0), dir * p.normalRadial + Vec3(0, p.normalY, 0)));
+                if (p.radius == 0.f && p.normalRadial == 0.f) break;  // a pole: one vertex will do
             }
             rings.push_back(std::move(ring));
         }
@@ -84,7 +84,7 @@ public:
         const uint16_t center = vertex({0, y, 0}, {0, normalY, 0});
         std::vector<uint16_t> rim;
         for (int s = 0; s <= segments; ++s) {
-            const float phi = 2.0f * kPi * float(s) / float(segments);
+            const float phi = 2.f * kPi * float(s) / float(segments);
             rim.push_back(vertex({std::sin(phi) * radius, y, std::cos(phi) * radius}, {0, normalY, 0}));
         }
         for (int s = 0; s < segments; ++s) triangle(center, rim[size_t(s)], rim[size_t(s) + 1]);
@@ -99,7 +99,7 @@ void addHemisphere(std::vector<ProfilePoint>& out, float r, float cy, float up, 
     for (int i = 0; i <= rings; ++i) {
         const int k = fromPole ? rings - i : i;
         const float theta = 0.5f * kPi * float(k) / float(rings);  // 0 at the equator
-        const float c = k == rings ? 0.0f : std::cos(theta);       // exact zero makes the pole an apex
+        const float c = k == rings ? 0.f : std::cos(theta);        // exact zero makes the pole an apex
         out.push_back({r * c, cy + up * r * std::sin(theta), c, up * std::sin(theta)});
     }
 }
@@ -113,8 +113,8 @@ MeshData buildMesh(MeshKind kind, int segments) {
     switch (kind) {
         case MeshKind::Box:
             for (int axis = 0; axis < 3; ++axis) {
-                for (float sign : {-1.0f, 1.0f}) {
-                    glm::vec3 n(0.0f), u(0.0f), v(0.0f);
+                for (float sign : {-1.f, 1.f}) {
+                    Vec3 n(0.f), u(0.f), v(0.f);
                     n[axis] = sign;
                     u[(axis + 1) % 3] = 0.5f;
                     v[(axis + 2) % 3] = 0.5f;
@@ -124,28 +124,28 @@ MeshData buildMesh(MeshKind kind, int segments) {
             break;
         case MeshKind::Sphere: {
             std::vector<ProfilePoint> profile;
-            addHemisphere(profile, 0.5f, 0.0f, -1.0f, std::max(seg / 4, 1), true);
+            addHemisphere(profile, 0.5f, 0.f, -1.f, std::max(seg / 4, 1), true);
             profile.pop_back();
-            addHemisphere(profile, 0.5f, 0.0f, 1.0f, std::max(seg / 4, 1), false);
+            addHemisphere(profile, 0.5f, 0.f, 1.f, std::max(seg / 4, 1), false);
             b.lathe(profile, seg);
             break;
         }
         case MeshKind::Capsule: {
             std::vector<ProfilePoint> profile;
-            addHemisphere(profile, 0.5f, -0.5f, -1.0f, std::max(seg / 4, 1), true);
-            addHemisphere(profile, 0.5f, 0.5f, 1.0f, std::max(seg / 4, 1), false);
+            addHemisphere(profile, 0.5f, -0.5f, -1.f, std::max(seg / 4, 1), true);
+            addHemisphere(profile, 0.5f, 0.5f, 1.f, std::max(seg / 4, 1), false);
             b.lathe(profile, seg);
             break;
         }
         case MeshKind::Cylinder:
-            b.lathe({{0.5f, -1.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 1.0f, 0.0f}}, seg);
-            b.disc(1.0f, 0.5f, 1.0f, seg);
-            b.disc(-1.0f, 0.5f, -1.0f, seg);
+            b.lathe({{0.5f, -1.f, 1.f, 0.f}, {0.5f, 1.f, 1.f, 0.f}}, seg);
+            b.disc(1.f, 0.5f, 1.f, seg);
+            b.disc(-1.f, 0.5f, -1.f, seg);
             break;
         case MeshKind::Cone: {
-            const glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
-            b.lathe({{0.5f, -0.5f, n.x, n.y}, {0.0f, 0.5f, n.x, n.y}}, seg);
-            b.disc(-0.5f, 0.5f, -1.0f, seg);
+            const Vec2 n = glm::normalize(Vec2(1.f, 0.5f));
+            b.lathe({{0.5f, -0.5f, n.x, n.y}, {0.f, 0.5f, n.x, n.y}}, seg);
+            b.disc(-0.5f, 0.5f, -1.f, seg);
             break;
         }
         case MeshKind::Plane:
@@ -165,7 +165,7 @@ float meshBoundingRadius(MeshKind kind) {
         case MeshKind::Sphere:
             return 0.5f;
         case MeshKind::Capsule:
-            return 1.0f;
+            return 1.f;
         case MeshKind::Cylinder:
             return 1.1181f;
         case MeshKind::Cone:
@@ -175,7 +175,7 @@ float meshBoundingRadius(MeshKind kind) {
         case MeshKind::Quad:
             return 0.7072f;
     }
-    return 1.0f;
+    return 1.f;
 }
 
 }  // namespace engine::gl

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/mesh_kind.h"
 
 namespace engine::gl {
 
 struct MeshVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
+    Vec3 position;
+    Vec3 normal;
 };
 
 struct MeshData {

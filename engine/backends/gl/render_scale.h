@@ -13,15 +13,15 @@
 namespace engine::gl {
 
 struct RenderScaleTuning {
-    std::array<float, 5> steps{1.0f, 0.85f, 0.75f, 0.65f, 0.5f};  // the scales tried, largest first
-    float targetFps = 55.0f;     /// frames per second under which the scale steps down
+    std::array<float, 5> steps{1.f, 0.85f, 0.75f, 0.65f, 0.5f};  // the scales tried, largest first
+    float targetFps = 55.f;      /// frames per second under which the scale steps down
     float raiseMargin = 1.2f;    // a step up is taken when its estimated frame rate is this far above target
-    float windowSeconds = 1.0f;  /// seconds, the span one judgement averages over
-    float settleSeconds = 1.0f;  /// seconds after a change (or the start) before the next judgement
+    float windowSeconds = 1.f;   /// seconds, the span one judgement averages over
+    float settleSeconds = 1.f;   /// seconds after a change (or the start) before the next judgement
     float hitchSeconds = 0.25f;  /// seconds, a frame this long leaves its window unjudged
-    float retryDelaySeconds = 10.0f;      /// seconds before trying up again after a step up was taken back
-    float minGain = 1.05f;                // a step down must raise the frame rate by this factor to be kept
-    float fruitlessDelaySeconds = 60.0f;  /// seconds before stepping down again after a step down failed
+    float retryDelaySeconds = 10.f;      /// seconds before trying up again after a step up was taken back
+    float minGain = 1.05f;               // a step down must raise the frame rate by this factor to be kept
+    float fruitlessDelaySeconds = 60.f;  /// seconds before stepping down again after a step down failed
 };
 
 class RenderScaleGovernor {

@@ -13,7 +13,7 @@ struct RenderStats {
     int flareTests = 0;  // occlusion tests of lens flares, one draw each
     int viewWidth = 0;   /// pixels, the 3D view's resolution (below the screen's at a render scale under 1)
     int viewHeight = 0;  /// pixels
-    float viewScale = 1.0f;  // the render scale the view was drawn at
+    float viewScale = 1.f;  // the render scale the view was drawn at
 };
 
 }  // namespace engine::gl

@@ -16,7 +16,7 @@ namespace engine::gl {
 
 namespace {
 
-glm::vec4 rgba(const Color& c) {
+Vec4 rgba(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
@@ -62,8 +62,28 @@ bool live(const Component& c) {
 
 // Lists change hands from frame to frame, so each gets the room a busy one needs once, not a little at a
 // time whenever a small one meets a big trail or effect.
-constexpr size_t kTrailPointRoom = 64;
-constexpr size_t kParticleRoom = 256;
+constexpr size_t kTrailPointRoom = FrameRoom::kTrailPoints;
+constexpr size_t kParticleRoom = FrameRoom::kParticles;
+
+SceneFrameBuilder::SceneFrameBuilder() {
+    canvases_.reserve(kCanvasRoom);
+    sparePoints_.resize(FrameRoom::kTrails);
+    for (auto& points : sparePoints_) points.reserve(kTrailPointRoom);
+    spareParticles_.resize(FrameRoom::kParticleBatches);
+    for (auto& particles : spareParticles_) particles.reserve(kParticleRoom);
+    spareTexts_.resize(FrameRoom::kTexts);
+    for (std::string& text : spareTexts_) text.reserve(FrameRoom::kTextBytes);
+}
+
+void SceneFrameBuilder::reserve(FrameDesc& out) {
+    out.meshes.reserve(FrameRoom::kMeshes);
+    out.sprites.reserve(FrameRoom::kSprites);
+    out.lines.reserve(FrameRoom::kLines);
+    out.trails.reserve(FrameRoom::kTrails);
+    out.flares.reserve(FrameRoom::kFlares);
+    out.particles.reserve(FrameRoom::kParticleBatches);
+    out.ui.reserve(FrameRoom::kUiElements);
+}
 
 TrailDesc& SceneFrameBuilder::newTrail(FrameDesc& out) {
     TrailDesc& t = out.trails.emplace_back();
@@ -85,7 +105,8 @@ ParticleBatch& SceneFrameBuilder::newParticleBatch(FrameDesc& out) {
     return b;
 }
 
-void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& out) {
+void SceneFrameBuilder::build(const World& world, Vec2 screen, FrameDesc& out) {
+    reserve(out);
     for (TrailDesc& t : out.trails) {
         t.points.clear();
         sparePoints_.push_back(std::move(t.points));
@@ -118,7 +139,7 @@ void SceneFrameBuilder::build(const World& world, glm::vec2 screen, FrameDesc& o
     } else {
         // Nothing films the world: only the interface shows, over black.
         out.drawSky = false;
-        out.clearColor = glm::vec3(0.0f);
+        out.clearColor = Vec3(0.f);
         for (const Object* root : world.roots()) visit(*root, out);
         out.meshes.clear();
         out.sprites.clear();
@@ -143,25 +164,25 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             const MeshKind kind = meshKind(mr->mesh);
             MeshInstance m;
             m.mesh = kind;
-            m.model = o.localToWorld() * glm::scale(glm::mat4(1.0f), tuning.primitiveScale[size_t(kind)]);
+            m.model = o.localToWorld() * glm::scale(Mat4(1.f), tuning.primitiveScale[size_t(kind)]);
             m.color = rgba(mr->material.color);
-            m.emissive = mr->material.unlit ? 1.0f : std::clamp(mr->material.emission, 0.0f, 1.0f);
+            m.emissive = mr->material.unlit ? 1.f : std::clamp(mr->material.emission, 0.f, 1.f);
             out.meshes.push_back(m);
             if (mr->castShadow) {
-                const glm::vec3 p = o.position();
+                const Vec3 p = o.position();
                 const float height = p.y - tuning.shadowGroundY;
-                const float fade = 1.0f - std::clamp(height / tuning.shadowFadeHeight, 0.0f, 1.0f);
-                if (fade > 0.0f) {
-                    const glm::vec3 scale = o.lossyScale() * tuning.primitiveScale[size_t(kind)];
+                const float fade = 1.f - std::clamp(height / tuning.shadowFadeHeight, 0.f, 1.f);
+                if (fade > 0.f) {
+                    const Vec3 scale = o.lossyScale() * tuning.primitiveScale[size_t(kind)];
                     SpriteDesc blob;
                     blob.position = {p.x, tuning.shadowGroundY, p.z};
                     // Laid flat (the quad's y along world z), then turned with the object about y.
-                    blob.rotation = glm::angleAxis(glm::radians(o.eulerAngles().y), glm::vec3(0, 1, 0)) *
-                                    glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
-                    blob.size = glm::vec2(std::abs(scale.x), std::abs(scale.z)) * tuning.shadowSizeScale;
+                    blob.rotation = glm::angleAxis(glm::radians(o.eulerAngles().y), Vec3(0, 1, 0)) *
+                                    glm::angleAxis(glm::radians(90.f), Vec3(1, 0, 0));
+                    blob.size = Vec2(std::abs(scale.x), std::abs(scale.z)) * tuning.shadowSizeScale;
                     blob.billboard = false;
                     blob.shape = QuadShape::Soft;
-                    blob.color = {0.0f, 0.0f, 0.0f, tuning.shadowAlpha * fade * m.color.a};
+                    blob.color = {0.f, 0.f, 0.f, tuning.shadowAlpha * fade * m.color.a};
                     out.sprites.push_back(blob);
                 }
             }
@@ -169,8 +190,8 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             SpriteDesc s;
             s.position = o.position();
             s.rotation = o.rotation();
-            const glm::vec3 scale = o.lossyScale();
-            s.size = sr->size * glm::vec2(scale.x, scale.y);
+            const Vec3 scale = o.lossyScale();
+            s.size = sr->size * Vec2(scale.x, scale.y);
             s.color = rgba(sr->color);
             s.shape = quadShape(sr->shape);
             s.blend = sr->additive ? BlendMode::Additive : BlendMode::Alpha;
@@ -188,7 +209,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
         } else if (const auto* tr = componentCast<TrailRenderer>(c)) {
             TrailDesc& t = newTrail(out);
             for (const auto& p : tr->points()) t.points.push_back(p.position);
-            const glm::vec3 head = o.position();
+            const Vec3 head = o.position();
             if (t.points.empty() || glm::distance(t.points.back(), head) > 1e-4f) t.points.push_back(head);
             if (t.points.size() < 2) {
                 t.points.clear();
@@ -199,14 +220,14 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             t.headWidth = tr->startWidth;
             t.tailWidth = tr->endWidth;
             t.headColor = rgba(tr->color);
-            t.tailColor = glm::vec4(glm::vec3(t.headColor), 0.0f);
+            t.tailColor = Vec4(Vec3(t.headColor), 0.f);
             t.blend = BlendMode::Additive;
         } else if (const auto* lf = componentCast<LensFlare>(c)) {
             FlareDesc f;
             const SlotId id = lf->id();
             f.key = (uint64_t(id.generation) << 32 | id.index) + 1;
             f.position = o.position();
-            f.color = glm::vec3(rgba(lf->color)) * lf->color.a;
+            f.color = Vec3(rgba(lf->color)) * lf->color.a;
             f.brightness = lf->brightness;
             f.size = lf->size;
             f.clearance = std::isfinite(lf->clearance) ? std::max(lf->clearance, 0.f) : 0.f;
@@ -219,7 +240,7 @@ void SceneFrameBuilder::visit(const Object& o, FrameDesc& out) {
             batch.shape = QuadShape::Soft;
             batch.particles.reserve(pe->particles().size());
             for (const Particle& p : pe->particles()) {
-                const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+                const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
                 ParticleDesc d;
                 d.position = st.localSpace ? o.transformPoint(p.position) : p.position;
                 d.size = st.sizeStart + (st.sizeEnd - st.sizeStart) * t;

@@ -13,25 +13,25 @@ namespace engine::gl {
 
 struct SceneFrameTuning {
     /// Scales each built-in model from its geometry (mesh_kind.h) to the size scene data means by it.
-    std::array<glm::vec3, kMeshKindCount> primitiveScale{glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f),
-                                                         glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(1.0f),
-                                                         glm::vec3(1.0f)};
+    std::array<Vec3, kMeshKindCount> primitiveScale{Vec3(1.f), Vec3(1.f), Vec3(1.f), Vec3(1.f),
+                                                    Vec3(1.f), Vec3(1.f), Vec3(1.f)};
     float shadowGroundY = 0.02f;   /// world units, height blob shadows are laid at
     float shadowSizeScale = 1.3f;  // blob diameter over the object's ground footprint
     float shadowAlpha = 0.45f;
-    float shadowFadeHeight = 8.0f;   /// world units above the ground at which a blob has faded out
+    float shadowFadeHeight = 8.f;    /// world units above the ground at which a blob has faded out
     float pressedDarken = 0.75f;     // colour factor of a pressed button's image
     float textOutlineShare = 0.07f;  // outline width as a share of the font size
     float textShadowShare = 0.06f;   // drop-shadow offset as a share of the font size
-    glm::vec4 sliderTrack{0.1f, 0.1f, 0.12f, 0.75f};
-    glm::vec4 sliderFill{1.0f, 0.62f, 0.15f, 1.0f};
-    glm::vec4 sliderHandle{1.0f, 1.0f, 1.0f, 1.0f};
+    Vec4 sliderTrack{0.1f, 0.1f, 0.12f, 0.75f};
+    Vec4 sliderFill{1.f, 0.62f, 0.15f, 1.f};
+    Vec4 sliderHandle{1.f, 1.f, 1.f, 1.f};
 };
 
 class SceneFrameBuilder {
 public:
+    SceneFrameBuilder();
     /// Fills `out` (its environment is left as it is) for a screen of the given size in pixels.
-    void build(const World& world, glm::vec2 screen, FrameDesc& out);
+    void build(const World& world, Vec2 screen, FrameDesc& out);
 
     SceneFrameTuning tuning;
 
@@ -39,17 +39,19 @@ private:
     void visit(const Object& o, FrameDesc& out);
     TrailDesc& newTrail(FrameDesc& out);
     ParticleBatch& newParticleBatch(FrameDesc& out);
+    /// Gives the frame's lists their room (FrameRoom); nothing once they have it.
+    static void reserve(FrameDesc& out);
+    static constexpr size_t kCanvasRoom = 16;
     std::vector<const Object*> canvases_;
     // the last frame's point and particle lists, kept for their room
-    std::vector<std::vector<glm::vec3>> sparePoints_;
+    std::vector<std::vector<Vec3>> sparePoints_;
     std::vector<std::vector<ParticleDesc>> spareParticles_;
     std::vector<std::string> spareTexts_;  // the last frame's label texts
 };
 
 /// Every active canvas's elements, canvases by sort order, each in hierarchy order.
 /// Texts are built in strings taken from `spareTexts` while it has some, for their room.
-void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
-                    const SceneFrameTuning& tuning, std::vector<UiElement>& out,
-                    std::vector<std::string>* spareTexts = nullptr);
+void buildInterface(const std::vector<const Object*>& canvases, Vec2 screen, const SceneFrameTuning& tuning,
+                    std::vector<UiElement>& out, std::vector<std::string>* spareTexts = nullptr);
 
 }  // namespace engine::gl

@@ -63,7 +63,7 @@ void decodeUtf8(std::string_view text, std::u32string& out) {
 }
 
 float lineWidth(const FontAtlas& atlas, std::u32string_view line, float size, FontFace face) {
-    float width = 0.0f;
+    float width = 0.f;
     for (size_t i = 0; i < line.size(); ++i) {
         width += atlas.glyph(face, line[i]).advance;
         if (i + 1 < line.size()) width += atlas.kerning(face, line[i], line[i + 1]);
@@ -93,7 +93,7 @@ void breakLinesInto(const FontAtlas& atlas, std::u32string_view text, float size
         const size_t end = text.find(U'\n', start);
         const std::u32string_view paragraph =
             text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
-        if (wrapWidth <= 0.0f || lineWidth(atlas, paragraph, size, face) <= wrapWidth) {
+        if (wrapWidth <= 0.f || lineWidth(atlas, paragraph, size, face) <= wrapWidth) {
             nextLine(s).assign(paragraph);
         } else {
             // Greedy: take words while they fit. A word wider than the rect keeps a line of its own and
@@ -137,11 +137,10 @@ std::vector<std::u32string> breakLines(const FontAtlas& atlas, const std::u32str
     return std::move(s.lines);
 }
 
-glm::vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams& params,
-                      float wrapWidth) {
+Vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams& params, float wrapWidth) {
     const std::vector<std::u32string> lines =
-        breakLines(atlas, decodeUtf8(utf8), params.size, params.face, params.wrap ? wrapWidth : 0.0f);
-    float width = 0.0f;
+        breakLines(atlas, decodeUtf8(utf8), params.size, params.face, params.wrap ? wrapWidth : 0.f);
+    float width = 0.f;
     for (const auto& line : lines) width = std::max(width, lineWidth(atlas, line, params.size, params.face));
     const float lineHeight = atlas.metrics(params.face).lineHeight() * params.size * params.lineSpacing;
     return {width, lineHeight * float(lines.size())};
@@ -159,11 +158,11 @@ void layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rec
                 TextBlock& block, TextScratch& scratch) {
     block.glyphs.clear();
     block.lineWidths.clear();
-    block.width = 0.0f;
+    block.width = 0.f;
     const FaceMetrics& m = atlas.metrics(params.face);
     const float size = params.size;
     decodeUtf8(utf8, scratch.decoded);
-    breakLinesInto(atlas, scratch.decoded, size, params.face, params.wrap ? rect.width : 0.0f, scratch);
+    breakLinesInto(atlas, scratch.decoded, size, params.face, params.wrap ? rect.width : 0.f, scratch);
     const size_t lineCount = scratch.lineCount;
     const float lineHeight = m.lineHeight() * size * params.lineSpacing;
     block.height = lineHeight * float(lineCount);

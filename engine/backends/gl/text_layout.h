@@ -6,29 +6,29 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/font_atlas.h"
 
 namespace engine::gl {
 
 struct UiRect {
-    float x = 0.0f;  /// pixels, left edge
-    float y = 0.0f;  /// pixels, bottom edge
-    float width = 0.0f;
-    float height = 0.0f;
+    float x = 0.f;  /// pixels, left edge
+    float y = 0.f;  /// pixels, bottom edge
+    float width = 0.f;
+    float height = 0.f;
 };
 
 enum class HAlign : uint8_t { Left, Center, Right };
 enum class VAlign : uint8_t { Top, Middle, Bottom };
 
 struct TextParams {
-    float size = 24.0f;  /// pixels per em
+    float size = 24.f;  /// pixels per em
     FontFace face = FontFace::Regular;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
-    bool wrap = false;         // also break at the rect's width, between words where possible
-    float lineSpacing = 1.0f;  // multiplies the face's line height
+    bool wrap = false;        // also break at the rect's width, between words where possible
+    float lineSpacing = 1.f;  // multiplies the face's line height
 };
 
 struct PlacedGlyph {
@@ -39,8 +39,8 @@ struct PlacedGlyph {
 struct TextBlock {
     std::vector<PlacedGlyph> glyphs;
     std::vector<float> lineWidths;  // pixels, one a line
-    float width = 0.0f;             // pixels, the widest line
-    float height = 0.0f;            // pixels, every line's height
+    float width = 0.f;              // pixels, the widest line
+    float height = 0.f;             // pixels, every line's height
 };
 
 /// Room a layout works in, kept between layouts so that laying out text again allocates nothing.
@@ -64,8 +64,8 @@ std::vector<std::u32string> breakLines(const FontAtlas& atlas, const std::u32str
                                        FontFace face, float wrapWidth);
 
 /// Size in pixels of the laid-out text (width of the widest line, height of all lines).
-glm::vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams& params,
-                      float wrapWidth = 0.0f);
+Vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams& params,
+                 float wrapWidth = 0.f);
 
 /// Glyph quads placed and aligned inside `rect`; text may overflow the rect, it is never clipped here.
 TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect,

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/text_layout.h"
 
@@ -28,10 +28,10 @@ enum class FillMethod : uint8_t {
 
 /// Layout (size, face, alignment, wrapping) plus the outline and shadow that keep text readable.
 struct TextStyle : TextParams {
-    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
-    float outlineWidth = 1.5f;                      /// pixels; 0 for none
-    glm::vec2 shadowOffset{1.5f, -1.5f};            /// pixels
-    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0 draws no shadow
+    Vec4 outlineColor{0.f, 0.f, 0.f, 0.85f};
+    float outlineWidth = 1.5f;             /// pixels; 0 for none
+    Vec2 shadowOffset{1.5f, -1.5f};        /// pixels
+    Vec4 shadowColor{0.f, 0.f, 0.f, 0.f};  // alpha 0 draws no shadow
 };
 
 struct UiElement {
@@ -39,14 +39,14 @@ struct UiElement {
 
     Kind kind = Kind::Shape;
     UiRect rect;
-    glm::vec4 color{1.0f};
-    float rotation = 0.0f;  /// degrees, counter-clockwise about the rect's centre (shapes only)
+    Vec4 color{1.f};
+    float rotation = 0.f;  /// degrees, counter-clockwise about the rect's centre (shapes only)
 
     UiShape shape = UiShape::Rect;
-    float cornerRadius = 8.0f;  /// pixels
-    float ringWidth = 4.0f;     /// pixels
+    float cornerRadius = 8.f;  /// pixels
+    float ringWidth = 4.f;     /// pixels
     FillMethod fill = FillMethod::None;
-    float fillAmount = 1.0f;  // 0..1
+    float fillAmount = 1.f;  // 0..1
     int fillOrigin = 0;
     bool fillClockwise = true;
     uint32_t texture = 0;  // an OpenGL texture name multiplied into the colour; 0 for none
@@ -54,7 +54,7 @@ struct UiElement {
     std::string text;
     TextStyle style;
 
-    static UiElement makeShape(const UiRect& rect, glm::vec4 color, UiShape shape = UiShape::Rect) {
+    static UiElement makeShape(const UiRect& rect, Vec4 color, UiShape shape = UiShape::Rect) {
         UiElement e;
         e.rect = rect;
         e.color = color;
@@ -62,7 +62,7 @@ struct UiElement {
         return e;
     }
     static UiElement makeText(const UiRect& rect, std::string text, const TextStyle& style,
-                              glm::vec4 color = glm::vec4(1.0f)) {
+                              Vec4 color = Vec4(1.f)) {
         UiElement e;
         e.kind = Kind::Text;
         e.rect = rect;

@@ -14,7 +14,7 @@ namespace engine::gl {
 
 namespace {
 
-glm::vec4 rgba(const Color& c) {
+Vec4 rgba(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
 
@@ -22,9 +22,9 @@ glm::vec4 rgba(const Color& c) {
 /// scales (pop-ups growing in) compose about their pivots.
 struct UiSpace {
     engine::Rect layout;
-    glm::vec2 scale{1.0f};
-    glm::vec2 offset{0.0f};
-    float rotation = 0.0f;  /// degrees
+    Vec2 scale{1.f};
+    Vec2 offset{0.f};
+    float rotation = 0.f;  /// degrees
 
     UiRect toScreen(const engine::Rect& r) const {
         float x = r.x * scale.x + offset.x, y = r.y * scale.y + offset.y;
@@ -66,14 +66,14 @@ public:
         UiSpace space = parent;
         if (const auto* r = o.getComponent<engine::UiRect>()) {
             space.layout = r->resolve(parent.layout);
-            const glm::vec2 pivot(space.layout.x + space.layout.w * r->pivot.x,
-                                  space.layout.y + space.layout.h * r->pivot.y);
-            const glm::vec2 k(o.localScale().x, o.localScale().y);
+            const Vec2 pivot(space.layout.x + space.layout.w * r->pivot.x,
+                             space.layout.y + space.layout.h * r->pivot.y);
+            const Vec2 k(o.localScale().x, o.localScale().y);
             space.offset = parent.scale * (pivot - pivot * k) + parent.offset;
             space.scale = parent.scale * k;
         }
         const float z = o.localEulerAngles().z;
-        space.rotation += z > 180.0f ? z - 360.0f : z;
+        space.rotation += z > 180.f ? z - 360.f : z;
         const UiRect rect = space.toScreen(space.layout);
         const float unit = std::abs(space.scale.y);  // screen pixels per reference pixel
 
@@ -95,15 +95,15 @@ public:
     }
 
 private:
-    glm::vec4 tinted(glm::vec4 color, const Button* button) const {
+    Vec4 tinted(Vec4 color, const Button* button) const {
         if (!button || !button->isActiveAndEnabled()) return color;
-        if (button->pressed()) color = glm::vec4(glm::vec3(color) * tuning_.pressedDarken, color.a);
+        if (button->pressed()) color = Vec4(Vec3(color) * tuning_.pressedDarken, color.a);
         if (!button->interactable) color.a *= 0.5f;
         return color;
     }
 
     void image(const Image& img, const Button* button, const UiRect& rect, float unit, float rotation) {
-        const glm::vec4 color = tinted(rgba(img.color), button);
+        const Vec4 color = tinted(rgba(img.color), button);
         if (img.shape == Image::Shape::Icon) {
             if (!appendIcon(img.icon, rect, color, out_)) {
                 static std::unordered_set<std::string> warned;  // once per name for the whole run
@@ -141,37 +141,37 @@ private:
         alignment(label.alignment, style.hAlign, style.vAlign);
         style.wrap = true;
         if (label.outline) {
-            style.outlineWidth = std::max(1.0f, style.size * tuning_.textOutlineShare);
+            style.outlineWidth = std::max(1.f, style.size * tuning_.textOutlineShare);
             const float drop = style.size * tuning_.textShadowShare;
             style.shadowOffset = {drop, -drop};
-            style.shadowColor = {0.0f, 0.0f, 0.0f, 0.45f};
+            style.shadowColor = {0.f, 0.f, 0.f, 0.45f};
             // dark text (a figure on a light card) gets a light rim instead of smudging into its outline
             const Color& c = label.color;
             if (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.35f) {
-                style.outlineColor = {1.0f, 1.0f, 1.0f, 0.6f};
-                style.shadowColor.a = 0.0f;
+                style.outlineColor = {1.f, 1.f, 1.f, 0.6f};
+                style.shadowColor.a = 0.f;
             }
         } else {
-            style.outlineWidth = 0.0f;
-            style.shadowColor.a = 0.0f;
+            style.outlineWidth = 0.f;
+            style.shadowColor.a = 0.f;
         }
         std::string text;
         if (spareTexts_ && !spareTexts_->empty()) {
             text = std::move(spareTexts_->back());
             spareTexts_->pop_back();
         }
+        text.reserve(FrameRoom::kTextBytes);
         text.assign(label.text());
         out_.push_back(UiElement::makeText(rect, std::move(text), style, rgba(label.color)));
     }
 
     void sliderVisual(const Slider& slider, const UiRect& rect) {
         const float span = slider.maxValue - slider.minValue;
-        const float t =
-            span != 0.0f ? std::clamp((slider.value() - slider.minValue) / span, 0.0f, 1.0f) : 0.0f;
+        const float t = span != 0.f ? std::clamp((slider.value() - slider.minValue) / span, 0.f, 1.f) : 0.f;
         const float trackH = rect.height * 0.35f;
         const float handle = rect.height;
         const UiRect track{rect.x + handle * 0.5f, rect.y + (rect.height - trackH) * 0.5f,
-                           std::max(rect.width - handle, 1.0f), trackH};
+                           std::max(rect.width - handle, 1.f), trackH};
         UiElement bg = UiElement::makeShape(track, tuning_.sliderTrack, UiShape::RoundedRect);
         bg.cornerRadius = trackH * 0.5f;
         out_.push_back(bg);
@@ -192,12 +192,12 @@ private:
 
 }  // namespace
 
-void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen,
-                    const SceneFrameTuning& tuning, std::vector<UiElement>& out,
-                    std::vector<std::string>* spareTexts) {
+void buildInterface(const std::vector<const Object*>& canvases, Vec2 screen, const SceneFrameTuning& tuning,
+                    std::vector<UiElement>& out, std::vector<std::string>* spareTexts) {
     // kept from frame to frame for its room; a handful of canvases: a stable insertion sort
     thread_local std::vector<std::pair<const Object*, const Canvas*>> ordered;
     ordered.clear();
+    ordered.reserve(canvases.size());
     for (const Object* o : canvases) {
         const auto* c = o->getComponent<Canvas>();
         if (!c || !c->isActiveAndEnabled()) continue;
@@ -209,7 +209,7 @@ void buildInterface(const std::vector<const Object*>& canvases, glm::vec2 screen
     for (const auto& [object, canvas] : ordered) {
         UiSpace space;
         space.layout = canvas->referenceRect(screen);
-        space.scale = glm::vec2(canvas->scale(screen));
+        space.scale = Vec2(canvas->scale(screen));
         for (const Object* child : object->children()) walk.visit(*child, space);
     }
 }

@@ -3,36 +3,68 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/gl/frame_desc.h"
+
 namespace engine::gl {
 
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kDegrees = 3.14159265358979f / 180.f;
 
 bool usable(const UiRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
-           r.width > 0.0f && r.height > 0.0f;
+           r.width > 0.f && r.height > 0.f;
 }
 
-bool overlaps(glm::vec4 a, glm::vec4 b) {
+bool overlaps(Vec4 a, Vec4 b) {
     return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
 }
 
-glm::vec4 boundsOf(const std::vector<UiVertex>& v) {
-    glm::vec4 b(1e30f, 1e30f, -1e30f, -1e30f);
+Vec4 boundsOf(const std::vector<UiVertex>& v) {
+    Vec4 b(1e30f, 1e30f, -1e30f, -1e30f);
     for (const UiVertex& x : v)
         b = {std::min(b.x, x.position.x), std::min(b.y, x.position.y), std::max(b.z, x.position.x),
              std::max(b.w, x.position.y)};
     return b;
 }
 
+/// batches a frame has room for from the start (play has about 5), and each one's quads
+constexpr size_t kBatchRoom = 16;
+constexpr size_t kBatchQuadRoom = 512;
+/// the overlay's quads (play has about 330)
+constexpr size_t kQuadRoom = 1024;
+
 }  // namespace
 
-UiBuilder::Pending& UiBuilder::place(UiPipeline pipeline, uint32_t texture, glm::vec4 bounds) {
+UiBuilder::UiBuilder() {
+    // Every list a frame fills gets a busy frame's room at once: a frame busier than any before it would
+    // otherwise take more from the heap in the middle of play.
+    pending_.resize(kBatchRoom);
+    for (Pending& p : pending_) {
+        p.vertices.reserve(kBatchQuadRoom * 4);
+        p.bounds.reserve(FrameRoom::kUiElements);
+    }
+    laidOut_.resize(FrameRoom::kTexts);
+    for (LaidOut& l : laidOut_) {
+        l.text.reserve(FrameRoom::kTextBytes);
+        l.block.glyphs.reserve(FrameRoom::kTextBytes);
+        l.block.lineWidths.reserve(FrameRoom::kTextLines);
+    }
+    textScratch_.decoded.reserve(FrameRoom::kTextBytes);
+    textScratch_.current.reserve(FrameRoom::kTextBytes);
+    textScratch_.candidate.reserve(FrameRoom::kTextBytes);
+    textScratch_.lines.resize(FrameRoom::kTextLines);
+    for (std::u32string& line : textScratch_.lines) line.reserve(FrameRoom::kTextBytes);
+    scratch_.reserve(FrameRoom::kTextBytes * 4);
+    vertices_.reserve(kQuadRoom * 4);
+    batches_.reserve(kBatchRoom);
+}
+
+UiBuilder::Pending& UiBuilder::place(UiPipeline pipeline, uint32_t texture, Vec4 bounds) {
     size_t after = 0;  // the element must go into this batch or a later one
     for (size_t i = pendingCount_; i-- > 0;) {
         const auto& b = pending_[i].bounds;
-        if (std::any_of(b.begin(), b.end(), [&](glm::vec4 o) { return overlaps(o, bounds); })) {
+        if (std::any_of(b.begin(), b.end(), [&](Vec4 o) { return overlaps(o, bounds); })) {
             after = i;
             break;
         }
@@ -74,9 +106,9 @@ void UiBuilder::build(const std::vector<UiElement>& elements, const FontAtlas* a
     pendingCount_ = 0;
     textCount_ = 0;
     for (const UiElement& e : elements) {
-        if (!usable(e.rect) || !(e.color.a > 0.0f)) continue;
+        if (!usable(e.rect) || !(e.color.a > 0.f)) continue;
         if (e.kind == UiElement::Kind::Text) {
-            if (atlas && atlas->loaded() && !e.text.empty() && e.style.size > 0.0f) text(e, *atlas);
+            if (atlas && atlas->loaded() && !e.text.empty() && e.style.size > 0.f) text(e, *atlas);
         } else {
             shape(e);
         }
@@ -92,31 +124,31 @@ void UiBuilder::build(const std::vector<UiElement>& elements, const FontAtlas* a
 }
 
 void UiBuilder::shape(const UiElement& e) {
-    if (e.fill != FillMethod::None && !(e.fillAmount > 0.0f)) return;
-    const glm::vec2 half(e.rect.width * 0.5f, e.rect.height * 0.5f);
+    if (e.fill != FillMethod::None && !(e.fillAmount > 0.f)) return;
+    const Vec2 half(e.rect.width * 0.5f, e.rect.height * 0.5f);
     const float minHalf = std::min(half.x, half.y);
     // Ellipses become circles of the smaller half size in scaled local space.
     const bool round = e.shape == UiShape::Ellipse || e.shape == UiShape::Ring || e.shape == UiShape::Glow;
-    const glm::vec2 k = round ? glm::vec2(minHalf / half.x, minHalf / half.y) : glm::vec2(1.0f);
-    const glm::vec2 localHalf = round ? glm::vec2(minHalf) : half;
+    const Vec2 k = round ? Vec2(minHalf / half.x, minHalf / half.y) : Vec2(1.f);
+    const Vec2 localHalf = round ? Vec2(minHalf) : half;
     const float radius = round                             ? minHalf
-                         : e.shape == UiShape::RoundedRect ? std::max(e.cornerRadius, 0.0f)
-                                                           : 0.0f;
-    const float ring = e.shape == UiShape::Ring ? std::max(e.ringWidth, 0.5f) : 0.0f;
-    const glm::vec4 params(radius, ring, e.shape == UiShape::Glow ? 1.0f : 0.0f, 0.0f);
-    const glm::vec4 fill(float(e.fill), std::clamp(e.fillAmount, 0.0f, 1.0f),
-                         float(std::clamp(e.fillOrigin, 0, 3)), e.fillClockwise ? 1.0f : 0.0f);
-    const glm::vec2 center(e.rect.x + half.x, e.rect.y + half.y);
+                         : e.shape == UiShape::RoundedRect ? std::max(e.cornerRadius, 0.f)
+                                                           : 0.f;
+    const float ring = e.shape == UiShape::Ring ? std::max(e.ringWidth, 0.5f) : 0.f;
+    const Vec4 params(radius, ring, e.shape == UiShape::Glow ? 1.f : 0.f, 0.f);
+    const Vec4 fill(float(e.fill), std::clamp(e.fillAmount, 0.f, 1.f), float(std::clamp(e.fillOrigin, 0, 3)),
+                    e.fillClockwise ? 1.f : 0.f);
+    const Vec2 center(e.rect.x + half.x, e.rect.y + half.y);
     const float c = std::cos(e.rotation * kDegrees), s = std::sin(e.rotation * kDegrees);
-    static const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    static const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     scratch_.clear();
-    for (const glm::vec2& corner : corners) {
-        const glm::vec2 local = corner * half;
-        const glm::vec2 rotated(local.x * c - local.y * s, local.x * s + local.y * c);
-        scratch_.push_back({center + rotated, corner * 0.5f + 0.5f, e.color, glm::vec4(0.0f),
-                            glm::vec4(local * k, localHalf), params, fill});
+    for (const Vec2& corner : corners) {
+        const Vec2 local = corner * half;
+        const Vec2 rotated(local.x * c - local.y * s, local.x * s + local.y * c);
+        scratch_.push_back({center + rotated, corner * 0.5f + 0.5f, e.color, Vec4(0.f),
+                            Vec4(local * k, localHalf), params, fill});
     }
-    const bool plain = (e.fill == FillMethod::None || e.fillAmount >= 1.0f) && e.shape != UiShape::Ring &&
+    const bool plain = (e.fill == FillMethod::None || e.fillAmount >= 1.f) && e.shape != UiShape::Ring &&
                        e.shape != UiShape::Glow;
     const UiPipeline pipeline = e.texture ? UiPipeline::Image
                                 : plain   ? UiPipeline::PlainShape
@@ -125,11 +157,11 @@ void UiBuilder::shape(const UiElement& e) {
     p.vertices.insert(p.vertices.end(), scratch_.begin(), scratch_.end());
 }
 
-void UiBuilder::glyphs(const TextBlock& block, glm::vec2 offset, glm::vec4 color, glm::vec4 outline,
-                       float outlineWidth, float distanceToPixels) {
-    const glm::vec4 params(distanceToPixels, outlineWidth, 0.0f, 0.0f);
+void UiBuilder::glyphs(const TextBlock& block, Vec2 offset, Vec4 color, Vec4 outline, float outlineWidth,
+                       float distanceToPixels) {
+    const Vec4 params(distanceToPixels, outlineWidth, 0.f, 0.f);
     for (const PlacedGlyph& g : block.glyphs) {
-        const glm::vec2 p0 = glm::vec2(g.x0, g.y0) + offset, p1 = glm::vec2(g.x1, g.y1) + offset;
+        const Vec2 p0 = Vec2(g.x0, g.y0) + offset, p1 = Vec2(g.x1, g.y1) + offset;
         scratch_.push_back({{p0.x, p0.y}, {g.u0, g.v0}, color, outline, {}, params, {}});
         scratch_.push_back({{p1.x, p0.y}, {g.u1, g.v0}, color, outline, {}, params, {}});
         scratch_.push_back({{p1.x, p1.y}, {g.u1, g.v1}, color, outline, {}, params, {}});
@@ -142,19 +174,19 @@ void UiBuilder::text(const UiElement& e, const FontAtlas& atlas) {
     const TextBlock& block = layout(e, atlas);
     if (block.glyphs.empty()) return;
     // Atlas values are 0..1 on the GPU; one pixel of distance at the bake size is distanceScale()/255.
-    const float toPixels = 255.0f / FontAtlas::distanceScale() * (st.size / FontAtlas::kBakeSize);
+    const float toPixels = 255.f / FontAtlas::distanceScale() * (st.size / FontAtlas::kBakeSize);
     // The distance field reaches kPadding bake pixels beyond the outline; a wider outline would be clipped.
     const float maxOutline = float(FontAtlas::kPadding) * st.size / FontAtlas::kBakeSize - 0.5f;
-    const float outline = std::clamp(st.outlineWidth, 0.0f, std::max(maxOutline, 0.0f));
+    const float outline = std::clamp(st.outlineWidth, 0.f, std::max(maxOutline, 0.f));
     scratch_.clear();
-    if (st.shadowColor.a > 0.0f) {
-        glm::vec4 shadow = st.shadowColor;
+    if (st.shadowColor.a > 0.f) {
+        Vec4 shadow = st.shadowColor;
         shadow.a *= e.color.a;
         glyphs(block, st.shadowOffset, shadow, shadow, outline, toPixels);
     }
-    glm::vec4 outlineColor = st.outlineColor;
-    outlineColor.a *= outline > 0.0f ? e.color.a : 0.0f;
-    glyphs(block, glm::vec2(0.0f), e.color, outlineColor, outline, toPixels);
+    Vec4 outlineColor = st.outlineColor;
+    outlineColor.a *= outline > 0.f ? e.color.a : 0.f;
+    glyphs(block, Vec2(0.f), e.color, outlineColor, outline, toPixels);
     Pending& p = place(UiPipeline::Text, 0, boundsOf(scratch_));
     p.vertices.insert(p.vertices.end(), scratch_.begin(), scratch_.end());
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include "engine/core/math.h"
 
 #include "engine/backends/gl/font_atlas.h"
 #include "engine/backends/gl/ui_desc.h"
@@ -14,13 +14,13 @@
 namespace engine::gl {
 
 struct UiVertex {
-    glm::vec2 position;  // pixels, origin bottom-left
-    glm::vec2 uv;        // atlas or image coordinates
-    glm::vec4 color;
-    glm::vec4 color2;  // text outline
-    glm::vec4 local;   // shapes: xy pixels from the centre (ellipses pre-scaled to a circle), zw half size
-    glm::vec4 params;  // shapes: corner radius, ring width, glow; text: distance to pixels, outline width
-    glm::vec4 fill;    // method, amount, origin, clockwise
+    Vec2 position;  // pixels, origin bottom-left
+    Vec2 uv;        // atlas or image coordinates
+    Vec4 color;
+    Vec4 color2;  // text outline
+    Vec4 local;   // shapes: xy pixels from the centre (ellipses pre-scaled to a circle), zw half size
+    Vec4 params;  // shapes: corner radius, ring width, glow; text: distance to pixels, outline width
+    Vec4 fill;    // method, amount, origin, clockwise
 };
 
 /// PlainShape: rects, rounded rects and ellipses drawn whole, the cheap common case; Shape: rings, glows
@@ -37,6 +37,7 @@ struct UiBatch {
 
 class UiBuilder {
 public:
+    UiBuilder();
     /// `atlas` may be null or unloaded, in which case text is skipped.
     void build(const std::vector<UiElement>& elements, const FontAtlas* atlas);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
@@ -48,14 +49,14 @@ private:
         UiPipeline pipeline;
         uint32_t texture;
         std::vector<UiVertex> vertices;
-        std::vector<glm::vec4> bounds;  // x0, y0, x1, y1 of each element in it
+        std::vector<Vec4> bounds;  // x0, y0, x1, y1 of each element in it
     };
     void shape(const UiElement& e);
     void text(const UiElement& e, const FontAtlas& atlas);
-    void glyphs(const TextBlock& block, glm::vec2 offset, glm::vec4 color, glm::vec4 outline,
-                float outlineWidth, float distanceToPixels);
+    void glyphs(const TextBlock& block, Vec2 offset, Vec4 color, Vec4 outline, float outlineWidth,
+                float distanceToPixels);
     /// The batch an element of that kind and extent goes into, after everything it overlaps.
-    Pending& place(UiPipeline pipeline, uint32_t texture, glm::vec4 bounds);
+    Pending& place(UiPipeline pipeline, uint32_t texture, Vec4 bounds);
     /// The layout of a text, kept from frame to frame: most labels do not change.
     const TextBlock& layout(const UiElement& e, const FontAtlas& atlas);
 

@@ -10,6 +10,6 @@ namespace engine::gl {
 
 /// Appends the icon's shapes; false (and nothing appended) for a name it does not know.
 /// Known: "car", "phone", "bullet", "rocket", "flame", "star".
-bool appendIcon(std::string_view name, const UiRect& rect, glm::vec4 color, std::vector<UiElement>& out);
+bool appendIcon(std::string_view name, const UiRect& rect, Vec4 color, std::vector<UiElement>& out);
 
 }  // namespace engine::gl

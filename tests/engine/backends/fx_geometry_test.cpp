@@ -34,7 +34,8 @@ std::vector<DrawRun> runs(const FxBuilder& fx) {
 std::vector<float> depths(const FxBuilder& fx) {
     std::vector<float> out;
     for (const FxGroup& g : fx.groups())
-        for (size_t v = 0; v < g.vertices.size(); v += 4) out.push_back(g.vertices[v].position.z);
+        for (size_t q = g.firstQuad; q < g.firstQuad + g.quads; ++q)
+            out.push_back(fx.vertices()[q * 4].position.z);
     return out;
 }
 

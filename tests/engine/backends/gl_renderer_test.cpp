@@ -332,6 +332,25 @@ TEST_F(GlRendererTest, TextDrawsInsideTheBoxItsLayoutMeasures) {
     }
 }
 
+TEST_F(GlRendererTest, TextStillDrawsAfterTheRendererStartsAgain) {
+    DEADLANE_REQUIRE_GL(gl);
+    gl::TextStyle style;
+    style.size = 24;
+    gl::FrameDesc f;
+    f.drawSky = false;
+    f.ui.push_back(gl::UiElement::makeText({10, 10, 140, 70}, "Kills 42", style));
+    const auto lit = [](const Pixels& p) {
+        int n = 0;
+        for (size_t i = 0; i < p.rgba.size(); i += 4) n += p.rgba[i] > 128;  // red: over black
+        return n;
+    };
+    const auto first = lit(gl.draw(f));
+    gl.renderer().shutdown();
+    ASSERT_TRUE(gl.renderer().init());
+    EXPECT_GT(first, 100);
+    EXPECT_EQ(lit(gl.draw(f)), first) << "the glyph atlas is uploaded again";
+}
+
 TEST_F(GlRendererTest, ManyObjectsDrawInAFewBatches) {
     DEADLANE_REQUIRE_GL(gl);
     FrameDesc f = plainFrame();
