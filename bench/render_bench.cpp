@@ -163,6 +163,7 @@ struct Gl {
         config.hidden = true;
         config.vsync = false;
         ok = window.open(config) && renderer.init();
+        if (ok) renderer.warmUp();  // as the game does after its first frame: every benchmark draws warm
     }
 };
 

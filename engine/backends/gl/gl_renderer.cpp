@@ -411,7 +411,6 @@ bool GlRenderer::init() {
         log::error("gl: the renderer's resources could not be created");
         return false;
     }
-    warmUp();
     return true;
 }
 

@@ -63,10 +63,13 @@ public:
     void updateTexture(uint32_t texture, int width, int height, const uint8_t* rgba);
     void destroyTexture(uint32_t texture);
 
-private:
-    /// Draws a frame of every state the renderer uses, so that the driver has what it builds lazily.
+    /// Draws a frame of every state the renderer uses into the back buffer, so that the driver builds now
+    /// what it would build lazily the first time an effect shows in play; the next frame clears what it
+    /// leaves. On a software driver it takes a few hundred milliseconds: call it once the first frame is
+    /// shown, not before.
     void warmUp();
 
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FontAtlas fonts_;

@@ -71,6 +71,7 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     Screen::set(w, h);
     quit_ = false;
     open_ = true;
+    framesShown_ = 0;
     return true;
 }
 
@@ -117,6 +118,11 @@ void SdlFrontend::present(World& world) {
     if (!open_) return;
     int w = 0, h = 0;
     window_.drawableSize(w, h);
+    if (framesShown_ == 1) {
+        // the driver's lazily built programs, built once the first frame is on the screen, not before it
+        renderer_.warmUp();
+        scale_.interrupt();
+    }
     builder_.build(world, Vec2(float(w), float(h)), frame_);
     renderer_.render(frame_, w, h);
     if (screenshot_.due(world.time().realTime()))
@@ -124,6 +130,7 @@ void SdlFrontend::present(World& world) {
     window_.swap();
     audio_.sync(world, world.time().unscaledDeltaTime());
     scale_.presented(renderer_);
+    if (framesShown_ < 2) ++framesShown_;
 }
 
 void SdlFrontend::pausedFrame() {

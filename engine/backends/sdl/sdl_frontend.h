@@ -86,6 +86,7 @@ private:
     PausePolicy pause_;
     RenderScaleControl scale_;
     OpenTimes openTimes_;
+    int framesShown_ = 0;  // counted up to 2: the renderer warms up before the second
     bool quit_ = false;
     bool screenshotFailed_ = false;
     bool open_ = false;

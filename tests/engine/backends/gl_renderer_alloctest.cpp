@@ -60,6 +60,7 @@ FrameDesc busyFrame(int copies) {
 TEST(GlRendererAllocTest, BusyFramesDrawWithoutTheHeapFromTheFirstOn) {
     test::Offscreen gl(kW, kH);
     DEADLANE_REQUIRE_GL(gl);
+    gl.renderer().warmUp();
     const FrameDesc quiet = busyFrame(2), busy = busyFrame(40);
     // straight and through the lower render scale's target, each frame busier than any before it
     const struct {
