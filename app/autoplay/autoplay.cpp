@@ -34,6 +34,10 @@ constexpr double kMessageRead = 0.5;
 constexpr int kLowGear = 3, kHighGear = 5;
 /// fuel barrels a run goes for, from none to this many: a run lasts a minute or a few, as a player's do
 constexpr int kMostFuel = 3;
+/// things the bot sees at most on a busy stretch of road; more only grow the lists once
+constexpr std::size_t kThingRoom = 256;
+/// shots still settling at once: one a kShotPause for kShotSettles, and rockets besides
+constexpr std::size_t kRecentRoom = 16;
 /// real seconds between two gear changes
 constexpr double kGearPause = 0.4;
 /// world units either way of the chosen position within which the car is left to go straight
@@ -91,7 +95,14 @@ float aimStep(const engine::Time& clock, float aimSpeed) {
 }  // namespace
 
 Autoplay::Autoplay(const content::SceneRefs& refs, engine::Input& input, uint64_t seed)
-    : refs_(refs), hand_(input), state_(seed ^ 0x9e3779b97f4a7c15ull) {}
+    : refs_(refs), hand_(input), state_(seed ^ 0x9e3779b97f4a7c15ull) {
+    // room for the busiest road up front: the bot's lists first fill in the middle of a run
+    sight_.things.reserve(kThingRoom);
+    obstacles_.reserve(kThingRoom);
+    obstacleThings_.reserve(kThingRoom);
+    recentShots_.reserve(kRecentRoom);
+    fuelShot_.reserve(kMostFuel + 1);
+}
 
 double Autoplay::whim() {
     // splitmix64: a few draws a run, none of them the game's

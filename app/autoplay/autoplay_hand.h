@@ -19,7 +19,12 @@ namespace app {
 
 class AutoplayHand {
 public:
-    explicit AutoplayHand(engine::Input& input) : input_(input) {}
+    explicit AutoplayHand(engine::Input& input) : input_(input) {
+        // a hand holds a few keys and fingers at once; room up front keeps play free of allocations
+        tappedKeys_.reserve(kRoom);
+        heldKeys_.reserve(kRoom);
+        fingers_.reserve(kRoom);
+    }
 
     /// Lifts the keys and fingers of last frame's taps. First thing each frame, after the devices.
     void beginFrame();
@@ -56,6 +61,7 @@ private:
     void putAimDown(const engine::World& world);
 
     engine::Input& input_;
+    static constexpr std::size_t kRoom = 16;
     std::vector<engine::Key> tappedKeys_;
     std::vector<engine::Key> heldKeys_;
     std::vector<Finger> fingers_;

@@ -47,6 +47,8 @@ public:
     /// Keeps the world pose unless keepWorldPose is false. Refuses to make an object its own ancestor.
     void setParent(Object* parent, bool keepWorldPose = true);
     std::size_t childCount() const { return children_.size(); }
+    /// Room for `more` children beyond those it has, so that parenting them later allocates nothing.
+    void reserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
     Object* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     /// A direct child by name, or nullptr.
     Object* findChild(std::string_view name) const;

@@ -42,9 +42,11 @@ struct Scratch {
     }
 };
 
+// Made as the program loads, not at the first blast: that comes in the middle of play.
+Scratch g_scratch;
+
 Scratch& scratch() {
-    static Scratch s;
-    return s;
+    return g_scratch;
 }
 
 engine::SpriteRenderer* firstSprite(engine::Object& item) {

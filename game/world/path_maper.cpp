@@ -15,6 +15,8 @@ void PathMaper::IntialSetup() {
     units.clear();
     for (engine::Object* child : object().children())
         if (auto* unit = child->getComponent<PathUnit>()) units.emplace_back(unit);
+    // it holds at most two pieces: the one entered last and, for a moment, the one entered now
+    sequneceManager.reserve(2);
     if (units.empty()) return;
 
     units.front()->FirstPiece = true;

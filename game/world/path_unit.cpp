@@ -59,6 +59,10 @@ void PathUnit::onCreate() {
     std::vector<BuildingHandler*> handlers;
     object().getComponentsInChildren(handlers, true);
     for (auto* h : handlers) buildingHandlers.emplace_back(h);
+    // a pass of the road places at most this many pooled items, and the first pass comes mid-run
+    constexpr std::size_t kMostPlaced = (kMaxBlockers - 1) + 2 * (kMaxBarrels - 1);
+    blockers.reserve(kMostPlaced);
+    if (engine::Object* parent = blocker.get()) parent->reserveChildren(kMostPlaced);
 }
 
 void PathUnit::onTriggerEnter(engine::Collider& other) {

@@ -121,7 +121,7 @@ struct FrameRoom {
     static constexpr size_t kTrails = 32;           // (5)
     static constexpr size_t kTrailPoints = 64;      // a trail's (12)
     static constexpr size_t kFlares = 32;           // (2)
-    static constexpr size_t kParticleBatches = 32;  // (15)
+    static constexpr size_t kParticleBatches = 64;  // (42)
     static constexpr size_t kParticles = 256;       // a batch's (210)
     static constexpr size_t kUiElements = 256;      // (50)
     static constexpr size_t kTexts = 64;            // (13)

@@ -47,8 +47,9 @@ public:
     const std::vector<FxVertex>& vertices() const { return vertices_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
-    /// Quads a frame has room for from the start (a busy one has about 2200); more still draw.
-    static constexpr size_t kQuadRoom = 4096;
+    /// Quads a frame has room for from the start (a busy stretch of a 2-minute run drew 8,200); more still
+    /// draw.
+    static constexpr size_t kQuadRoom = 12288;
 
 private:
     struct Pending {

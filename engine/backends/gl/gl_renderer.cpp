@@ -267,6 +267,10 @@ struct GlRenderer::Impl {
     size_t uploadEffects() {
         const std::vector<FxVertex>& effects = fxBuilder.vertices();
         const std::vector<FxVertex>& tests = flares.testQuads();
+        // past its room the list grows by half again: assign alone would grow it to the exact size, and
+        // again in each busier frame after
+        const size_t needed = effects.size() + tests.size();
+        if (needed > fxUpload.capacity()) fxUpload.reserve(std::max(needed, fxUpload.capacity() * 3 / 2));
         fxUpload.assign(effects.begin(), effects.end());
         fxUpload.insert(fxUpload.end(), tests.begin(), tests.end());
         fx.use();

@@ -22,6 +22,10 @@ void AlVoices::reserve() {
     const size_t most = size_t(std::max(tuning_.maxVoices, 1));
     voices_.reserve(most + 1);
     idleSources_.reserve(2 * most + 2);
+    // logical sources are made as the scene's sources first sound, some in the middle of play
+    sources_.reserve(kSourceRoom);
+    freeSources_.reserve(kSourceRoom);
+    dirtySources_.reserve(kSourceRoom);
 }
 
 SourceId AlVoices::createSource() {

@@ -101,6 +101,9 @@ private:
     void applyParts(const Voice& v, const Source& s);
     void refresh(Voice& v, const Source& s);
 
+    /// logical sources given room up front; more grow the lists once
+    static constexpr std::size_t kSourceRoom = 256;
+
     const OutputTuning& tuning_;
     bool attached_ = false;  // a context plays the voices
     AlBuffers buffers_;

@@ -8,6 +8,28 @@
 
 namespace engine::openal {
 
+namespace {
+
+void giveVoiceRoom(std::vector<uint32_t>& voices) {
+    voices.reserve(AudioSource::kMaxVoices + 1);
+}
+
+}  // namespace
+
+AudioSync::AudioSync(AlOutput& output) : output_(output) {
+    // sources come into play first in the middle of a run (a pooled zombie's groan, a barrel's blast):
+    // their entries are ready before it starts
+    bySlot_.reserve(kSlotRoom);
+    entries_.resize(kEntryRoom);
+    live_.reserve(kEntryRoom);
+    free_.reserve(kEntryRoom);
+    for (std::size_t i = kEntryRoom; i-- > 0;) {
+        giveVoiceRoom(entries_[i].voices);
+        free_.push_back(uint32_t(i));
+    }
+    found_.reserve(kFoundRoom);
+}
+
 void AudioSync::sync(const World& world, float realSeconds) {
     ++pass_;
     if (const Camera* camera = Camera::active(world)) {
@@ -42,7 +64,7 @@ AudioSync::Entry& AudioSync::entryFor(SlotId id) {
     if (slot == kNone) {
         if (free_.empty()) {
             free_.push_back(uint32_t(entries_.size()));
-            entries_.emplace_back();
+            giveVoiceRoom(entries_.emplace_back().voices);
         }
         slot = free_.back();
         free_.pop_back();

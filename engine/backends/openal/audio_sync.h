@@ -17,7 +17,7 @@ namespace engine::openal {
 
 class AudioSync {
 public:
-    explicit AudioSync(AlOutput& output) : output_(output) {}
+    explicit AudioSync(AlOutput& output);
     ~AudioSync() { clear(); }
     AudioSync(const AudioSync&) = delete;
     AudioSync& operator=(const AudioSync&) = delete;
@@ -39,6 +39,13 @@ private:
         uint64_t seen = 0;             // the sync pass that last found the component
     };
     static constexpr uint32_t kNone = UINT32_MAX;
+    /// entries made up front, each with room for a source's most voices; a scene with more sources
+    /// grows the lists once, as its extra sources first sound
+    static constexpr std::size_t kEntryRoom = 128;
+    /// component slots covered up front
+    static constexpr std::size_t kSlotRoom = 4096;
+    /// audio sources on one object
+    static constexpr std::size_t kFoundRoom = 16;
 
     void visit(const Object& o);
     void mirror(const AudioSource& a, const Object& o);

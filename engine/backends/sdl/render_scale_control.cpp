@@ -1,7 +1,9 @@
 #include "engine/backends/sdl/render_scale_control.h"
 
+#include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/core/log.h"
@@ -23,8 +25,11 @@ void RenderScaleControl::presented(gl::GlRenderer& renderer) {
         const float scale = governor_.frame(std::chrono::duration<double>(now - *lastPresent_).count());
         if (scale != before) {
             renderer.setRenderScale(scale);
-            log::info("render scale " + std::to_string(int(std::lround(scale * 100.f))) + "% (was " +
-                      std::to_string(int(std::lround(before * 100.f))) + "%)");
+            // a change comes in the middle of play: the line is made on the stack
+            char line[48];
+            const int n = std::snprintf(line, sizeof line, "render scale %ld%% (was %ld%%)",
+                                        std::lround(scale * 100.f), std::lround(before * 100.f));
+            if (n > 0) log::info(std::string_view(line, std::min(size_t(n), sizeof line - 1)));
         }
     }
     lastPresent_ = now;

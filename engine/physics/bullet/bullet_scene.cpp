@@ -339,6 +339,8 @@ void BulletScene::reserveFor(std::size_t colliders, std::size_t bodies) {
     dirtyBodies_.reserve(bodies);
     bindingScratch_.reserve(colliders);
     queries_.reserve(colliders);
+    retired_.reserve(colliders);
+    triggerPairs_.reserve(colliders);
 }
 
 }  // namespace engine::detail

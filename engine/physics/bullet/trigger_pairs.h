@@ -24,6 +24,8 @@ public:
                              const btDispatcherInfo& info);
     /// Forgets the touches of the previous step.
     void clear() { touches_.clear(); }
+    /// Room for this many touches in a step.
+    void reserve(std::size_t touches) { touches_.reserve(touches); }
     /// The trigger touches of the current step.
     const std::vector<TriggerTouch>& touches() const { return touches_; }
 

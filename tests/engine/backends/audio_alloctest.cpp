@@ -1,6 +1,6 @@
 // Steady sound frames touch no heap: moving positional sources, one-shots every frame, pooled sources
-// going in and out of play, through OpenAL Soft's null device. Its own executable, as it replaces the
-// global operator new.
+// going in and out of play, sources first heard long after the start, through OpenAL Soft's null device. Its
+// own executable, as it replaces the global operator new.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,18 @@ TEST(AudioAllocTest, SteadySoundFramesAllocateNothing) {
         a.spatialBlend = 1.0f;
         pooled.push_back(&o);
     }
+    // made with the scene, first heard after the warm-up: a crowd that comes into play mid-run
+    std::vector<Object*> late;
+    for (int i = 0; i < 40; ++i) {
+        Object& o = world.createObject("late");
+        o.setPosition(Vec3(float(i % 8) - 4.0f, 0.0f, 30.0f));
+        auto& a = o.addComponent<AudioSource>();
+        a.clip = shot;
+        a.playOnEnable = true;
+        a.spatialBlend = 1.0f;
+        o.setActive(false);
+        late.push_back(&o);
+    }
     int frame = 0;
     const auto step = [&] {
         ++frame;
@@ -75,8 +87,13 @@ TEST(AudioAllocTest, SteadySoundFramesAllocateNothing) {
     delete probe;
     ASSERT_EQ(test::takeAllocations(), 1u) << "the counting operator new is not in use";
 
-    for (int f = 0; f < 600; ++f) step();
+    for (int f = 0; f < 300; ++f) step();
     EXPECT_EQ(test::takeAllocations(), 0u);
+
+    for (Object* o : late) o->setActive(true);
+    for (int f = 0; f < 300; ++f) step();
+    EXPECT_EQ(test::takeAllocations(), 0u) << "sources first heard after the warm-up";
+    EXPECT_GE(sync.sourceCount(), 1u + walkers.size() + late.size()) << "the late sources are mirrored";
     EXPECT_TRUE(out.isPlaying(sync.sourceOf(music)));
     EXPECT_GT(out.stats().deviceVoices, 10);
 }

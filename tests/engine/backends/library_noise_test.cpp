@@ -39,6 +39,13 @@ TEST(LibraryNoiseTest, LinesPrintedDuringTheCallBecomeLogLinesAndStderrComesBack
     log.lines.clear();
     withLibraryNoiseLogged([] {});
     EXPECT_TRUE(log.lines.empty()) << "a quiet call logs nothing";
+
+    // the repeated look for a device: its noise is dropped and never shows up in a later call's lines
+    for (int i = 0; i < 3; ++i)
+        withLibraryNoiseDropped([] { std::fprintf(stderr, "ALSA lib confmisc.c:855: a long line\n"); });
+    withLibraryNoiseLogged([] { std::fprintf(stderr, "short\n"); });
+    EXPECT_EQ(stderrFile(), before);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"sound library: short"});
 }
 
 }  // namespace
