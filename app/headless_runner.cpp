@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <optional>
 
 #include "app/autoplay/autoplay.h"
@@ -10,6 +9,7 @@
 #include "app/controls_list.h"
 #include "app/game_hooks.h"
 #include "app/game_session.h"
+#include "app/output_file.h"
 #include "app/platform_services.h"
 #include "app/script/timeline_feeder.h"
 #include "app/trace/trace_watcher.h"
@@ -77,13 +77,10 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
         err << "deadlane: " << error << '\n';
         return 2;
     }
-    std::ofstream traceFile;
-    if (!options.traceFile.empty()) {
-        traceFile.open(options.traceFile, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!traceFile) {
-            err << "deadlane: cannot write trace file '" << options.traceFile << "'\n";
-            return 2;
-        }
+    OutputFile traceFile("trace file", options.traceFile);
+    if (std::string error; !traceFile.path().empty() && !traceFile.open(error)) {
+        err << "deadlane: " << error << '\n';
+        return 2;
     }
 
     // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
@@ -95,8 +92,8 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
-    if (traceFile.is_open()) {
-        trace.emplace(traceFile, world, options.logLevel);
+    if (traceFile.isOpen()) {
+        trace.emplace(traceFile.stream(), world, options.logLevel);
         trace->attach(services.settings());
         trace->attach(services.analytics());
     }
@@ -147,12 +144,9 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (bot) world.removeSystem(*bot);
     world.removeSystem(feeder);
     trace.reset();
-    if (traceFile.is_open()) {
-        traceFile.close();
-        if (!traceFile) {
-            err << "deadlane: writing trace file '" << options.traceFile << "' failed\n";
-            return 1;
-        }
+    if (std::string error; !traceFile.close(error)) {
+        err << "deadlane: " << error << '\n';
+        return 1;
     }
     return 0;
 }

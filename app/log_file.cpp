@@ -3,16 +3,20 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/platform/shown_text.h"
+
 namespace app {
 
 LogFile::LogFile(const std::filesystem::path& file, engine::log::Level atLeast)
     : opened_(std::chrono::steady_clock::now()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (std::filesystem::exists(file, ec)) std::filesystem::rename(file, file.string() + ".1", ec);
+    if (std::filesystem::exists(file, ec))
+        std::filesystem::rename(file, file.string() + kPreviousLogSuffix, ec);
     out_.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out_) {
-        engine::log::warning("log: cannot write '" + file.string() + "'; logging to the terminal only");
+        engine::log::warning("log: cannot write " + engine::shownPath(file) +
+                             "; logging to the terminal only");
         return;
     }
     sink_ = engine::log::addSink([this, atLeast](engine::log::Level level, std::string_view text) {

@@ -11,6 +11,10 @@
 
 namespace app {
 
+/// the log file's name in the data dir, and what the previous run's copy adds to it
+inline constexpr const char* kLogFileName = "deadlane.log";
+inline constexpr const char* kPreviousLogSuffix = ".1";
+
 class LogFile {
 public:
     /// Lines at or above `atLeast` go to the file. A file that cannot be made costs one warning, no more.

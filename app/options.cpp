@@ -182,12 +182,16 @@ bool checkTogether(const Options& o, std::string& error) {
         error = "--at needs --screenshot: it says when to take it";
         return false;
     }
-    if (!o.screenshotFile.empty() && o.headless) {
-        error =
-            "--screenshot needs a window, and --headless opens none (with no display: "
-            "SDL_VIDEODRIVER=offscreen)";
-        return false;
-    }
+    // Window options with --headless would be ignored without a word: a record never written.
+    const std::pair<bool, const char*> windowOnly[] = {{!o.screenshotFile.empty(), "--screenshot"},
+                                                       {!o.recordFile.empty(), "--record"},
+                                                       {o.fullscreen, "--fullscreen"}};
+    for (const auto& [given, name] : windowOnly)
+        if (given && o.headless) {
+            error = std::string(name) +
+                    " needs a window, and --headless opens none (with no display: SDL_VIDEODRIVER=offscreen)";
+            return false;
+        }
     if (o.screenshotAt) {
         std::optional<double> end = o.seconds;
         if (o.frames && o.fixedDt) end = static_cast<double>(*o.frames) * o.dt;
@@ -200,15 +204,34 @@ bool checkTogether(const Options& o, std::string& error) {
     return true;
 }
 
-}  // namespace
+/// A valued option given as a word of its own.
+bool takesValue(std::string_view arg) {
+    return std::any_of(std::begin(kExpects), std::end(kExpects),
+                       [arg](const Expects& e) { return arg == e.name; });
+}
 
-bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
-    // "--input=" gives an empty value; CLI11 would take the next argument as the value instead.
-    for (const std::string& arg : args)
+/// What CLI11 would misread: an empty value after '=', or an option in a value's place, taken as the value.
+bool checkValuesGiven(const std::vector<std::string>& args, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg.starts_with("--") && arg.size() > 3 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
             error = needs(std::string_view(arg).substr(0, arg.size() - 1));
             return false;
         }
+        // "--settings-dir --autoplay" is a forgotten value far more often than a folder named so.
+        if (takesValue(arg) && i + 1 < args.size() && args[i + 1].starts_with("--")) {
+            error = needs(arg) + ", not the option " + shownText(args[i + 1]) +
+                    " (a value that begins with -- goes after '=': " + arg + "=--...)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    if (!checkValuesGiven(args, error)) return false;
     Options o;
     CLI::App cli("", "deadlane");
     define(cli, o);

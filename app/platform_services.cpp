@@ -6,18 +6,22 @@
 namespace app {
 namespace {
 
-std::filesystem::path dirOr(const std::string& given, std::filesystem::path fallback) {
-    return given.empty() ? std::move(fallback) : std::filesystem::path(given);
-}
-
 // The record run the points counter stores: its play time only rises, its kill count goes with it.
 const engine::SettingsStore::Record kRecord{"Time", {"Zombie"}};
 
 }  // namespace
 
+std::filesystem::path settingsDir(const Options& options) {
+    return options.settingsDir.empty() ? engine::defaultDataDir()
+                                       : std::filesystem::path(options.settingsDir);
+}
+
+std::filesystem::path dataDir(const Options& options) {
+    return options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir);
+}
+
 PlatformServices::PlatformServices(const Options& options)
-    : settings_(dirOr(options.settingsDir, engine::defaultDataDir()), kRecord),
-      analytics_(dirOr(options.dataDir, engine::defaultStateDir()) / "analytics.jsonl") {
+    : settings_(settingsDir(options), kRecord), analytics_(dataDir(options) / kAnalyticsFileName) {
     if (options.headless)
         device_ = std::make_unique<engine::RecordingDeviceServices>();
     else

@@ -2,6 +2,7 @@
 // The stored settings, the analytics sink and the device services of a run, installed for game code while
 // this lives.
 
+#include <filesystem>
 #include <memory>
 
 #include "app/options.h"
@@ -10,6 +11,14 @@
 #include "engine/platform/settings_store.h"
 
 namespace app {
+
+/// the analytics log's name in the data dir
+inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
+
+/// --settings-dir, else the platform's data dir: the settings and the record.
+std::filesystem::path settingsDir(const Options& options);
+/// --data-dir, else the platform's state dir: the analytics log and a window's log file.
+std::filesystem::path dataDir(const Options& options);
 
 class PlatformServices {
 public:

@@ -86,6 +86,13 @@ public:
         return !frontend_.quitRequested();
     }
 
+    /// The run is over: a trace that could not be written all through is said (a page has no exit status).
+    void finish() {
+        if (!trace_) return;
+        std::cout.flush();
+        if (!std::cout) std::cerr << "deadlane: writing the trace to the console failed; it is incomplete\n";
+    }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -159,7 +166,11 @@ int runWindowed(const Options& options) {
          options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)});
     engine::atomic_file::setReplacedHook(&engine::web::syncStorage);
     auto run = std::make_shared<WebRun>(options);
-    engine::web::runFrameLoop([run] { return run->frame(); });
+    engine::web::runFrameLoop([run] {
+        const bool goesOn = run->frame();
+        if (!goesOn) run->finish();
+        return goesOn;
+    });
     return 0;
 }
 

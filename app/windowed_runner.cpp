@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -15,10 +14,12 @@
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/log_file.h"
+#include "app/output_file.h"
 #include "app/platform_services.h"
 #include "app/run_quit.h"
 #include "app/script/input_recorder.h"
 #include "app/script/timeline_feeder.h"
+#include "app/shown_text.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
 #include "engine/backends/sdl/sdl_frontend.h"
@@ -65,10 +66,7 @@ int runWindowed(const Options& options) {
         std::cerr << kNoDisplay;
         return 1;
     }
-    const LogFile logFile(
-        (options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)) /
-            "deadlane.log",
-        options.logLevel);
+    const LogFile logFile(dataDir(options) / kLogFileName, options.logLevel);
     // The log file takes the asked level; the terminal shows warnings and errors (everything when debug
     // lines were asked for).
     engine::log::setStderrLevel(options.logLevel == engine::log::Level::Debug
@@ -80,22 +78,13 @@ int runWindowed(const Options& options) {
         std::cerr << "deadlane: " << error << '\n';
         return 2;
     }
-    std::ofstream recordFile;
-    if (!options.recordFile.empty()) {
-        recordFile.open(options.recordFile, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!recordFile) {
-            std::cerr << "deadlane: cannot write input record file '" << options.recordFile << "'\n";
+    OutputFile recordFile("input record file", options.recordFile);
+    OutputFile traceFile("trace file", options.traceFile);
+    for (OutputFile* file : {&recordFile, &traceFile})
+        if (std::string error; !file->path().empty() && !file->open(error)) {
+            std::cerr << "deadlane: " << error << '\n';
             return 2;
         }
-    }
-    std::ofstream traceFile;
-    if (!options.traceFile.empty()) {
-        traceFile.open(options.traceFile, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!traceFile) {
-            std::cerr << "deadlane: cannot write trace file '" << options.traceFile << "'\n";
-            return 2;
-        }
-    }
 
     content::resetProcessState(options.seed, {options.width, options.height});
 
@@ -113,8 +102,8 @@ int runWindowed(const Options& options) {
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
-    if (traceFile.is_open()) {
-        trace.emplace(traceFile, world, options.logLevel);
+    if (traceFile.isOpen()) {
+        trace.emplace(traceFile.stream(), world, options.logLevel);
         trace->attach(services.settings());
         trace->attach(services.analytics());
     }
@@ -162,8 +151,8 @@ int runWindowed(const Options& options) {
     std::optional<Autoplay> bot;
     std::optional<InputRecorder> recorder;
     world.addSystem(feeder);
-    if (recordFile.is_open()) {
-        world.addSystem(recorder.emplace(engine::input(), recordFile));
+    if (recordFile.isOpen()) {
+        world.addSystem(recorder.emplace(engine::input(), recordFile.stream()));
         recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt, options.fixedDt,
                               options.seed);
     }
@@ -231,8 +220,15 @@ int runWindowed(const Options& options) {
     world.removeSystem(feeder);
     frontend.detach(world);
     trace.reset();
+    recorder.reset();
+    int status = 0;
+    for (OutputFile* file : {&recordFile, &traceFile})
+        if (std::string error; !file->close(error)) {
+            std::cerr << "deadlane: " << error << '\n';
+            status = 1;
+        }
     if (frontend.screenshotFailed()) {
-        std::cerr << "deadlane: the screenshot " << options.screenshotFile
+        std::cerr << "deadlane: the screenshot " << shownPath(options.screenshotFile)
                   << " could not be written (see the log)\n";
         return 1;
     }
@@ -241,7 +237,7 @@ int runWindowed(const Options& options) {
                   << " s, before the screenshot at " << options.screenshotAt.value_or(0.0) << " s\n";
         return 1;
     }
-    return 0;
+    return status;
 }
 
 }  // namespace app

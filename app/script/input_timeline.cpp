@@ -131,7 +131,8 @@ bool parseTimeline(std::string_view text, std::string_view fileName, Timeline& o
     // A leading byte order mark is what some editors write first; it is no part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     auto fail = [&](int line, const std::string& why) {
-        error = std::string(fileName) + ":" + std::to_string(line) + ": " + why;
+        error =
+            engine::escapedText(fileName, engine::kShownPathBytes) + ":" + std::to_string(line) + ": " + why;
         return false;
     };
     // Read twice: once to check every line and count the events, once to keep them in a vector of exactly
@@ -183,7 +184,7 @@ bool loadTimeline(const std::string& path, Timeline& out, std::string& error) {
         case engine::atomic_file::ReadResult::Ok:
             return parseTimeline(text, path, out, error);
         case engine::atomic_file::ReadResult::Missing:
-            error = "cannot read input file " + shownText(path) + ": there is no such file";
+            error = "cannot read input file " + shownPath(path) + ": there is no such file";
             return false;
         case engine::atomic_file::ReadResult::TooLarge:
         case engine::atomic_file::ReadResult::Failed:
@@ -202,9 +203,9 @@ bool checkControlNames(const Timeline& timeline, const ControlNames& names, std:
             continue;
         const auto& known = slider ? names.sliders : names.controls;
         if (known.contains(e.name)) continue;
-        error = std::string(fileName) + ":" + std::to_string(e.line) + ": the scene has no " +
-                (slider ? "slider" : "on-screen control") + " named " + shownText(e.name) +
-                " (see --list-controls)";
+        error = engine::escapedText(fileName, engine::kShownPathBytes) + ":" + std::to_string(e.line) +
+                ": the scene has no " + (slider ? "slider" : "on-screen control") + " named " +
+                shownText(e.name) + " (see --list-controls)";
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "engine/platform/analytics.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -9,6 +11,8 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine {
 namespace {
@@ -83,11 +87,16 @@ Analytics::Analytics() = default;
 Analytics::Analytics(std::filesystem::path file) : path_(std::move(file)) {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    // "e": the descriptor must not leak into the processes that device services spawn.
-    file_ = std::fopen(path_.c_str(), "ae");
+    // Never through a link planted at the name, and closed on exec, as the other files are.
+    std::string error;
+    const int fd = atomic_file::openAppend(path_, error);
+    if (fd >= 0) file_ = ::fdopen(fd, "a");
     if (!file_) {
-        log::error("analytics: cannot open " + path_.string() + " (" + std::strerror(errno) +
-                   "); events will not be recorded");
+        if (fd >= 0) {
+            error = "cannot open " + shownPath(path_) + ": " + std::strerror(errno);
+            ::close(fd);
+        }
+        log::error("analytics: " + error + "; events will not be recorded");
         return;
     }
     queued_.reserve(kBufferRoom);
@@ -205,7 +214,7 @@ void Analytics::reportWriteFailure() {
         if (error) failureLogged_ = true;
     }
     // The log belongs to the frame-loop thread, so the writer only records the failure and this line says it.
-    if (error) log::error("analytics: cannot write " + path_.string() + " (" + std::strerror(error) + ")");
+    if (error) log::error("analytics: cannot write " + shownPath(path_) + " (" + std::strerror(error) + ")");
 }
 
 Analytics& analytics() {

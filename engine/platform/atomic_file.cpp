@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/platform/shown_text.h"
+
 namespace engine::atomic_file {
 namespace {
 
@@ -19,7 +21,7 @@ namespace {
 constexpr unsigned kTempAttempts = 64;
 
 std::string failure(std::string_view what, const std::filesystem::path& file) {
-    return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+    return std::string(what) + " " + shownPath(file) + ": " + std::strerror(errno);
 }
 
 bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
@@ -70,7 +72,7 @@ int createTemp(Target& target, std::string& error) {
             return -1;
         }
     }
-    error = "cannot create a temporary beside " + target.file.string() + ": every name tried is taken";
+    error = "cannot create a temporary beside " + shownPath(target.file) + ": every name tried is taken";
     return -1;
 }
 
@@ -131,12 +133,12 @@ ReadResult readAll(const std::filesystem::path& file, std::string& out, std::str
         return ReadResult::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + file.string() + ": it is " + kindName(st.st_mode) + ", not a regular file";
+        error = "cannot read " + shownPath(file) + ": it is " + kindName(st.st_mode) + ", not a regular file";
         ::close(fd);
         return ReadResult::Failed;
     }
     const auto tooLarge = [&] {
-        error = "cannot read " + file.string() + ": it is larger than " + sizeText(maxBytes) +
+        error = "cannot read " + shownPath(file) + ": it is larger than " + sizeText(maxBytes) +
                 ", far more than such a file holds";
         ::close(fd);
         out.clear();
@@ -195,6 +197,59 @@ bool replace(Target& target, std::string_view contents, std::string& error) {
     return true;
 }
 
+bool writeOutput(const std::filesystem::path& file, std::string_view contents, std::string& error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        Target target(file);
+        return replace(target, contents, error);
+    }
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        error = "cannot write " + shownPath(file) + ": it is " + kindName(st.st_mode);
+        return false;
+    }
+    // Non-blocking, so that a FIFO with no reader is refused (ENXIO) instead of waiting for one.
+    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = failure("cannot open", file);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (!ok) error = failure("cannot write", file);
+    if (ok && !writeAll(fd, contents)) {
+        error = failure("cannot write", file);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = failure("cannot close", file);
+        ok = false;
+    }
+    return ok;
+}
+
+int openAppend(const std::filesystem::path& file, std::string& error) {
+    int fd = ::open(file.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = errno == ELOOP ? "cannot open " + shownPath(file) + ": it is a link, which is not followed"
+                               : failure("cannot open", file);
+        return -1;
+    }
+    struct stat st {};
+    const int flags = ::fstat(fd, &st) == 0 ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = failure("cannot open", file);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot open " + shownPath(file) + ": it is " + kindName(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void setReplacedHook(void (*hook)()) {
     g_replacedHook = hook;
 }
@@ -218,43 +273,101 @@ bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view 
     return replace(to, contents, error);
 }
 
+namespace {
+
+enum class Aside { Kept, Taken, Failed };
+
+/// One attempt at keeping from's bytes under name, which must not exist yet.
+Aside keepAsideAt(const std::filesystem::path& from, const std::filesystem::path& name,
+                  const std::string* contents, std::string& error) {
+    if (::link(from.c_str(), name.c_str()) == 0) return Aside::Kept;
+    if (errno == EEXIST) return Aside::Taken;
+    if (contents) {
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ELOOP) return Aside::Taken;
+            error = failure("cannot create", name);
+            return Aside::Failed;
+        }
+        bool ok = writeAll(fd, *contents) && ::fsync(fd) == 0;
+        if (!ok) error = failure("cannot write", name);
+        if (::close(fd) != 0 && ok) {
+            error = failure("cannot close", name);
+            ok = false;
+        }
+        if (!ok) {
+            ::unlink(name.c_str());
+            return Aside::Failed;
+        }
+        return Aside::Kept;
+    }
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) return Aside::Taken;
+    if (::rename(from.c_str(), name.c_str()) != 0) {
+        error = failure("cannot move aside", from);
+        return Aside::Failed;
+    }
+    return Aside::Kept;
+}
+
+bool olderThan(const struct stat& a, const struct stat& b) {
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 bool keepAside(const std::filesystem::path& from, const std::filesystem::path& base,
                const std::string* contents, std::filesystem::path& where, std::string& error) {
-    for (int i = 0; i < kAsideNames; ++i) {
+    const auto nameAt = [&base](int i) {
         std::filesystem::path name = base;
         if (i > 0) name += "." + std::to_string(i);
-        if (::link(from.c_str(), name.c_str()) == 0) {
-            where = std::move(name);
-            return syncDirectory(where.parent_path().empty() ? "." : where.parent_path(), error);
-        }
-        if (errno == EEXIST) continue;
-        if (contents) {
-            int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                if (errno == EEXIST || errno == ELOOP) continue;
-                error = failure("cannot create", name);
-                return false;
-            }
-            bool ok = writeAll(fd, *contents) && ::fsync(fd) == 0;
-            if (!ok) error = failure("cannot write", name);
-            ::close(fd);
-            if (!ok) {
-                ::unlink(name.c_str());
-                return false;
-            }
-        } else {
-            struct stat st {};
-            if (::lstat(name.c_str(), &st) == 0) continue;
-            if (::rename(from.c_str(), name.c_str()) != 0) {
-                error = failure("cannot move aside", from);
-                return false;
-            }
-        }
+        return name;
+    };
+    const auto kept = [&](std::filesystem::path name) {
         where = std::move(name);
         return syncDirectory(where.parent_path().empty() ? "." : where.parent_path(), error);
+    };
+    for (int i = 0; i < kAsideNames; ++i) {
+        std::filesystem::path name = nameAt(i);
+        switch (keepAsideAt(from, name, contents, error)) {
+            case Aside::Kept:
+                return kept(std::move(name));
+            case Aside::Failed:
+                return false;
+            case Aside::Taken:
+                break;
+        }
     }
-    error = "cannot keep " + from.string() + " aside: " + std::to_string(kAsideNames) +
-            " copies are kept already";
+    // Every name is taken: the oldest copy (a file, never a folder or a link put there) gives its name up,
+    // so that a damaged file is always kept and the store goes on.
+    int oldest = -1;
+    struct stat oldestSt {};
+    for (int i = 0; i < kAsideNames; ++i) {
+        struct stat st {};
+        if (::lstat(nameAt(i).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (oldest < 0 || olderThan(st, oldestSt)) oldest = i, oldestSt = st;
+    }
+    if (oldest < 0) {
+        error = "cannot keep " + shownPath(from) + " aside: all " + std::to_string(kAsideNames) +
+                " names for its copies are taken by something other than a file";
+        return false;
+    }
+    std::filesystem::path name = nameAt(oldest);
+    if (::unlink(name.c_str()) != 0) {
+        error = failure("cannot remove the oldest copy", name);
+        return false;
+    }
+    switch (keepAsideAt(from, name, contents, error)) {
+        case Aside::Kept:
+            return kept(std::move(name));
+        case Aside::Taken:
+            error = "cannot keep " + shownPath(from) + " aside: " + shownPath(name) +
+                    " came back while it was written";
+            return false;
+        case Aside::Failed:
+            return false;
+    }
     return false;
 }
 
@@ -317,7 +430,7 @@ FolderLock::Result FolderLock::acquire(const std::filesystem::path& lockFile, st
         fd_ = fd;
         return Result::Held;
     }
-    error = "cannot open " + lockFile.string();
+    error = "cannot open " + shownPath(lockFile);
     return Result::Failed;
 }
 

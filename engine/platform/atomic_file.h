@@ -43,11 +43,24 @@ bool replace(Target& file, std::string_view contents, std::string& error);
 bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view contents, std::string& error);
 
 /// Keeps a copy of `from` under the first of `base`, `base.1`, ... `base.<kAsideNames - 1>` that does not
-/// exist yet, leaving `from` where it is and every older copy as it was: a hard link, else a new file
-/// holding contents (when contents is null, the file itself is moved there instead). Sets where.
+/// exist yet, leaving `from` where it is and every other copy as it was: a hard link, else a new file
+/// holding contents (when contents is null, the file itself is moved there instead). When every name is
+/// taken, the oldest copy (by modification time) is removed and its name used: the newest kAsideNames
+/// copies are kept. Sets where.
 bool keepAside(const std::filesystem::path& from, const std::filesystem::path& base,
                const std::string* contents, std::filesystem::path& where, std::string& error);
 inline constexpr int kAsideNames = 20;
+
+/// Writes contents as the whole of an output a user named (a screenshot). A regular file, or a name where
+/// nothing is yet, is replaced through replace(): a failed write (a full disk) leaves what was there and no
+/// temporary. A character device or a FIFO with a reader gets the bytes straight; anything else (a folder,
+/// a block device, a FIFO no one reads) is refused at once. Every write and the close are checked.
+bool writeOutput(const std::filesystem::path& file, std::string_view contents, std::string& error);
+
+/// Opens file for appending, creating it when missing: a link planted at its name is never followed
+/// (O_NOFOLLOW) and anything but a regular file is refused without waiting. A descriptor, or -1 with error
+/// set.
+int openAppend(const std::filesystem::path& file, std::string& error);
 
 /// Removes what an interrupted write left: every file or link in target's folder whose name begins with
 /// target's temporary prefix (or is the `<file>.tmp` of earlier versions). Only safe while holding the

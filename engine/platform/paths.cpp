@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ std::filesystem::path xdgDir(const char* variable, const std::filesystem::path& 
     if (ec) fallback = "/tmp";
     fallback /= kAppDir;
     log::warning(std::string("platform: no ") + variable + " and no home directory; using " +
-                 fallback.string());
+                 shownPath(fallback));
     return fallback;
 }
 

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/platform/shown_text.h"
+
 namespace engine::settings_record {
 namespace {
 
@@ -45,10 +47,13 @@ bool floatFromJson(double d, float& out) {
     return std::from_chars(text, end, out).ec == std::errc{} && std::isfinite(out);
 }
 
+/// bytes of the JSON library's message kept: it quotes the last token read, which may be the whole file
+constexpr std::size_t kParseFailureBytes = 200;
+
 std::string parseFailure(const json::exception& e) {
     std::string_view what = e.what();
     if (auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
-    return std::string(what);
+    return escapedText(what, kParseFailureBytes);
 }
 
 }  // namespace

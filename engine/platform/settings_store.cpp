@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/settings_record.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using settings_record::Map;
 using settings_record::Value;
 
-constexpr const char* kFileName = "settings.json";
 /// bytes of record the write buffers hold from the start; a larger record grows them
 constexpr std::size_t kRecordRoom = 4096;
 
@@ -54,7 +54,7 @@ SettingsStore::SettingsStore(const std::filesystem::path& dir, Record record)
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        log::error("settings: cannot create " + dir.string() + " (" + ec.message() +
+        log::error("settings: cannot create " + shownPath(dir) + " (" + ec.message() +
                    "); keeping settings in memory only");
         persistent_ = false;
         return;
@@ -70,13 +70,19 @@ SettingsStore::SettingsStore(const std::filesystem::path& dir, Record record)
             break;
         case atomic_file::FolderLock::Result::Busy:
             // Two writers of one file would each write their whole map, the last one winning.
-            log::warning("settings: " + dir.string() +
+            log::warning("settings: " + shownPath(dir) +
                          " is in use by another running game; this one keeps its settings in memory only");
             persistent_ = false;
             load(false);
             return;
         case atomic_file::FolderLock::Result::Failed:
-            break;  // a folder that cannot hold a lock file: the first write says what is wrong
+            // No lock (a folder at its name, a file system without flock) cannot tell another game's
+            // writes from ours: writing anyway could lose the record that game saved.
+            log::warning("settings: " + error + "; with no lock another game could be writing " +
+                         shownPath(dir) + ", so this one keeps its settings in memory only");
+            persistent_ = false;
+            load(false);
+            return;
     }
     load(true);
 }
@@ -201,7 +207,7 @@ void SettingsStore::load(bool mayWrite) {
             readBackup();
             if (!backupGood) return;  // a new player (or a backup that holds nothing)
             values_ = std::move(backup);
-            log::error("settings: " + file_.file.string() + " is missing; " +
+            log::error("settings: " + shownPath(file_.file) + " is missing; " +
                        (mayWrite ? "restored it from " : "using the settings of ") + backupName);
             if (mayWrite) writeFile();
             return;
@@ -233,7 +239,7 @@ void SettingsStore::load(bool mayWrite) {
     }
 
     // Everything about the failure goes in one line: what was wrong, where the file went, what came back.
-    std::string line = "settings: cannot read " + file_.file.string() + " (" + why + ")";
+    std::string line = "settings: cannot read " + shownPath(file_.file) + " (" + why + ")";
     if (!mayWrite) {
         fromBackup(line, ", in memory only");
         return;
@@ -274,7 +280,7 @@ void SettingsStore::save() {
         std::filesystem::path aside;
         std::string asideError;
         const bool kept = atomic_file::keepAside(file_.file, bad_, contents, aside, asideError);
-        log::warning("settings: " + file_.file.string() + " changed on disk and cannot be read (" + reason +
+        log::warning("settings: " + shownPath(file_.file) + " changed on disk and cannot be read (" + reason +
                      ")" + (kept ? "; kept it as " + aside.filename().string() : "; " + asideError) +
                      "; writing the settings held in memory over it");
     };
@@ -288,7 +294,7 @@ void SettingsStore::save() {
                 good = settings_record::parse(onDisk_, disk, why);
                 diskRecord = good ? recordIn(disk) : std::nullopt;
                 if (good && higher(diskRecord, recordIn(values_))) {
-                    log::warning("settings: " + file_.file.string() + " holds a higher record (" +
+                    log::warning("settings: " + shownPath(file_.file) + " holds a higher record (" +
                                  recordText(disk) + ") than this game (" + recordText(values_) +
                                  "); keeping it");
                     adoptRecord(disk);

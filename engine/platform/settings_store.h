@@ -13,18 +13,20 @@
 // so a crash or kill leaves either the old or the new record. The file being replaced, when it still reads
 // back well, is kept beside it as `settings.json.bak`. A file that cannot be read (bad JSON, wrong shapes, a
 // value of the wrong kind, a non-finite float, an integer outside 32 bits, a key in both maps, another
-// version, more than 1 MB) is copied aside to `settings.json.bad` (or `.bad.1`, ...: an older one is kept)
-// with one log line, and the store comes back from the backup, written in place before anything else, or
-// empty when there is none that reads back well. A missing file beside a good backup is restored from it.
-// Something other than a file at the name (a FIFO, a device, a directory) is never read from or replaced:
-// the store then keeps the backup's settings in memory only. When the directory cannot be written the store
-// logs one line and goes on in memory.
+// version, more than 1 MB) is copied aside to `settings.json.bad` (or `.bad.1`, ... `.bad.19`: older ones are
+// kept, and once all twenty names are taken the oldest copy makes way) with one log line, and the store comes
+// back from the backup, written in place before anything else, or empty when there is none that reads back
+// well. A missing file beside a good backup is restored from it. Something other than a file at the name (a
+// FIFO, a device, a directory) is never read from or replaced: the store then keeps the backup's settings in
+// memory only. When the directory cannot be written the store logs one line and goes on in memory.
 //
 // One store at a time writes a directory: it holds an advisory lock (`settings.json.lock`) while it lives.
 // Another store, in this process or another, finds the lock taken, says so and keeps its settings in memory
-// only. A store given a record (the key of a value that only rises, such as a best time, and the keys
-// that belong with it) never writes a lower one than the file on disk holds, and never replaces a backup
-// holding a higher one; a backup with a higher record than the file is taken back at the start.
+// only; so does a store that cannot take the lock at all (a folder at its name, a file system without
+// locks), since it could not tell whether another game writes there. A store given a record (the key of a
+// value that only rises, such as a best time, and the keys that belong with it) never writes a lower one than
+// the file on disk holds, and never replaces a backup holding a higher one; a backup with a higher record
+// than the file is taken back at the start.
 //
 // Not thread-safe: used from the frame loop only.
 
@@ -52,6 +54,9 @@ public:
         std::string key;
         std::vector<std::string> with;
     };
+
+    /// the file in its directory; every file the store keeps there begins with this name
+    static constexpr const char* kFileName = "settings.json";
 
     /// bytes: a settings file beyond this is refused as unreadable
     static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;

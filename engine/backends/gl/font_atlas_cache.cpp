@@ -12,6 +12,7 @@
 
 #include "engine/backends/gl/font_atlas.h"
 #include "engine/core/log.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine::gl {
 
@@ -84,7 +85,7 @@ bool FontAtlas::readCache(uint64_t key) {
     if (!in) return false;  // not made yet: no news
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto ignored = [&](const char* why) {
-        log::warning("font: cached atlas " + path.string() + " ignored (" + why + "), baking afresh");
+        log::warning("font: cached atlas " + shownPath(path) + " ignored (" + why + "), baking afresh");
         return false;
     };
     Header h{};
@@ -153,7 +154,7 @@ void FontAtlas::writeCache(uint64_t key) const {
         file.write(out.data(), std::streamsize(out.size()));
         file.flush();
         if (!file) {
-            log::warning("font: the baked atlas cannot be cached in " + cacheDir_.string());
+            log::warning("font: the baked atlas cannot be cached in " + shownPath(cacheDir_));
             file.close();
             std::filesystem::remove(temp, ec);
             return;
@@ -161,7 +162,7 @@ void FontAtlas::writeCache(uint64_t key) const {
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        log::warning("font: the baked atlas cannot be cached as " + path.string() + ": " + ec.message());
+        log::warning("font: the baked atlas cannot be cached as " + shownPath(path) + ": " + ec.message());
         std::filesystem::remove(temp, ec);
     }
 }

@@ -3,6 +3,8 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine::gl {
 
@@ -12,8 +14,18 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
                    std::to_string(rgba.size()) + " bytes of pixels");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        log::error("png: cannot write " + path);
+    // Encoded whole first: stb's own file writer checks none of its writes, so a full disk would leave a
+    // truncated picture behind a success.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        log::error("png: cannot encode " + shownPath(path));
+        return false;
+    }
+    if (std::string error; !atomic_file::writeOutput(path, png, error)) {
+        log::error("png: " + error);
         return false;
     }
     return true;
