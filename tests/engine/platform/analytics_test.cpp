@@ -83,6 +83,22 @@ TEST(Analytics, AFileThatCannotBeOpenedIsLoggedOnceAndTheListenerStillHears) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST(Analytics, ALinkPlantedAtTheLogsNameIsNeverFollowed) {
+    test::TempDir dir;
+    const auto victim = dir.path() / "victim";
+    test::writeText(victim, "victim");
+    std::filesystem::create_symlink(victim, dir.path() / "analytics.jsonl");
+    test::LogCapture log;
+    {
+        Analytics sink(dir.path() / "analytics.jsonl");
+        sink.gameStarted();
+        sink.customEvent("Scene Loaded: 1");
+    }
+    EXPECT_EQ(test::readText(victim), "victim");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("is a link, which is not followed"), std::string::npos) << log.lines[0];
+}
+
 TEST(Analytics, TheInstalledSinkIsCurrentUntilItGoes) {
     Analytics& fallback = analytics();
     {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/platform/atomic_file.h"
@@ -145,6 +146,102 @@ TEST_F(SettingsRecoveryTest, ANewRecordIsSavedWhenTheBackupCannotBeReplaced) {
     // No temporary of a failed backup is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(SettingsRecoveryTest, OnceEveryNameForAKeptCopyIsTakenTheOldestMakesWayAndSavesGoOn) {
+    // Twenty copies kept by earlier starts, .bad.7 the oldest; .bad.3, older still, is a folder someone put
+    // there and no copy of ours. A damaged file read whole is kept by a link, an oversize one moved aside.
+    const std::string damaged[] = {recordFile(90, 4).substr(0, 30),
+                                   "{" + std::string(SettingsStore::kMaxFileBytes, ' ') + "}"};
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.size() > 100 ? "oversize" : "truncated");
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        writeText(file(), bytes);
+        writeText(file(".bak"), recordFile(500, 40));
+        const auto copyName = [](int i) {
+            return i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
+        };
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (int i = 0; i < atomic_file::kAsideNames; ++i) {
+            if (i == 3) {
+                std::filesystem::create_directory(file(copyName(i)));
+            } else {
+                writeText(file(copyName(i)), "copy " + std::to_string(i));
+            }
+            const int hoursAgo = i == 3 ? 900 : i == 7 ? 800 : 100 - i;
+            std::filesystem::last_write_time(file(copyName(i)), now - std::chrono::hours(hoursAgo));
+        }
+        {
+            SettingsStore store(dir.path(), kRecord);
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.getInt("Time"), 500);  // restored
+            store.setInt("Time", 600);             // a record run then saves
+            store.setInt("Zombie", 50);
+            store.flush();
+        }
+        EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 600);
+        EXPECT_EQ(readText(file(".bad.7")), bytes);
+        EXPECT_EQ(atomic_file::kindOf(file(".bad.3")), atomic_file::Kind::Directory);
+        for (int i = 0; i < atomic_file::kAsideNames; ++i) {
+            if (i == 3 || i == 7) continue;
+            EXPECT_EQ(readText(file(copyName(i))), "copy " + std::to_string(i)) << i;
+        }
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(log.lines.front().find("kept it as settings.json.bad.7; restored from"), std::string::npos)
+            << log.lines.front();
+        log.lines.clear();
+    }
+}
+
+TEST_F(SettingsRecoveryTest, WithNoNameLeftForACopyTheDamagedFileStaysAndTheGamePlaysInMemory) {
+    writeText(file(), "{\"version\":1,\"in");
+    writeText(file(".bak"), recordFile(500, 40));
+    std::filesystem::create_directory(file(".bad"));
+    for (int i = 1; i < atomic_file::kAsideNames; ++i)
+        std::filesystem::create_directory(file(".bad." + std::to_string(i)));
+    {
+        SettingsStore store(dir.path(), kRecord);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.getInt("Time"), 500);
+        store.setInt("Time", 600);
+        store.flush();
+    }
+    EXPECT_EQ(readText(file()), "{\"version\":1,\"in");  // its bytes are not lost
+    EXPECT_EQ(readText(file(".bak")), recordFile(500, 40));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("taken by something other than a file"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(SettingsRecoveryTest, ALockThatCannotBeTakenKeepsTheSettingsInMemoryAndSaysSoOnce) {
+    // A folder at the lock's name: the store cannot tell whether another game writes here.
+    writeText(file(), recordFile(500, 40));
+    std::filesystem::create_directory(file(".lock"));
+    {
+        SettingsStore store(dir.path(), kRecord);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.getInt("Time"), 500);
+        for (int time : {90, 600}) {
+            store.setInt("Time", time);
+            store.flush();
+        }
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("cannot open"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("keeps its settings in memory only"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(readText(file()), recordFile(500, 40));
+    EXPECT_FALSE(std::filesystem::exists(file(".bak")));
+}
+
+TEST_F(SettingsRecoveryTest, AParseErrorIsOneShortLineWithItsBytesEscaped) {
+    // The JSON library's message quotes the last token it read: here most of a megabyte, escape codes too.
+    writeText(file(), "{\"version\":1,\"ints\":{\"\x1b[2J" + std::string(900'000, 'a'));
+    writeText(file(".bak"), recordFile(500, 40));
+    EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 500);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_LT(log.lines[0].size(), 1000u);
+    EXPECT_EQ(log.lines[0].find('\x1b'), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("not valid JSON"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(SettingsRecoveryTest, ASecondGameOnTheFolderNeverLowersTheRecord) {
