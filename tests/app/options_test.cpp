@@ -55,6 +55,11 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
         {{"--seed=5", "--dt=0.0001", "--trace=t.jsonl", "--seconds", "2"},
          [](const Options& o) { return o.seed == 5 && o.dt == 1e-4 && o.traceFile == "t.jsonl"; }},
         {{"--seed", "3", "--seed", "4"}, [](const Options& o) { return o.seed == 4; }},
+        // A value that begins with -- is taken after '=' only.
+        {{"--settings-dir=--autoplay", "--trace=--t"},
+         [](const Options& o) {
+             return o.settingsDir == "--autoplay" && o.traceFile == "--t" && !o.autoplay;
+         }},
         {{"-h"}, [](const Options& o) { return o.help; }},
         {{"--frames", "1000000000000"}, [](const Options& o) { return o.frames == kMaxFrames; }},
         {{"--screenshot", "s.png", "--at", "2", "--seconds", "2"},
@@ -110,6 +115,14 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         {{"--trace", ""}, "--trace needs a file"},
         {{"--log-level", "loud"}, "--log-level needs debug, info, warning or error"},
         {{"--at", "soon"}, "--at needs"},
+        // An option where a value belongs is a forgotten value, never the value.
+        {{"--settings-dir", "--autoplay"}, "--settings-dir needs a directory, not the option '--autoplay'"},
+        {{"--trace", "--autoplay"}, "--trace needs a file, not the option '--autoplay'"},
+        {{"--seed", "--", "5"}, "--seed needs a whole number, not the option '--'"},
+        {{"--input", "--headless", "--frames", "1"}, "goes after '=': --input=--..."},
+        // Window options that a headless run would drop without a word.
+        {{"--headless", "--record", "r.txt"}, "--record needs a window, and --headless opens none"},
+        {{"--fullscreen", "--headless"}, "--fullscreen needs a window"},
     };
     for (const auto& [args, reason] : cases) {
         Options o;
@@ -132,8 +145,23 @@ ProgramRun run(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+/// Runs a test in a folder of its own as the working folder, to see what lands there.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(before_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
 TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
-    test::TempDir dir;
+    test::TempDir dir, working;
+    const InFolder in(working.path());
     const std::string missing = (dir.path() / "missing.txt").string();
     test::writeText(dir.path() / "bad.txt", "0 press Start\n1 jump\n");
     const std::vector<std::string> cases[] = {
@@ -145,6 +173,8 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
         {"--headless", "--frames", "1", "--trace", (dir.path() / "no" / "such" / "t.jsonl").string()},
         {"--headless", "--frames", "1", "--input", "/dev/zero"},
         {"--frames", "1", "--screenshot", (dir.path() / "no" / "shot.png").string()},
+        {"--headless", "--frames", "1", "--settings-dir", "--autoplay"},
+        {"--headless", "--frames", "1", "--trace", "--autoplay"},
     };
     for (const auto& args : cases) {
         const ProgramRun r = run(args);
@@ -156,6 +186,28 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
     }
     EXPECT_NE(run(cases[4]).err.find("bad.txt:2: unknown verb 'jump'"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no")) << "nothing runs";
+    EXPECT_TRUE(std::filesystem::is_empty(working.path())) << "nothing is written to the working folder";
+}
+
+TEST(Program, FileNamesInMessagesArePrintedEscaped) {
+    test::TempDir dir;
+    const std::filesystem::path odd = dir.path() / "odd\x1b[31m";
+    test::writeText(dir.path() / "bad\x1b[31m.txt", "1 jump\n");
+    const std::string dirs[] = {"--settings-dir", dir.path().string(), "--data-dir", dir.path().string()};
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--headless", "--frames", "1", "--trace", (odd / "t.jsonl").string()}, "odd\\u001b[31m/t.jsonl'"},
+        {{"--headless", "--frames", "1", "--input", (odd / "in.txt").string()}, "odd\\u001b[31m/in.txt'"},
+        {{"--headless", "--frames", "1", "--input", (dir.path() / "bad\x1b[31m.txt").string()},
+         "bad\\u001b[31m.txt:1: unknown verb"},
+        {{"--frames", "1", "--screenshot", (odd / "s.png").string()}, "no folder '"},
+    };
+    for (auto [args, shown] : cases) {
+        args.insert(args.end(), std::begin(dirs), std::end(dirs));
+        const ProgramRun r = run(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "raw: " << ::testing::PrintToString(r.err);
+    }
 }
 
 TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
@@ -169,6 +221,11 @@ TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
     test::writeText(settings / "settings.json", record);
     test::writeText(settings / "settings.json.bak", record);
     std::filesystem::create_hard_link(settings / "settings.json", dir.path() / "linked.jsonl");
+    const std::string damaged = "{\"version\":1,\"in";
+    test::writeText(settings / "settings.json.bad", damaged);
+    std::filesystem::create_hard_link(settings / "settings.json.bad", dir.path() / "linked-bad.jsonl");
+    std::filesystem::create_symlink(settings / "settings.json.bad.5", dir.path() / "planted.jsonl");
+    const std::string shared = (dir.path() / "shared.out").string();
     const std::string input = (dir.path() / "in.txt").string();
     test::writeText(input, "0.2 press Start\n");
     const std::string settingsArgs[] = {"--settings-dir", settings.string(), "--data-dir",
@@ -183,6 +240,24 @@ TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
         {{"--headless", "--frames", "1", "--trace", (dir.path() / "linked.jsonl").string()},
          "is the settings file"},
         {{"--frames", "1", "--screenshot", (settings / "settings.json").string()}, "is the settings file"},
+        // Every copy the store keeps, present or yet to come, and its lock.
+        {{"--headless", "--frames", "1", "--trace", (settings / "settings.json.bad").string()},
+         "is the settings file settings.json.bad;"},
+        {{"--headless", "--frames", "1", "--trace", (settings / "settings.json.bad.3").string()},
+         "is the settings file settings.json.bad.3;"},
+        {{"--frames", "1", "--record", (settings / "settings.json.lock").string()},
+         "is the settings file settings.json.lock;"},
+        {{"--headless", "--frames", "1", "--trace", (dir.path() / "linked-bad.jsonl").string()},
+         "is the settings file settings.json.bad;"},
+        {{"--headless", "--frames", "1", "--trace", (dir.path() / "planted.jsonl").string()},
+         "is the settings file settings.json.bad.5;"},
+        // The files the run itself writes, and the outputs one another.
+        {{"--headless", "--frames", "1", "--trace", (dir.path() / "analytics.jsonl").string()},
+         "is the analytics log"},
+        {{"--frames", "1", "--trace", (dir.path() / "deadlane.log").string()}, "is the log file"},
+        {{"--frames", "1", "--trace", shared, "--record", shared}, "--trace and --record name the same file"},
+        {{"--frames", "1", "--record", shared, "--screenshot", (dir.path() / "." / "shared.out").string()},
+         "--record and --screenshot name the same file"},
     };
     for (auto [args, reason] : cases) {
         args.insert(args.end(), std::begin(settingsArgs), std::end(settingsArgs));
@@ -192,6 +267,9 @@ TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
         EXPECT_EQ(test::readText(settings / "settings.json"), record);
         EXPECT_EQ(test::readText(settings / "settings.json.bak"), record);
         EXPECT_EQ(test::readText(input), "0.2 press Start\n");
+        EXPECT_EQ(test::readText(settings / "settings.json.bad"), damaged);
+        EXPECT_FALSE(std::filesystem::exists(settings / "settings.json.bad.5"));
+        EXPECT_FALSE(std::filesystem::exists(shared));
     }
 }
 

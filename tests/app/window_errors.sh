@@ -1,7 +1,7 @@
 #!/bin/sh
 # The windowed program's failures exit with status 1 and say why: no display at all, a display that does not
-# answer (SDL would draw offscreen, unseen, for ever), a screenshot that cannot be written, and a run that ends
-# before its screenshot is due. SDL_VIDEODRIVER=offscreen, asked for, still draws.
+# answer (SDL would draw offscreen, unseen, for ever), a screenshot that cannot be written (a full disk among
+# them), a record or trace whose writes failed, and a run that ends before its screenshot is due. SDL_VIDEODRIVER=offscreen, asked for, still draws.
 #   window_errors.sh DEADLANE
 deadlane=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/deadlane-window-XXXXXX")
@@ -25,6 +25,9 @@ expect() {
 expect 1 "no display found" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$deadlane" --frames 3
 expect 1 "no display found" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 "$deadlane" --frames 3
 expect 1 "could not be written" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 3 --screenshot /proc/shot.png
+expect 1 "No space left on device" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 3 --screenshot /dev/full
+expect 1 "writing input record file '/dev/full' failed" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 30 --record /dev/full
+expect 1 "writing trace file '/dev/full' failed" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 30 --trace /dev/full
 expect 1 "before the screenshot" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 3 --screenshot "$work/shot.png" --at 30
 expect 0 "" SDL_VIDEODRIVER=offscreen "$deadlane" --no-vsync --frames 3 --screenshot "$work/shot.png"
 [ -s "$work/shot.png" ] || { echo "FAIL: the offscreen screenshot was not written"; status=1; }
