@@ -55,8 +55,9 @@ struct Options {
 };
 
 /// Reads args (without the program name); a value goes after its option or after '=' (--seed 5, --seed=5).
-/// False with a one-line reason on an unknown option, a missing value, a value that does not read as the
-/// option's kind, or options that do not go together.
+/// False with a one-line reason on an unknown option, a missing value (an option in its place included: a
+/// value that begins with -- is given after '='), a value that does not read as the option's kind, or
+/// options that do not go together (a window's options with --headless among them).
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
 /// The --help text.
