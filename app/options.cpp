@@ -218,8 +218,10 @@ bool checkValuesGiven(const std::vector<std::string>& args, std::string& error) 
             error = needs(std::string_view(arg).substr(0, arg.size() - 1));
             return false;
         }
-        // "--settings-dir --autoplay" is a forgotten value far more often than a folder named so.
-        if (takesValue(arg) && i + 1 < args.size() && args[i + 1].starts_with("--")) {
+        // "--settings-dir --autoplay" is a forgotten value far more often than a folder named so (-h, the
+        // one short option, too).
+        if (takesValue(arg) && i + 1 < args.size() &&
+            (args[i + 1].starts_with("--") || args[i + 1] == "-h")) {
             error = needs(arg) + ", not the option " + shownText(args[i + 1]) +
                     " (a value that begins with -- goes after '=': " + arg + "=--...)";
             return false;

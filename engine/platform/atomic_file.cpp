@@ -200,7 +200,10 @@ bool replace(Target& target, std::string_view contents, std::string& error) {
 bool writeOutput(const std::filesystem::path& file, std::string_view contents, std::string& error) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
-        Target target(file);
+        // A link the user keeps at the name leads to the file to replace, as a plain write through it would.
+        std::error_code ec;
+        std::filesystem::path at = kindOf(file) == Kind::Link ? std::filesystem::canonical(file, ec) : file;
+        Target target(ec ? file : std::move(at));
         return replace(target, contents, error);
     }
     if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {

@@ -119,6 +119,7 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         {{"--settings-dir", "--autoplay"}, "--settings-dir needs a directory, not the option '--autoplay'"},
         {{"--trace", "--autoplay"}, "--trace needs a file, not the option '--autoplay'"},
         {{"--seed", "--", "5"}, "--seed needs a whole number, not the option '--'"},
+        {{"--trace", "-h"}, "--trace needs a file, not the option '-h'"},
         {{"--input", "--headless", "--frames", "1"}, "goes after '=': --input=--..."},
         // Window options that a headless run would drop without a word.
         {{"--headless", "--record", "r.txt"}, "--record needs a window, and --headless opens none"},

@@ -11,6 +11,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/shown_text.h"
 
 namespace engine::gl {
 
@@ -55,14 +56,14 @@ const char* FontAtlas::defaultBoldPath() {
 bool FontAtlas::loadFace(Face& face, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log::error("font: cannot open " + path);
+        log::error("font: cannot open " + shownPath(path));
         return false;
     }
     face.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     face.info = std::make_shared<stbtt_fontinfo>();
     const int offset = face.ttf.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(face.ttf.data(), 0);
     if (offset < 0 || !stbtt_InitFont(fontInfo(face.info), face.ttf.data(), offset)) {
-        log::error("font: not a usable TrueType file: " + path);
+        log::error("font: not a usable TrueType file: " + shownPath(path));
         face.ttf.clear();
         return false;
     }

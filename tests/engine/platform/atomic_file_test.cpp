@@ -45,7 +45,7 @@ TEST(AtomicFile, AnOutputIsWrittenWholeOrLeftAsItWas) {
 #endif
     test::TempDir dir;
     const std::string picture(64 * 1024, 'p');
-    enum class Stands { Nothing, OldFile, FullDisk, Folder, Fifo };
+    enum class Stands { Nothing, OldFile, LinkToOld, FullDisk, Folder, Fifo };
     struct Case {
         const char* what;
         std::filesystem::path file;
@@ -56,6 +56,7 @@ TEST(AtomicFile, AnOutputIsWrittenWholeOrLeftAsItWas) {
     const Case cases[] = {
         {"a new name", dir.path() / "new.png", Stands::Nothing, true, ""},
         {"an older picture", dir.path() / "old.png", Stands::OldFile, true, ""},
+        {"a link to an older picture", dir.path() / "link.png", Stands::LinkToOld, true, ""},
         {"an older picture on a full disk", dir.path() / "full.png", Stands::FullDisk, false, "cannot write"},
         {"a folder", dir.path() / "folder.png", Stands::Folder, false, "a directory"},
         {"a FIFO no one reads", dir.path() / "fifo.png", Stands::Fifo, false, "cannot open"},
@@ -66,6 +67,10 @@ TEST(AtomicFile, AnOutputIsWrittenWholeOrLeftAsItWas) {
         SCOPED_TRACE(c.what);
         if (c.stands == Stands::OldFile || c.stands == Stands::FullDisk) writeText(c.file, "old picture");
         if (c.stands == Stands::Folder) std::filesystem::create_directory(c.file);
+        if (c.stands == Stands::LinkToOld) {
+            writeText(dir.path() / "kept.png", "old picture");
+            std::filesystem::create_symlink("kept.png", c.file);
+        }
         if (c.stands == Stands::Fifo) {
             ASSERT_EQ(mkfifo(c.file.c_str(), 0644), 0);
         }
@@ -82,6 +87,9 @@ TEST(AtomicFile, AnOutputIsWrittenWholeOrLeftAsItWas) {
         if (c.file.parent_path() != dir.path()) continue;
         if (c.written || c.stands == Stands::FullDisk) {
             EXPECT_EQ(readText(c.file), c.written ? picture : "old picture");
+        }
+        if (c.stands == Stands::LinkToOld) {
+            EXPECT_EQ(atomic_file::kindOf(c.file), atomic_file::Kind::Link) << "written through, as it was";
         }
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
