@@ -269,8 +269,10 @@ std::string usageText() {
         "deadlane");
     define(cli, ignored);
     cli.footer(
-        "A value goes after its option or after '=': --seed 5 or --seed=5. The directories' defaults follow\n"
-        "$XDG_DATA_HOME and $XDG_STATE_HOME. With no display, SDL_VIDEODRIVER=offscreen draws offscreen.\n"
+        "A value goes after its option or after '=': --seed 5 or --seed=5; one that begins with -- only "
+        "after\n"
+        "'=' (--trace=--t). The directories' defaults follow $XDG_DATA_HOME and $XDG_STATE_HOME. With no\n"
+        "display, SDL_VIDEODRIVER=offscreen draws offscreen.\n"
         "\n"
         "Input timeline verbs: key down|up NAME, touch ID began|moved|stationary|ended X Y, tilt X,\n"
         "platform android|iphone|other, press NAME, hold NAME, release NAME, slider NAME VALUE.");

@@ -9,6 +9,9 @@
 #include "app/platform_services.h"
 #include "app/shown_text.h"
 #include "engine/platform/settings_store.h"
+#ifdef DEADLANE_HAS_FRONTEND
+#include "engine/backends/gl/font_atlas.h"
+#endif
 
 namespace app {
 namespace {
@@ -71,6 +74,11 @@ bool checkOutputs(const Options& o, std::string& error) {
     kept.push_back({data / kAnalyticsFileName, "the analytics log"});
     kept.push_back({data / kLogFileName, "the log file"});
     kept.push_back({data / (std::string(kLogFileName) + kPreviousLogSuffix), "the previous log file"});
+#ifdef DEADLANE_HAS_FRONTEND
+    for (const char* font :
+         {engine::gl::FontAtlas::defaultRegularPath(), engine::gl::FontAtlas::defaultBoldPath()})
+        kept.push_back({font, "a font the window reads"});
+#endif
     const std::pair<const char*, const std::string*> outputs[] = {
         {"--trace", &o.traceFile}, {"--record", &o.recordFile}, {"--screenshot", &o.screenshotFile}};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {

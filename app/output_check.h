@@ -11,9 +11,9 @@
 namespace app {
 
 /// False with a one-line reason when an output names the input timeline, any file of the settings store
-/// (the settings, the backup, the kept copies, the lock, a temporary), the analytics log or the log file,
-/// another output, or (for a screenshot) a folder that does not exist. Links are followed, hard links
-/// found.
+/// (the settings, the backup, the kept copies, the lock, a temporary), the analytics log or the log file, a
+/// font the window reads, another output, or (for a screenshot) a folder that does not exist. Links are
+/// followed, hard links found.
 bool checkOutputs(const Options& options, std::string& error);
 
 }  // namespace app

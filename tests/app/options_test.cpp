@@ -5,7 +5,11 @@
 #include <functional>
 #include <sstream>
 
+#include "app/output_check.h"
 #include "app/program.h"
+#ifdef DEADLANE_HAS_FRONTEND
+#include "engine/backends/gl/font_atlas.h"
+#endif
 #include "tests/app/app_test_support.h"
 
 namespace app {
@@ -272,6 +276,14 @@ TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
         EXPECT_FALSE(std::filesystem::exists(settings / "settings.json.bad.5"));
         EXPECT_FALSE(std::filesystem::exists(shared));
     }
+#ifdef DEADLANE_HAS_FRONTEND
+    // A system file the window reads: asked of the check alone, which writes nothing whatever it says.
+    Options o;
+    o.traceFile = engine::gl::FontAtlas::defaultRegularPath();
+    std::string error;
+    EXPECT_FALSE(checkOutputs(o, error));
+    EXPECT_NE(error.find("is a font the window reads"), std::string::npos) << error;
+#endif
 }
 
 TEST(Program, ATimelineNamingAControlTheSceneLacksIsRefusedBeforeTheRun) {
