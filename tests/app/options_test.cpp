@@ -194,6 +194,17 @@ TEST(Program, BadCommandLinesAndUnusableFilesExitWithStatusTwoAndOneLine) {
     EXPECT_TRUE(std::filesystem::is_empty(working.path())) << "nothing is written to the working folder";
 }
 
+TEST(Program, ATraceWhoseWritesFailExitsWithStatusOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs /dev/full, which the browser's file system lacks";
+#endif
+    test::TempDir dir;
+    const ProgramRun r = run({"--headless", "--frames", "30", "--trace", "/dev/full", "--settings-dir",
+                              dir.path().string(), "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("writing trace file '/dev/full' failed"), std::string::npos) << r.err;
+}
+
 TEST(Program, FileNamesInMessagesArePrintedEscaped) {
     test::TempDir dir;
     const std::filesystem::path odd = dir.path() / "odd\x1b[31m";
