@@ -235,7 +235,7 @@ TEST_F(SettingsRecoveryTest, ALockThatCannotBeTakenKeepsTheSettingsInMemoryAndSa
 
 TEST_F(SettingsRecoveryTest, AParseErrorIsOneShortLineWithItsBytesEscaped) {
     // The JSON library's message quotes the last token it read: here most of a megabyte, escape codes too.
-    writeText(file(), "{\"version\":1,\"ints\":{\"\x1b[2J" + std::string(900'000, 'a'));
+    writeText(file(), "{\"version\":1,\"ints\":{\"" + std::string(900'000, 'a') + "\x1b[2J");
     writeText(file(".bak"), recordFile(500, 40));
     EXPECT_EQ(SettingsStore(dir.path(), kRecord).getInt("Time"), 500);
     ASSERT_EQ(log.lines.size(), 1u);
