@@ -1,6 +1,7 @@
 #include "app/output_check.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -50,16 +51,20 @@ struct Kept {
 /// Every file the store keeps in its folder begins with its file's name: the file, .bak, .lock, .bad and
 /// .bad.N, .tmp.*. Those there now (a hard link elsewhere is found through them), and the name an output
 /// would take there.
+bool storeName(const std::string& name) {
+    const std::string_view file = engine::SettingsStore::kFileName;
+    return name.starts_with(file) && (name.size() == file.size() || name[file.size()] == '.');
+}
+
 std::string storeFileNamed(const fs::path& output, const fs::path& settingsDir) {
-    const std::string prefix = engine::SettingsStore::kFileName;
     const fs::path at = resolved(output);
     const std::string name = at.filename().string();
-    if (name.starts_with(prefix) && at.parent_path() == resolved(settingsDir)) return name;
+    if (storeName(name) && at.parent_path() == resolved(settingsDir)) return name;
     std::error_code ec;
     if (!fs::exists(output, ec)) return {};
     for (fs::directory_iterator it(settingsDir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string kept = it->path().filename().string();
-        if (kept.starts_with(prefix) && fs::equivalent(output, it->path(), ec)) return kept;
+        if (storeName(kept) && fs::equivalent(output, it->path(), ec)) return kept;
     }
     return {};
 }

@@ -287,6 +287,12 @@ TEST(Program, AnOutputNamingOneOfTheProgramsInputsIsRefusedAndTheInputKept) {
         EXPECT_FALSE(std::filesystem::exists(settings / "settings.json.bad.5"));
         EXPECT_FALSE(std::filesystem::exists(shared));
     }
+    // A name that only begins like the store's is the player's to use.
+    std::vector<std::string> beside = {"--headless", "--frames", "1", "--trace",
+                                       (settings / "settings.jsonl").string()};
+    beside.insert(beside.end(), std::begin(settingsArgs), std::end(settingsArgs));
+    EXPECT_EQ(run(beside).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(settings / "settings.jsonl"));
 #ifdef DEADLANE_HAS_FRONTEND
     // A system file the window reads: asked of the check alone, which writes nothing whatever it says.
     Options o;
