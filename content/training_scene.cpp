@@ -473,6 +473,8 @@ void buildTraining(World& world, SceneRefs& refs) {
     screen->setActive(false);
 
     game::TrainingSystem& training = sequencing(world, *screen, *manager);
+    training.screens = refs.scenes;
+    training.gun = refs.shooter;
     engine::Button& flame = trainingControls(world, *screen, refs);
     Object& ground = trainingGround(world, refs, training);
     trainingSteps(world, refs, training, ground, flame);
