@@ -112,6 +112,10 @@ std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent
         if (e.name.empty()) return std::string(verb) + " needs a control name";
         return "";
     }
+    if (verb == "quit") {
+        e.verb = Verb::Quit;
+        return done();
+    }
     if (verb == "slider") {
         e.verb = Verb::Slider;
         const std::string_view rest = trim(all);

@@ -9,6 +9,7 @@
 //     4    hold FlameButton        a finger goes down on it and stays ...
 //     6    release FlameButton     ... until this
 //     7    slider Sensitivity 0.8  sets the slider on the object of that name
+//     9    quit                    the pause overlay's Quit to start: ends the run (or leaves the training)
 //
 // Blank lines and lines starting with '#' are skipped. Names run to the end of the line (a slider's name
 // to its value), so they may hold spaces.
@@ -24,7 +25,7 @@
 namespace app {
 
 struct TimelineEvent {
-    enum class Verb { Key, Touch, Tilt, Platform, Press, Hold, Release, Slider };
+    enum class Verb { Key, Touch, Tilt, Platform, Press, Hold, Release, Slider, Quit };
 
     /// real seconds since start
     double t = 0;

@@ -80,6 +80,12 @@ void TimelineFeeder::apply(engine::World& world, const TimelineEvent& e) {
             fingers_.erase(it);
             break;
         }
+        case Verb::Quit:
+            if (quit_)
+                quit_();
+            else
+                engine::log::error(where(e) + "this run has no Quit to start");
+            break;
         case Verb::Slider:
             if (engine::Slider* s = findSlider(world, e.name))
                 s->setValue(e.value);
