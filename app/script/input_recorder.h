@@ -1,10 +1,10 @@
 #pragma once
 // --record: writes the player's input of a windowed run as an input timeline (see input_timeline.h), one
-// line per key, finger or tilt change and per Quit to start, stamped with the real time of the frame that
-// saw it. A pause changes nothing else of a run at a fixed frame time: the world stands still meanwhile,
-// and what the pause lets go of (keys, fingers) is recorded as those let go. A run
-// recorded with a fixed frame time replays to the same outcome through --input with that --dt, headless
-// or windowed, at the recorded screen size.
+// line per key, finger, tilt or screen size change and per Quit to start, stamped with the real time of the
+// frame that saw it. A pause changes nothing else of a run at a fixed frame time: the world stands still
+// meanwhile, and what the pause lets go of (keys, fingers) is recorded as those let go. A run recorded with a
+// fixed frame time replays to the same outcome through --input with that --dt, headless or windowed, at the
+// recorded screen size.
 
 #include <fstream>
 #include <string>
@@ -32,6 +32,8 @@ private:
     const engine::Input& input_;
     std::ostream& out_;
     float tilt_ = 0.f;
+    /// pixels: the screen's size as last written
+    int width_ = 0, height_ = 0;
 };
 
 }  // namespace app

@@ -80,6 +80,10 @@ void TimelineFeeder::apply(engine::World& world, const TimelineEvent& e) {
             fingers_.erase(it);
             break;
         }
+        case Verb::Screen:
+            // a window's own size stands in a windowed replay: its devices set the screen
+            if (startsInputFrame_) engine::Screen::set(e.width, e.height);
+            break;
         case Verb::Quit:
             if (quit_)
                 quit_();

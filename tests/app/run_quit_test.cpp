@@ -126,7 +126,9 @@ using test::Trace;
 std::vector<std::string> runShape(const Trace& t) {
     std::vector<std::string> out;
     for (const auto& line : t.lines) {
-        if (line["ev"] != "state" && line["ev"] != "setting" && line["ev"] != "screen") continue;
+        if (line["ev"] != "state" && line["ev"] != "setting" && line["ev"] != "screen" &&
+            line["ev"] != "controls")
+            continue;
         test::json l = line;
         l.erase("rt");
         out.push_back(l.dump());
@@ -136,8 +138,9 @@ std::vector<std::string> runShape(const Trace& t) {
 
 class RecordedQuit : public test::HeadlessGame {};
 
-// The windowed runner's loop without its window: the player chooses Quit to start while the game stands
-// paused between two frames, and the recording replays headless to the same run.
+// The windowed runner's loop without its window: the window is made larger, the player chooses Quit to
+// start while the game stands paused between two frames, and the recording replays headless to the same
+// run.
 TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
     const Options played = options("played", 3, 20, "0.5 press Start\n5 key down D\n5.2 key up D\n");
     std::ostringstream recorded;
@@ -170,6 +173,8 @@ TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
         const auto until = [&](double t) {
             while (world.time().realTime() + 1e-9 < t) world.step(played.dt);
         };
+        until(6.0);
+        engine::Screen::set(1600, 900);  // the window made larger: the controls move with it
         until(9.0);
         ASSERT_TRUE(runInProgress(session.refs));
         quit.request();  // chosen on the overlay while paused
@@ -179,6 +184,7 @@ TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
     }
     const Trace window = Trace::read(played.traceFile);
     ASSERT_NE(recorded.str().find(" quit\n"), std::string::npos) << recorded.str();
+    ASSERT_NE(recorded.str().find(" screen 1600 900\n"), std::string::npos);
     const auto* saved = window.first("setting", [](const test::json& l) { return l["key"] == "Time"; });
     ASSERT_NE(saved, nullptr);
     EXPECT_NEAR((*saved)["t"].get<double>(), 9.0, 0.02) << "the quit ended the run at 9 s";
