@@ -119,11 +119,9 @@ engine::Routine TrainingSystem::_start() {
     co_await engine::wait(kCloseDelay);
     // A step passed quickly leaves its text still typing with this step's held back behind it: a touch
     // then would close a message the player has not seen, and drop it. The touch waits until this text
-    // has been on the panel for as long as a step's own text is before its element shows.
-    if (typewriter->textWaiting()) {
-        while (serial == stepSerial_ && typewriter->textWaiting()) co_await engine::nextFrame();
-        co_await engine::wait(kRevealDelay);
-    }
+    // has been up as long as a text typed at once is by now.
+    constexpr double kOwnTextUp = kRevealDelay + kCloseDelay - 1e-3;
+    while (serial == stepSerial_ && !(typewriter->secondsShown() >= kOwnTextUp)) co_await engine::nextFrame();
     // a later step's own routine opens the message for that step
     if (serial == stepSerial_) takeinput = true;
 }

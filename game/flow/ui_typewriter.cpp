@@ -43,6 +43,10 @@ void UI_Typewriter::ShowThings(const std::string& goatText) {
     startRoutine("ShowText", ShowText(std::move(text)));
 }
 
+double UI_Typewriter::secondsShown() const {
+    return hasWaiting_ ? 0.0 : time().time() - typingSince_;
+}
+
 void UI_Typewriter::StopThings() {
     stopAllRoutines();
     hasWaiting_ = false;
@@ -51,6 +55,7 @@ void UI_Typewriter::StopThings() {
 
 engine::Routine UI_Typewriter::ShowText(std::string text) {
     for (;;) {
+        typingSince_ = time().time();
         if (auto* sound = typesoundaudios.get()) sound->play();
         if (auto* label = textBox.get()) label->setText("");
         characterEnds(text, ends_);

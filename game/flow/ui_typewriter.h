@@ -32,6 +32,8 @@ public:
     void StopThings();
     /// A text waits for the one on the label to be typed and read.
     bool textWaiting() const { return hasWaiting_; }
+    /// Seconds (scaled) the text on the label has been up since its typing began; 0 while a text waits.
+    double secondsShown() const;
 
 private:
     /// a text not longer than this is not typed (so only the empty text is skipped)
@@ -43,6 +45,8 @@ private:
 
     std::string waiting_;
     bool hasWaiting_ = false;
+    /// scaled seconds when the text on the label began to be typed
+    double typingSince_ = 0;
     /// byte offsets where each character of the text being typed ends (its room kept from text to text)
     std::vector<std::size_t> ends_;
 };

@@ -167,8 +167,9 @@ TEST_P(TrainingPaceTest, ATouchWhileTheLastStepsTextStillShowsLeavesTheNextSteps
         closed = true;
         SCOPED_TRACE(world.time().time() - entered);
         ASSERT_GE(nextFrom, 0) << "the panel closed before the zombie's text showed";
-        EXPECT_GE(world.time().time() - nextFrom, 1.0 - 0.25 - 2 * longestFrame())
-            << "the zombie's text was up a second";
+        // as long as a step's text is up when its message first takes a touch (its element shown a second)
+        EXPECT_GE(world.time().time() - nextFrom, 2.0 - 0.25 - 2 * longestFrame())
+            << "the zombie's text was up two seconds";
         EXPECT_EQ(next.compare(0, before.size(), before), 0) << before;
         EXPECT_GE(before.size(), 20u);
     }
