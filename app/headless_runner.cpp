@@ -11,6 +11,7 @@
 #include "app/game_session.h"
 #include "app/output_file.h"
 #include "app/platform_services.h"
+#include "app/run_quit.h"
 #include "app/script/timeline_feeder.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
@@ -106,7 +107,10 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     engine::NullOutput output;
     std::optional<TraceWatcher> watcher;
     std::optional<Autoplay> bot;
+    QuitRequest quitRequest(refs);
+    feeder.onQuit([&quitRequest] { quitRequest.request(); });
     world.addSystem(feeder);
+    world.addSystem(quitRequest);
     if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
@@ -142,6 +146,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);
+    world.removeSystem(quitRequest);
     world.removeSystem(feeder);
     trace.reset();
     if (std::string error; !traceFile.close(error)) {

@@ -150,12 +150,16 @@ int runWindowed(const Options& options) {
     std::optional<TraceWatcher> watcher;
     std::optional<Autoplay> bot;
     std::optional<InputRecorder> recorder;
+    QuitRequest quitRequest(session.refs);
+    feeder.onQuit([&quitRequest] { quitRequest.request(); });
     world.addSystem(feeder);
     if (recordFile.isOpen()) {
         world.addSystem(recorder.emplace(engine::input(), recordFile.stream()));
         recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt, options.fixedDt,
                               options.seed);
+        quitRequest.onQuit([&recorder](double t) { recorder->quit(t); });
     }
+    world.addSystem(quitRequest);
     if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
@@ -182,9 +186,10 @@ int runWindowed(const Options& options) {
     while (!frontend.quitRequested()) {
         if (frontend.paused()) {
             // The world stands still; the time spent here must not reach the next frame as one long step.
-            frontend.setQuitOffered(runInProgress(session.refs));
+            frontend.setQuitOffered(quitOffered(session.refs));
             frontend.pausedFrame();
-            if (frontend.takeQuitChoice()) quitRun(session.refs);
+            // carried out as the next frame starts, where a replay of the recording does it too
+            if (frontend.takeQuitChoice()) quitRequest.request();
             engine::deviceServices().reapFinishedOpeners();
             last = Clock::now();
             continue;
@@ -216,6 +221,7 @@ int runWindowed(const Options& options) {
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
     if (bot) world.removeSystem(*bot);
+    world.removeSystem(quitRequest);
     if (recorder) world.removeSystem(*recorder);
     world.removeSystem(feeder);
     frontend.detach(world);

@@ -344,10 +344,14 @@ engine::Button& trainingControls(World& world, Object& screen, const SceneRefs& 
     gearDown.onClick = [gears] {
         if (auto* g = gears.get()) g->decreaseSpeed();
     };
-    // the keys fire while these show, as the game screen's do during a run
+    // the keys fire and change gear while these show, as the game screen's do during a run
     if (game::Shootter* g = gun.get()) {
         g->shootControls.emplace_back(shoot);
         g->launcherControls.emplace_back(bazooka);
+    }
+    if (game::SpeedChanger* g = gears.get()) {
+        g->gearControls.emplace_back(gearUp);
+        g->gearControls.emplace_back(gearDown);
     }
     return flame;
 }
@@ -469,6 +473,8 @@ void buildTraining(World& world, SceneRefs& refs) {
     screen->setActive(false);
 
     game::TrainingSystem& training = sequencing(world, *screen, *manager);
+    training.screens = refs.scenes;
+    training.gun = refs.shooter;
     engine::Button& flame = trainingControls(world, *screen, refs);
     Object& ground = trainingGround(world, refs, training);
     trainingSteps(world, refs, training, ground, flame);

@@ -367,18 +367,21 @@ void gearControls(engine::World& world, const SceneRefs& refs, game::SpeedChange
         speed.currentGear = gearText;
 
         engine::Ref<game::SpeedChanger> gears = speed;
-        button(
+        Object& up = button(
             world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {40.f, 236.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->increasseSpeed();
             },
             "SpeedChanger.increasseSpeed");
-        button(
+        Object& down = button(
             world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {40.f, 164.f}, {88.f, 60.f}),
             [gears] {
                 if (auto* g = gears.get()) g->decreaseSpeed();
             },
             "SpeedChanger.decreaseSpeed");
+        // the keys change gear while these show, as the controls do
+        for (Object* control : {&up, &down})
+            speed.gearControls.emplace_back(*control->getComponent<engine::Button>());
     }
     speed.ui = refs.ui;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/object/world.h"
+#include "engine/render/screen.h"
 
 namespace app {
 namespace {
@@ -42,6 +43,8 @@ const char* phaseName(engine::TouchPhase phase) {
 InputRecorder::InputRecorder(const engine::Input& input, std::ostream& out) : input_(input), out_(out) {}
 
 void InputRecorder::writeHeader(int width, int height, double dt, bool fixedDt, uint64_t seed) {
+    width_ = width;
+    height_ = height;
     char text[256];
     std::snprintf(text, sizeof text,
                   "# deadlane input, recorded at %dx%d with seed %llu%s\n# replay: deadlane --input FILE "
@@ -78,6 +81,13 @@ void InputRecorder::beginFrame(engine::World& world) {
         if (touch.phase == engine::TouchPhase::Stationary) continue;
         std::snprintf(text, sizeof text, "touch %d %s %.9g %.9g", touch.fingerId, phaseName(touch.phase),
                       touch.position.x, touch.position.y);
+        line(t, text);
+    }
+    // a window resized or made full screen: where a finger lands, and how far a drag aims, follow it
+    if (engine::Screen::width() != width_ || engine::Screen::height() != height_) {
+        width_ = engine::Screen::width();
+        height_ = engine::Screen::height();
+        std::snprintf(text, sizeof text, "screen %d %d", width_, height_);
         line(t, text);
     }
     const float tilt = input_.acceleration().x;

@@ -112,6 +112,18 @@ std::string readArgs(std::string_view verb, std::string_view args, TimelineEvent
         if (e.name.empty()) return std::string(verb) + " needs a control name";
         return "";
     }
+    if (verb == "screen") {
+        e.verb = Verb::Screen;
+        const std::string_view ws = word(), hs = word();
+        if (!readInt(ws, e.width) || !readInt(hs, e.height) || e.width < 1 || e.height < 1 ||
+            e.width > kMaxScreenSide || e.height > kMaxScreenSide)
+            return "screen needs a width and a height in pixels, 1 to " + std::to_string(kMaxScreenSide);
+        return done();
+    }
+    if (verb == "quit") {
+        e.verb = Verb::Quit;
+        return done();
+    }
     if (verb == "slider") {
         e.verb = Verb::Slider;
         const std::string_view rest = trim(all);

@@ -9,6 +9,8 @@
 //     4    hold FlameButton        a finger goes down on it and stays ...
 //     6    release FlameButton     ... until this
 //     7    slider Sensitivity 0.8  sets the slider on the object of that name
+//     9    quit                    the pause overlay's Quit to start: ends the run (or leaves the training)
+//     10   screen 1920 1080        the screen's new size in pixels (a window resized or made full screen)
 //
 // Blank lines and lines starting with '#' are skipped. Names run to the end of the line (a slider's name
 // to its value), so they may hold spaces.
@@ -24,7 +26,7 @@
 namespace app {
 
 struct TimelineEvent {
-    enum class Verb { Key, Touch, Tilt, Platform, Press, Hold, Release, Slider };
+    enum class Verb { Key, Touch, Tilt, Platform, Press, Hold, Release, Slider, Quit, Screen };
 
     /// real seconds since start
     double t = 0;
@@ -41,12 +43,17 @@ struct TimelineEvent {
     /// the tilt (g) or the slider value
     float value = 0;
     engine::Platform platform = engine::Platform::Other;
+    /// pixels, for Verb::Screen
+    int width = 0, height = 0;
     /// the control's object name
     std::string name;
 };
 
 /// Events in the order they apply: by time, then as in the file.
 using Timeline = std::vector<TimelineEvent>;
+
+/// pixels: the longest side a screen line may give
+inline constexpr int kMaxScreenSide = 16384;
 
 /// bytes: a timeline beyond this is refused unread (a day of dense input is a few megabytes)
 inline constexpr std::size_t kMaxTimelineBytes = std::size_t{64} << 20;

@@ -80,6 +80,16 @@ void TimelineFeeder::apply(engine::World& world, const TimelineEvent& e) {
             fingers_.erase(it);
             break;
         }
+        case Verb::Screen:
+            // a window's own size stands in a windowed replay: its devices set the screen
+            if (startsInputFrame_) engine::Screen::set(e.width, e.height);
+            break;
+        case Verb::Quit:
+            if (quit_)
+                quit_();
+            else
+                engine::log::error(where(e) + "this run has no Quit to start");
+            break;
         case Verb::Slider:
             if (engine::Slider* s = findSlider(world, e.name))
                 s->setValue(e.value);

@@ -2,6 +2,7 @@
 // Feeds the input each frame from a timeline, in place of input devices. Added to the world before the
 // pointer path (engine::UiEvents), so presses it makes reach buttons in the same frame.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 
     /// Starts the input's frame (unless devices did), then applies every event due by this frame's real time.
     void beginFrame(engine::World& world) override;
+
+    /// What a `quit` line does: the runner's Quit to start (without one, the line is logged and skipped).
+    void onQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
     /// Events not applied yet.
     std::size_t pending() const { return timeline_.size() - next_; }
@@ -41,6 +45,7 @@ private:
     std::size_t next_ = 0;
     /// the fingers of holds not released yet
     std::vector<Finger> fingers_;
+    std::function<void()> quit_;
 };
 
 }  // namespace app

@@ -147,6 +147,22 @@ engine::Routine Scenes::_gameOverScene() {
     co_await engine::wait(kFadeOutFast);
 }
 
+void Scenes::leaveTraining() {
+    startRoutine("_leaveTraining", _leaveTraining());
+}
+
+engine::Routine Scenes::_leaveTraining() {
+    FadeCover cover(*this);
+    fade(*imageBlackOutStart, kBlack, kFadeIn);
+    fadeVolume(*audioGame, 0.f, kFadeIn);
+    co_await engine::wait(kFadeIn);
+
+    audioStart->volume = 1.f;
+    showScreens(true, false, false);
+    fade(*imageBlackOutStart, kClear, kFadeOutFast);
+    co_await engine::wait(kFadeOutFast);
+}
+
 void Scenes::updateFirstTime() {
     engine::settings().setInt(kFirstTimeKey, 1);
     firstTime = false;

@@ -51,6 +51,10 @@ public:
     void TrainingSeason();
     /// Switches back to the start screen.
     void loadGameOver();
+    /// Switches from the training screen back to the start screen (the player left the training).
+    void leaveTraining();
+    /// A switch's fade covers the screen now.
+    bool switching() const { return covering_ > 0; }
     /// Records that the player has played at least once.
     void updateFirstTime();
 
@@ -70,6 +74,7 @@ private:
     engine::Routine _gameScene();
     engine::Routine _trainingSeason();
     engine::Routine _gameOverScene();
+    engine::Routine _leaveTraining();
     void showScreens(bool start, bool game, bool training);
     void blockPresses();
 

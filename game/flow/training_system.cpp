@@ -7,10 +7,12 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
+#include "game/flow/scenes.h"
 #include "game/flow/ui_typewriter.h"
 #include "game/vehicle/car_controller.h"
 #include "game/weapons/barrel.h"
 #include "game/weapons/fuel_barrel.h"
+#include "game/weapons/shootter.h"
 #include "game/world/road_blockes.h"
 #include "game/zombies/shot_recevied.h"
 #include "game/zombies/zombies_behaviour.h"
@@ -37,8 +39,12 @@ void TrainingSystem::onEnable() {
                       "the training needs its road and the car's spot on it (ground, carSpot)");
     }
     counter = 0;
+    takeinput = false;
+    leaving_ = false;
     ground->setActive(true);
     parkCar();
+    // bullets and rockets for every step, whatever the last run spent
+    if (Shootter* g = gun.get()) g->_startThings();
     if (!recorded_) recordElements();
     putElementsBack();
     CallNext();
@@ -47,6 +53,14 @@ void TrainingSystem::onEnable() {
 void TrainingSystem::onDisable() {
     // also on the way out of the scene, when the road may be gone first
     if (ground) ground->setActive(false);
+    if (!leaving_) return;
+    // Left for the start screen: the car goes back to its start and stands there, as at the program's
+    // start, not parked by the hidden training road.
+    leaving_ = false;
+    if (CarController* driver = car.get()) {
+        driver->intialSetup();
+        driver->internalHandler = 0;
+    }
 }
 
 void TrainingSystem::CallNext() {
@@ -54,6 +68,7 @@ void TrainingSystem::CallNext() {
     if (!isActiveAndEnabled()) return;
     // Only the element shown by this step's own routine may open the message to touches.
     takeinput = false;
+    ++stepSerial_;
     const bool closing = counter >= static_cast<int>(elements.size());
     if (closing) startRoutine("_startGame", _startGame());
     // The lists may be short of messages: the step then goes on without one.
@@ -72,12 +87,28 @@ void TrainingSystem::TextTouched() {
     showPanel(false);
 }
 
+bool TrainingSystem::canQuit() const {
+    const Manager* manager = scene.get();
+    return isActiveAndEnabled() && !leaving_ && manager && !manager->sceneChanging &&
+           !isRoutineRunning("_startGame") && screens && !screens->switching();
+}
+
+void TrainingSystem::Quit() {
+    if (!canQuit()) return;
+    leaving_ = true;
+    takeinput = false;
+    stopAllRoutines();
+    typewriter->StopThings();
+    screens->leaveTraining();
+}
+
 void TrainingSystem::showPanel(bool shown) {
     panel->setActive(shown);
     textMessage->setActive(shown);
 }
 
 engine::Routine TrainingSystem::_start() {
+    const unsigned serial = stepSerial_;
     showPanel(true);
     co_await engine::wait(kRevealDelay);
     // Two calls within a second run two of these; the second finds no element left after the last one.
@@ -86,7 +117,13 @@ engine::Routine TrainingSystem::_start() {
         ++counter;
     }
     co_await engine::wait(kCloseDelay);
-    takeinput = true;
+    // A step passed quickly leaves its text still typing with this step's held back behind it: a touch
+    // then would close a message the player has not seen, and drop it. The touch waits until this text
+    // has been up as long as a text typed at once is by now.
+    constexpr double kOwnTextUp = kRevealDelay + kCloseDelay - 1e-3;
+    while (serial == stepSerial_ && !(typewriter->secondsShown() >= kOwnTextUp)) co_await engine::nextFrame();
+    // a later step's own routine opens the message for that step
+    if (serial == stepSerial_) takeinput = true;
 }
 
 engine::Routine TrainingSystem::_startGame() {

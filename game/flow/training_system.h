@@ -22,6 +22,8 @@ namespace game {
 
 class CarController;
 class Manager;
+class Scenes;
+class Shootter;
 class UI_Typewriter;
 class ZombiesBehaviour;
 
@@ -37,6 +39,10 @@ public:
     engine::Ref<UI_Typewriter> typewriter;
     /// the game manager, which starts the real game
     engine::Ref<Manager> scene;
+    /// the screen flow, which takes the player back to the start screen when they quit
+    engine::Ref<Scenes> screens;
+    /// the gun, loaded at every entry: the last run may have spent its bullets and rockets
+    engine::Ref<Shootter> gun;
     /// the current step; 0 whenever the component is enabled
     int counter = 0;
     /// true while a touch on the message may close it
@@ -56,8 +62,14 @@ public:
 
     /// Moves on one step; after the last element, types the closing message and hands over.
     void CallNext();
-    /// A touch on the message: closes it once the step's element has been shown for a second.
+    /// A touch on the message: closes it once the step's element has been shown for a second and the
+    /// step's own text is on the panel.
     void TextTouched();
+    /// The player leaves the training for the start screen (the pause overlay's Quit to start); nothing
+    /// once the hand-over to the real game has begun.
+    void Quit();
+    /// The training shows and the player may leave it: not on its way in or out, nor handing over.
+    bool canQuit() const;
 
 private:
     /// An element's state at the first entry, put back at every entry.
@@ -85,6 +97,9 @@ private:
 
     std::vector<ElementStart> starts_;
     bool recorded_ = false;
+    /// counts the steps begun: only the latest step's routine opens the message to touches
+    unsigned stepSerial_ = 0;
+    bool leaving_ = false;
 };
 
 }  // namespace game

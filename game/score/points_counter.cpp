@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -30,6 +31,9 @@ constexpr float kCountingVolume = 0.25f;
 constexpr float kRecordVolume = 0.33f;
 /// seconds after loadData before the overlay is hidden
 constexpr float kOverlayHideDelay = 1.f;
+/// the most steps a count-up takes (3 s at 60 Hz): a longer run counts in larger steps, so that its own
+/// figures and the record mark show well before the end sequence reloads the record
+constexpr int kMostSteps = 180;
 /// bytes of the longest text a score label shows ("Avg.(per zommbie kill time): 123456.78sec" and room
 /// to spare), kept by every label so that the count-up allocates nothing
 constexpr std::size_t kLabelRoom = 64;
@@ -80,10 +84,11 @@ void PointsCounter::onDestroy() {
 }
 
 void PointsCounter::loadData() {
-    // A long run's count-up outlasts its overlay: it ends with the run's screen, not over the next one.
+    // A count-up cut short (an end sequence shorter than the count) still shows the run's own figures
+    // and record mark, at once.
     if (isRoutineRunning("_showdataIE")) {
         stopRoutine("_showdataIE");
-        if (auto* source = audioS.get()) source->stop();
+        showFinal(counted_);
     }
     headshots = 0;
     startRoutine("_ResetFinalPointer", _ResetFinalPointer());
@@ -147,24 +152,34 @@ engine::Routine PointsCounter::_showdataIE(RunFigures run) {
     setText(textHeadFinal, {"Head Shots: 0"});
     setText(textTimeFinal, {"Time played: 0"});
 
+    counted_ = run;
     int shownTime = 0, shownKills = 0, shownHeads = 0;
-    const int steps = std::max(run.playTime, run.kills);
+    // one more a step, or as many more as keep a long run's count within kMostSteps
+    const int64_t most = std::max<int64_t>({run.playTime, run.kills, 0});
+    const int64_t stride = most > kMostSteps ? (most + kMostSteps - 1) / kMostSteps : 1;
+    const int64_t steps = (most + stride - 1) / stride;
+    const auto counted = [stride](int shown, int64_t taken, int final) {
+        return static_cast<int>(std::min<int64_t>(shown + taken * stride, final));
+    };
     // a step every 60th of a second of real time, several in a long frame
     engine::StepPace pace(time().realTime());
-    for (int step = 0; step < steps;) {
+    for (int64_t step = 0; step < steps;) {
         co_await engine::nextFrame();
         const int due = pace.take(time().realTime());
         if (due <= 0) continue;
-        const int taken = std::min(due, steps - step);
+        const int64_t taken = std::min<int64_t>(due, steps - step);
         step += taken;
-        const int seconds = std::min(shownTime + taken, run.playTime);
-        const int kills = std::min(shownKills + taken, run.kills);
-        const int heads = std::min(shownHeads + taken, run.headshots);
+        const int seconds = counted(shownTime, taken, run.playTime);
+        const int kills = counted(shownKills, taken, run.kills);
+        const int heads = counted(shownHeads, taken, run.headshots);
         if (seconds != shownTime) setCount(textTimeFinal, "Time played: ", shownTime = seconds);
         if (kills != shownKills) setCount(textZombieFinal, "Zombie: ", shownKills = kills);
         if (heads != shownHeads) setCount(textHeadFinal, "Head Shots: ", shownHeads = heads);
     }
+    showFinal(run);
+}
 
+void PointsCounter::showFinal(const RunFigures& run) {
     setText(textTimeFinal, {"Time played: ", formatWholeNumber(run.playTime)});
     setCount(textZombieFinal, "Zombie: ", run.kills);
     setCount(textHeadFinal, "Head Shots: ", run.headshots);

@@ -77,6 +77,11 @@ private:
     };
 
     engine::Routine _showdataIE(RunFigures run);
+    /// The count-up's end: the run's own figures, the average and, on a record, the jingle and the glow.
+    void showFinal(const RunFigures& run);
+
+    /// the figures of the count-up running or last run
+    RunFigures counted_{};
     engine::Routine _ResetFinalPointer();
 };
 

@@ -44,6 +44,8 @@ void Timer::StartTheTimer() {
 
 void Timer::StopTheTimer() {
     stopAllRoutines();
+    // a number flashed in the last seconds goes with the run, not frozen over the wreck or the figures
+    if (!finalMessage->text().empty()) startRoutine("_hideFlash", _hideFlash());
 }
 
 void Timer::showStartFuel() {
@@ -95,6 +97,16 @@ engine::Routine Timer::_start() {
                                 0.f);
         showFuel();
     }
+}
+
+engine::Routine Timer::_hideFlash() {
+    // the number's fade-in (a tween, not stopped with this timer's routines) ends first
+    co_await engine::wait(kFlashIn);
+    if (auto* tweens = TransformAnimations::ins)
+        tweens->changeColor(*finalMessage, withAlpha(finalMessage->color, 0.f), kFlashOut, "ei", 0.f);
+    co_await engine::wait(kFlashOut);
+    finalMessage->color.a = 0.f;
+    finalMessage->setText("");
 }
 
 engine::Routine Timer::AddTime(int value) {

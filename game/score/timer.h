@@ -36,7 +36,8 @@ public:
     /// Adds fuel: pauses the countdown, runs the seconds up one every 60th of a second of real time, then
     /// resumes.
     void timerCollected(int value);
-    /// Ends the countdown and any run-up of added fuel: the run is over.
+    /// Ends the countdown and any run-up of added fuel: the run is over. A number flashed large stays
+    /// half a second more and fades.
     void StopTheTimer();
     /// Shows a full tank on the label and clears the large number, as the game screen comes up before
     /// the countdown starts.
@@ -45,6 +46,7 @@ public:
 private:
     engine::Routine _start();
     engine::Routine AddTime(int value);
+    engine::Routine _hideFlash();
     /// Only one countdown runs at a time.
     void startCountdown();
     void showFuel();

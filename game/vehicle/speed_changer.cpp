@@ -40,11 +40,20 @@ void SpeedChanger::onDestroy() {
 }
 
 void SpeedChanger::update() {
+    if (!keysShift()) return;
     const auto& in = engine::input();
     if (in.getKeyDown(engine::Key::W) || in.getKeyDown(engine::Key::Up))
         increasseSpeed();
     else if (in.getKeyDown(engine::Key::S) || in.getKeyDown(engine::Key::Down))
         decreaseSpeed();
+}
+
+bool SpeedChanger::keysShift() const {
+    if (gearControls.empty()) return true;
+    for (const auto& control : gearControls)
+        if (const engine::Button* b = control.get(); b && b->isActiveAndEnabled() && b->interactable)
+            return true;
+    return false;
 }
 
 void SpeedChanger::resetThings() {

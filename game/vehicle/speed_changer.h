@@ -26,6 +26,9 @@ public:
     std::vector<engine::Ref<RotateWheels>> tyre;
     std::vector<engine::Ref<engine::ParticleEffect>> fireBlast;
     engine::Ref<UiStuff> ui;
+    /// the on-screen gear controls: the W / S and arrow keys change gear only while one of them takes
+    /// touches (a run, the training), not over the start screen; with none listed the keys always do
+    std::vector<engine::Ref<engine::Button>> gearControls;
 
     // State.
     float speedChanger = 1;
@@ -57,6 +60,8 @@ public:
     engine::Routine disableObjects();
 
 private:
+    /// Whether the gear keys act now (see gearControls).
+    bool keysShift() const;
     void showMessage(const char* text, engine::Color color);
     void copyFactorToWheels();
     void setFlareBrightness(float brightness);

@@ -25,11 +25,13 @@ TEST(InputTimeline, ReadsEveryVerbInTimeOrderKeepingFileOrderAtTheSameTime) {
         "3    press Start Button\n"
         "3    hold Fire\n"
         "4\trelease Fire\n"
-        "5    slider Car Sensitivity 0.75\r\n";
+        "5    slider Car Sensitivity 0.75\r\n"
+        "6    quit\n"
+        "7    screen 1920 1080\n";
     Timeline t;
     std::string error;
     ASSERT_TRUE(parseTimeline(text, "in.txt", t, error)) << error;
-    ASSERT_EQ(t.size(), 10u);
+    ASSERT_EQ(t.size(), 12u);
 
     EXPECT_EQ(t[0].verb, Verb::Key);
     EXPECT_EQ(t[0].t, 0.5);
@@ -60,6 +62,10 @@ TEST(InputTimeline, ReadsEveryVerbInTimeOrderKeepingFileOrderAtTheSameTime) {
     EXPECT_EQ(t[9].verb, Verb::Slider);
     EXPECT_EQ(t[9].name, "Car Sensitivity");
     EXPECT_FLOAT_EQ(t[9].value, 0.75f);
+    EXPECT_EQ(t[10].verb, Verb::Quit);
+    EXPECT_EQ(t[11].verb, Verb::Screen);
+    EXPECT_EQ(t[11].width, 1920);
+    EXPECT_EQ(t[11].height, 1080);
 }
 
 TEST(InputTimeline, ABadLineIsNamedByNumberAndNothingIsKept) {
@@ -88,6 +94,10 @@ TEST(InputTimeline, ABadLineIsNamedByNumberAndNothingIsKept) {
         {"1 release Fire\n", "in.txt:1: release of 'Fire' without a hold"},
         {"2 hold Fire\n1 release Fire\n", "in.txt:2: release of 'Fire' without a hold"},
         {"1 hold Fire\n2 hold Fire\n", "in.txt:2: 'Fire' is already held"},
+        {"1 quit now\n", "in.txt:1: unexpected 'now'"},
+        {"1 screen 1920\n", "in.txt:1: screen needs a width and a height"},
+        {"1 screen 0 720\n", "in.txt:1: screen needs a width and a height"},
+        {"1 screen 1280 99999\n", "in.txt:1: screen needs a width and a height"},
     };
     for (const auto& [text, message] : cases) {
         Timeline t(1);

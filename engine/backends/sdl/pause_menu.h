@@ -1,6 +1,6 @@
 #pragma once
-// The pause overlay: the last frame dimmed under "PAUSED", a Resume button and, while a run is on, a
-// Quit-to-start button below it.
+// The pause overlay: the last frame dimmed under "PAUSED", a Resume button and, while a run or the
+// training is on, a Quit-to-start button below it.
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 //
 // Pausing is the runner's to honour: while paused() it stops stepping the world and calls pausedFrame()
 // instead, which keeps the window alive and shows the last frame under "PAUSED" with a Resume button and,
-// while a run is on, a Quit-to-start button.
+// while a run or the training is on, a Quit-to-start button.
 
 #include <string>
 

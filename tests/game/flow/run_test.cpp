@@ -125,8 +125,13 @@ TEST_F(RunTest, TheFuelLabelCountsDownAndTheLastFiveSecondsFlash) {
         EXPECT_EQ(ticks[i] - ticks[i - 1], i < 55 ? 60u : 66u) << "tick " << i;
     EXPECT_EQ(scene.timer().playedTimeShow, 60);
     EXPECT_EQ(scene.carStops, 1);
-    scene.seconds(0.6);
-    EXPECT_NEAR(big.color.a, 0.5f, 0.01f);
+    // the 0 flashes in as the others did, then goes with the run
+    scene.seconds(0.45);
+    EXPECT_NEAR(big.color.a, 0.5f, 0.05f);
+    EXPECT_EQ(big.text(), "0");
+    scene.seconds(0.3);
+    EXPECT_EQ(big.text(), "");
+    EXPECT_EQ(big.color.a, 0.f);
 }
 
 TEST_F(RunTest, RequestsDuringTheStartAreDropped) {

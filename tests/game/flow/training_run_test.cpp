@@ -260,12 +260,24 @@ TEST_F(TrainingRunTest, ASecondTrainingInTheSameSessionFindsItsObjectsAsAtTheSta
     seconds(0.5);
     enterTraining();
     expectHandOver(playSteps(), 0);
-    seconds(1);
+    // the run spends every bullet and rocket: the training after it loads the gun again
+    Shootter& gun = *refs.shooter;
+    for (int i = 0; i < 4000 && (gun.bulletInGameCount > 0 || gun.bajukaInGameCount > 0); ++i) {
+        gun.Shoot();
+        gun.ShootLauncher();
+        step();
+    }
+    ASSERT_EQ(gun.bulletInGameCount, 0);
+    ASSERT_EQ(gun.bajukaInGameCount, 0);
+    ASSERT_FALSE(refs.car->runEnded());
     refs.manager->gameOver(true);
     ASSERT_TRUE(until([&] { return refs.startScreen->activeInHierarchy(); }, 12));
     seconds(0.5);
 
     enterTraining();
+    EXPECT_EQ(gun.bulletInGameCount, gun.bulletsAlloted);
+    EXPECT_EQ(gun.bajukaInGameCount, gun.bajukaAlloted);
+    EXPECT_EQ(gun.bulletText->text(), std::to_string(gun.bulletsAlloted));
     EXPECT_EQ(refs.car->object().position(), carSpot) << "the car is parked on its spot again";
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(element(i).activeSelf()) << i;

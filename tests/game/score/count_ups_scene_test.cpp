@@ -186,6 +186,53 @@ TEST_P(CountUpPaceTest, TheEndOfRunCountUpTakesItsSixtyHertzTime) {
     EXPECT_GE(values, GetParam().dt > 1.0 / 60 + 1e-9 ? 40 : 100);
 }
 
+// Past 300 s the count-up counts in larger steps: it ends within 3 s on the run's own figures, its average
+// and the record's jingle and star, long before the record reloads, whichever way the run ended.
+TEST_P(CountUpPaceTest, ARunPastThreeHundredSecondsShowsItsOwnFiguresAndItsRecord) {
+    struct Long {
+        int seconds, kills;
+        bool crash;
+        const char* average;
+    };
+    for (const Long& run : {Long{450, 90, false, "5"}, Long{301, 1000, true, ".3"}}) {
+        SCOPED_TRACE(run.seconds);
+        engine::settings().setInt("Time", 200);
+        engine::settings().setInt("Zombie", 10);
+        refs.points->loadData();
+        refs.manager->StartGame();
+        seconds(3.5);
+        Timer& timer = *refs.timer;
+        PointsCounter& points = *refs.points;
+        ASSERT_TRUE(timer.isRoutineRunning("_start"));
+        timer.playedTimeShow = run.seconds - 2;
+        timer.inGmaeTimer = 10;
+        seconds(2.05);
+        points.clearRunCounts();
+        for (int i = 0; i < run.kills; ++i) points.incrimentZombie();
+        const double ended = world.time().time();
+        refs.manager->gameOver(!run.crash);  // a crash's figures come 5 s later
+        const double countFrom = ended + (run.crash ? 5.0 : 0.0);
+        seconds(run.crash ? 5.0 : 0.0);
+        seconds(3.2);
+        const double last =
+            shownAfter(*points.textTimeFinal, "Time played: " + std::to_string(run.seconds), countFrom);
+        EXPECT_GE(last, 0) << "the run's own time";
+        EXPECT_LE(last, 3.0 + longestFrame() + 1e-6);
+        EXPECT_EQ(points.textZombieFinal->text(), "Zombie: " + std::to_string(run.kills));
+        EXPECT_EQ(points.textRatioFinal->text(),
+                  std::string("Avg.(per zommbie kill time): ") + run.average + "sec");
+        EXPECT_EQ(points.audioS->clip, points.finalCountAudio);
+        EXPECT_TRUE(points.audioS->isPlaying()) << "the record's jingle";
+        seconds(0.4);
+        EXPECT_EQ(points.bestImage->color, engine::Color(1, 1, 1, 1)) << "the record's star";
+        EXPECT_EQ(points.textTimeFinal->color, engine::Color(0, 1, 0, 1));
+        EXPECT_EQ(engine::settings().getInt("Time", -1), run.seconds);
+        seconds(6.0);  // back on the start screen, with the record reloaded
+        ASSERT_FALSE(refs.manager->sceneChanging);
+        EXPECT_EQ(PointsCounter::timePlayed, run.seconds);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, CountUpPaceTest,
                          ::testing::Values(PaceCase{1.0 / 30}, PaceCase{1.0 / 60}, PaceCase{1.0 / 90},
                                            PaceCase{1.0 / 120}, PaceCase{1.0 / 144},

@@ -153,20 +153,31 @@ TEST_F(PointsCounterTest, EachFigureCountsUpOneAFrameAndStopsAtItsValue) {
                                         "Head Shots: 4", "Head Shots: 6"}));
 }
 
-TEST_F(PointsCounterTest, ALongCountUpEndsWithItsScreenAndLeavesNoStarForTheNextRun) {
-    // 400 frames of count-up outlast the 5 seconds of the figures: the count-up and its ticking end when
-    // the start screen comes back, so no jingle plays over it and no star is left lit.
+TEST_F(PointsCounterTest, ALongRunCountsUpInLargerStepsAndShowsItsRecordBeforeTheStartScreen) {
+    // 400 seconds would be 400 steps, past the 5 seconds of the figures: it counts in steps of 3 and
+    // ends in 3 seconds, with the run's own figures and the record's jingle and star.
     startWith(Record{100, 50});
     endRun(400, 20, 7);
-    scene.seconds(5.5);
+    scene.seconds(3.1);
+    EXPECT_FALSE(points().isRoutineRunning("_showdataIE"));
+    EXPECT_EQ(points().textTimeFinal->text(), "Time played: 400");
+    EXPECT_EQ(points().textZombieFinal->text(), "Zombie: 20");
+    EXPECT_EQ(points().textHeadFinal->text(), "Head Shots: 7");
+    EXPECT_EQ(points().textRatioFinal->text(), "Avg.(per zommbie kill time): 20sec");
+    EXPECT_EQ(points().audioS->clip, points().finalCountAudio);
+    EXPECT_TRUE(points().audioS->isPlaying());
+    scene.seconds(0.4);
+    EXPECT_EQ(points().bestImage->color, engine::Color(1, 1, 1, 1));
+    const auto& times = scene.textsOf(*points().textTimeFinal);
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_EQ(times[1], "Time played: 3");
+    EXPECT_LE(times.size(), 182u) << "at most 180 steps";
+
+    scene.seconds(2.0);  // the start screen and the reloaded record
     EXPECT_EQ(points().zombieCount(), 0);
     EXPECT_EQ(PointsCounter::timePlayed, 400);
-    EXPECT_FALSE(points().isRoutineRunning("_showdataIE"));
-    EXPECT_FALSE(points().audioS->isPlaying());
-    scene.seconds(3.0);  // past where the count-up would have ended
-    EXPECT_FALSE(points().audioS->isPlaying());
-    EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0));
-    EXPECT_EQ(points().textRatioFinal->text(), "");
+    scene.seconds(1.0);
+    EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0)) << "no star left for the next run";
 
     // a short run is no record over 400 s: its results show no star
     endRun(30, 2, 0);
@@ -176,6 +187,18 @@ TEST_F(PointsCounterTest, ALongCountUpEndsWithItsScreenAndLeavesNoStarForTheNext
     EXPECT_EQ(points().bestImage->color, engine::Color(0, 0, 0, 0));
     EXPECT_FALSE(points().audioS->isPlaying());
     EXPECT_EQ(scene.services.store.getInt("Time"), 400);
+}
+
+TEST_F(PointsCounterTest, ACountUpCutShortByAQuickEndSequenceJumpsToTheRunsOwnFigures) {
+    startWith(Record{100, 50});
+    scene.manager().gameoverdelay = 1.f;  // the figures show a second: shorter than 150 steps
+    endRun(150, 30, 2);
+    scene.seconds(1.05);
+    EXPECT_FALSE(points().isRoutineRunning("_showdataIE"));
+    EXPECT_EQ(points().textTimeFinal->text(), "Time played: 150");
+    EXPECT_EQ(points().textZombieFinal->text(), "Zombie: 30");
+    EXPECT_EQ(points().textRatioFinal->text(), "Avg.(per zommbie kill time): 5sec");
+    EXPECT_EQ(points().audioS->clip, points().finalCountAudio) << "the record's jingle";
 }
 
 TEST_F(PointsCounterTest, ACountUpStartsWithTheStarOut) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "content/scene.h"
 #include "engine/input/input.h"
 #include "engine/object/object.h"
@@ -18,6 +21,7 @@
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
 #include "game/flow/training_system.h"
+#include "game/hud/flow_events.h"
 #include "game/vehicle/cam360.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/crash_blast.h"
@@ -68,6 +72,56 @@ TEST(VehicleSceneTest, GearControlsAndSensitivitySliderDriveTheCarDuringARun) {
     refs.manager->gameOver(true);  // the sensitivity goes to the store at the game over
     EXPECT_FLOAT_EQ(engine::settings().getFloat("CarSensitivity"), 0.5f);
     EXPECT_TRUE(car.runEnded());
+}
+
+// The gear keys change gear where the gear controls show (a run, the training), not over the start
+// screen, where they popped their speed messages over the title.
+TEST(VehicleSceneTest, TheGearKeysDoNothingOnTheStartScreen) {
+    engine::input().clear();
+    engine::settings().deleteAll();
+    engine::World world;
+    engine::PhysicsWorld physics(world);
+    const content::SceneRefs refs = content::buildScene(world);
+    std::vector<std::string> shown;
+    game::FlowEvents::messageShown = [&shown](const std::string& text) { shown.push_back(text); };
+    const auto seconds = [&](double s) {
+        for (int i = int(s * 60 + 0.5); i > 0; --i) {
+            engine::input().beginFrame();
+            world.step(1.0 / 60);
+        }
+    };
+    const auto tapKey = [&](engine::Key key) {
+        engine::input().beginFrame();
+        engine::input().setKey(key, true);
+        world.step(1.0 / 60);
+        engine::input().beginFrame();
+        engine::input().setKey(key, false);
+        world.step(1.0 / 60);
+    };
+    const auto tapAll = [&] {
+        for (engine::Key key : {engine::Key::W, engine::Key::S, engine::Key::Up, engine::Key::Down})
+            tapKey(key);
+    };
+    seconds(0.1);
+    const int gear = refs.speed->gear();
+    tapAll();
+    EXPECT_EQ(shown, std::vector<std::string>{}) << "on the start screen";
+    EXPECT_EQ(refs.speed->gear(), gear);
+
+    refs.manager->StartGame();
+    seconds(3.5);
+    tapKey(engine::Key::W);
+    EXPECT_EQ(refs.speed->gear(), 4) << "during a run";
+    EXPECT_EQ(shown, std::vector<std::string>{" Speed change by +33% "});
+
+    refs.manager->gameOver(true);
+    seconds(11.0);
+    ASSERT_TRUE(refs.startScreen->activeInHierarchy());
+    shown.clear();
+    tapAll();
+    EXPECT_EQ(shown, std::vector<std::string>{}) << "back on the start screen";
+    EXPECT_EQ(refs.speed->gear(), 4);
+    game::FlowEvents::messageShown = nullptr;
 }
 
 /// The built-in scene three seconds into a run: the car drives.
