@@ -90,6 +90,7 @@ void Shootter::onStart() {
     if (bajukaText) bajukaIntialColor_ = bajukaText->color;
     pool = Pool::ins;
     laser = object().getComponent<engine::LineRenderer>();
+    if (laser) laserColor_ = laser->color;
     _startThings();
 }
 
@@ -117,14 +118,31 @@ void Shootter::lateUpdate() {
     if (in.getKeyDown(engine::Key::LeftControl) && takesTouches(shootControls)) Shoot();
     if (in.getKeyDown(engine::Key::LeftShift) && takesTouches(launcherControls)) ShootLauncher();
 
-    if (!laser) return;
+    if (laser) drawLaser();
+}
+
+void Shootter::drawLaser() {
     const Vec3 origin = object().position();
     const Vec3 forward = object().forward();
-    laser->setPosition(0, origin);
+    // The bullet flies to the zombie zone the shot strikes, else on to what the road-object cast meets.
+    // The line stays on the line of fire, to the centre of the cast's sphere where it strikes.
     engine::RaycastHit hit;
-    const bool found = engine::Physics::raycast(origin, forward, hit, kShotReach, laserDiscoverableArea);
+    const bool onZombie = castZombies(hit);
+    if (!onZombie && !castRoadObjects(hit)) hit = engine::RaycastHit{};
     laserHit = hit;
-    laser->setPosition(1, found ? hit.point : origin + forward * kShotReach);
+    laser->setPosition(0, origin);
+    laser->setPosition(1, origin + forward * (hit.collider ? hit.distance : kShotReach));
+    laser->color = onZombie ? laserOnZombie : laserColor_;
+}
+
+bool Shootter::castZombies(engine::RaycastHit& hit) const {
+    return engine::Physics::sphereCast(object().position(), kZombieCastRadius, object().forward(), hit,
+                                       kShotReach, zombieHitPoint);
+}
+
+bool Shootter::castRoadObjects(engine::RaycastHit& hit) const {
+    return engine::Physics::sphereCast(object().position(), kRoadCastRadius, object().forward(), hit,
+                                       kShotReach, roadObjects);
 }
 
 void Shootter::Shoot() {
@@ -155,11 +173,9 @@ void Shootter::Shoot() {
 }
 
 void Shootter::zombieCast(engine::Object& bullet) {
-    const Vec3 origin = object().position();
     Bullet* flight = bullet.getComponent<Bullet>();
     engine::RaycastHit hit;
-    const bool found = engine::Physics::sphereCast(origin, kZombieCastRadius, object().forward(), hit,
-                                                   kShotReach, zombieHitPoint);
+    const bool found = castZombies(hit);
     objectHit = hit;
     if (!found) {
         if (flight) flight->ShootSelf(bulletSpeed, bulletTravelTime);
@@ -185,8 +201,7 @@ void Shootter::zombieCast(engine::Object& bullet) {
 
 void Shootter::roadObjectCast() {
     engine::RaycastHit hit;
-    const bool found = engine::Physics::sphereCast(object().position(), kRoadCastRadius, object().forward(),
-                                                   hit, kShotReach, roadObjects);
+    const bool found = castRoadObjects(hit);
     objectHit = hit;
     engine::Object* struckCollider = found ? hit.object() : nullptr;
     if (!struckCollider) return;

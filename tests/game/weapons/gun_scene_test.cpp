@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,72 @@ TEST_F(GunSceneTest, TheGaugeRefillsAtOneRateAfterItRanOutWhileHeldOrAPressWasRe
     }
 }
 
+// The laser is the shot's own line: it ends on what a shot fired now would strike (the zombie zone the
+// bullet flies to, else what the road-object cast meets), never short of it on the body's outline or past
+// it, and takes its on-target colour exactly when that is a zombie. A zombie and a fuel barrel of the
+// road's own stand ahead, as in training; the gun is aimed at heights up each and above.
+TEST_F(GunSceneTest, TheLaserEndsWhereAShotFiredNowStrikes) {
+    struct Case {
+        bool atZombie;
+        /// world units above the foot, and to the right of its middle
+        float up, across;
+    };
+    const Case cases[] = {{true, 0.05f, 0.f},  {true, 0.5f, 0.f},   {true, 1.25f, 0.f},  {true, 1.72f, 0.f},
+                          {true, 2.f, 0.f},    {true, 2.3f, 0.f},   {true, 2.6f, 0.f},   {true, 1.25f, 0.45f},
+                          {true, 1.25f, 0.7f}, {false, 0.05f, 0.f}, {false, 0.3f, 0.f},  {false, 0.6f, 0.f},
+                          {false, 1.15f, 0.f}, {false, 1.4f, 0.f},  {false, 0.6f, 0.6f}, {false, 2.f, 0.f},
+                          {true, 0.05f, 1.2f}};
+    const auto zombies = zombiesInLine({15.f});
+    ASSERT_EQ(zombies.size(), 1u);
+    ZombiesBehaviour& zombie = *zombies[0];
+    std::vector<std::string> verdicts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.atZombie ? "zombie " : "fuel barrel ") << c.up << " up, "
+                                        << c.across << " across");
+        // a fresh zombie and fuel barrel for every shot
+        if (zombie.currentHealth() < 100) {
+            zombie.resetStuff();
+            zombie.startStuff();
+            step();
+        }
+        standAhead(zombie, 15.f);
+        engine::Object& fuel = refs.pool->getObjPool("_fuel")->object();
+        fuel.setParent(nullptr);
+        fuel.setPosition(muzzle() + Vec3(2.5f, -muzzle().y, 11.f));
+        fuel.setActive(true);
+        fuel.sendMessage("_reset");
+        step();
+        const Vec3 foot = c.atZombie ? zombie.object().position() : fuel.position();
+        aimAt(foot + Vec3(c.across, c.up, 0.f));
+        step();
+
+        const engine::Object* on = gun().laserHit.object();
+        const std::string laserOn = on ? on->tag() : "";
+        const Vec3 end = gun().laser->positions[1];
+        const Vec3 line = gun().object().position() + gun().object().forward() * gun().laserHit.distance;
+        if (on) {
+            EXPECT_LT(glm::distance(end, line), 1e-3f) << "the line ends on the line of fire";
+        }
+        EXPECT_EQ(gun().laser->color == gun().laserOnZombie, laserOn == "Zombie");
+
+        hits.clear();
+        gun().Shoot();
+        std::string struck;
+        for (const SeenHit& h : hits)
+            if (h.by == "bullet") {
+                struck = h.what;
+                break;
+            }
+        EXPECT_EQ(laserOn, struck) << "the laser ends on " << laserOn << ", the shot strikes " << struck;
+        verdicts.push_back(struck);
+        seconds(0.6);
+    }
+    // the table reaches each verdict: the zombie, the barrel and the road beyond both
+    for (const char* tag : {"Zombie", "Barrel", "Road"})
+        EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), tag), verdicts.end())
+            << tag << testing::PrintToString(verdicts);
+}
+
 TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
     const auto zombies = zombiesInLine({20.f, 30.f});
     ASSERT_EQ(zombies.size(), 2u);
@@ -229,6 +296,8 @@ TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
     aimAt(chest);
     step();
     EXPECT_GT(gun().laserHit.distance, glm::distance(muzzle(), chest) + 5.f);
+    EXPECT_EQ(gun().laserHit.collider->attachedRigidBody()->object().getComponent<ZombiesBehaviour>(),
+              &behind);
     // and so does a shot through where it stood
     hits.clear();
     gun().Shoot();
