@@ -51,16 +51,29 @@ void GunRotater::onStart() {
     rotateObject = object();
 }
 
+void GunRotater::fixedUpdate() {
+    if (!cam) return;
+    camAtStep_ = cam->object().localToWorld();
+    camAtStepKnown_ = true;
+}
+
 void GunRotater::update() {
     const auto& touches = engine::input().touches();
     if (touches.empty() || !cam) return;
 
     const engine::Vec2 screen(static_cast<float>(engine::Screen::width()),
                               static_cast<float>(engine::Screen::height()));
+    // The car, and the camera with it, moved since the physics step, while the queries see the aim area
+    // where that step left it: a long frame's move would put the area behind the camera. The ray is cast
+    // from where the camera stood then, as it stands to the area.
+    const engine::Mat4 toStep =
+        camAtStepKnown_ ? camAtStep_ * cam->object().worldToLocal() : engine::Mat4(1.f);
     const engine::Touch* aiming = nullptr;
     for (const engine::Touch& touch : touches) {
         const engine::Ray ray = cam->screenPointToRay(touch.position, screen);
-        if (engine::Physics::raycast(ray.origin, ray.direction, kAimReach, mask)) {
+        const Vec3 origin(toStep * engine::Vec4(ray.origin, 1.f));
+        const Vec3 direction(toStep * engine::Vec4(ray.direction, 0.f));
+        if (engine::Physics::raycast(origin, direction, kAimReach, mask)) {
             aiming = &touch;
             break;
         }

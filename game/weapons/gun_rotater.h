@@ -42,12 +42,18 @@ public:
     engine::Ref<engine::Image> rotaterImage;
 
     void onStart() override;
+    void fixedUpdate() override;
     void update() override;
 
     void toggleCamSensitivity();
 
 private:
     void showMode();
+
+    /// the aiming camera's pose as the last physics step took it: the aim layers' colliders ride with it
+    /// and are seen by the ray casts where that step left them, however far the car has moved since
+    engine::Mat4 camAtStep_{1.f};
+    bool camAtStepKnown_ = false;
 };
 
 }  // namespace game

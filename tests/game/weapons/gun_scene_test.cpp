@@ -175,6 +175,42 @@ TEST_F(GunSceneTest, TheFlameAtTheStartingAimBurnsZombiesStandingOnTheRoadWithin
         }
 }
 
+// A drag on the aim area turns the gun by a tenth of a degree a point at every frame time, up to the
+// engine's longest frame: the area rides with the car, and the ray through the finger meets it however
+// far the car drove since the physics step last placed it.
+TEST_F(GunSceneTest, ADragTurnsTheGunAsFarInAFrameOfEveryLengthWhileTheCarDrives) {
+    constexpr double kFrames[] = {1.0 / 144, 1.0 / 60, 1.0 / 30, 0.2, 1.0 / 3};
+    /// screen points a frame, to the right; degrees of yaw that gives
+    constexpr float kDrag = 30.f, kTurn = 3.f;
+    constexpr int kFinger = 5;
+    startRun();
+    refs.car->speed = refs.car->speedLimit.y;  // as fast as a run gets
+    engine::Object& turret = *gun().object().parent();
+    const auto yaw = [&] {
+        const float y = turret.eulerAngles().y - refs.car->object().eulerAngles().y;
+        return y > 180.f ? y - 360.f : y;
+    };
+    const auto frame = [&](double dt, engine::TouchPhase phase, engine::Vec2 at) {
+        engine::input().beginFrame();
+        engine::input().touch(kFinger, phase, at);
+        world.step(dt);
+    };
+    for (double dt : kFrames) {
+        SCOPED_TRACE(testing::Message() << dt << " s frames");
+        turret.setEulerAngles(Vec3(0.f, refs.car->object().eulerAngles().y, 0.f));
+        engine::Vec2 at(400.f, 360.f);  // over the road, left of the fire controls
+        frame(dt, engine::TouchPhase::Began, at);
+        for (int i = 0; i < 3; ++i) {
+            const float before = yaw();
+            at.x += kDrag;
+            frame(dt, engine::TouchPhase::Moved, at);
+            EXPECT_NEAR(yaw() - before, kTurn, 0.05f) << "frame " << i;
+        }
+        frame(dt, engine::TouchPhase::Ended, at);
+        frame(dt, engine::TouchPhase::Ended, at);
+    }
+}
+
 TEST_F(GunSceneTest, TheFlameSetsOffABarrelOnTheRoad) {
     startRun();
     clearRoad(0);
