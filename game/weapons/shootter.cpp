@@ -35,6 +35,11 @@ constexpr float kRoadCastRadius = 0.2f;
 constexpr float kFlightPerUnit = 0.004f;
 /// seconds a straight flight lasts beyond its zombie's hit
 constexpr float kPastTheZombie = 0.5f;
+/// the first-hit shot's bullet: world units a second of real time, as fast as the bullet camera can
+/// trail it, and the longest flight in seconds of real time, which leaves a second of the slow motion
+/// after the strike
+constexpr float kSlowShotSpeed = 50.f;
+constexpr float kSlowShotLongest = 2.f;
 /// world units of the flame's reach along the line of fire
 constexpr float kFlameReach = 30.f;
 /// world units: the flame's cone around the line of fire, as the stream is drawn: its radius at the
@@ -181,7 +186,13 @@ void Shootter::zombieCast(engine::Object& bullet) {
         if (flight) flight->ShootSelf(bulletSpeed, bulletTravelTime);
         return;
     }
-    const float delay = glm::distance(hit.point, bullet.position()) * kFlightPerUnit;
+    const bool slowShot = !firstHit && !(car && car->WallBreakingEffect);
+    const float distance = glm::distance(hit.point, bullet.position());
+    // The first-hit shot's camera trails its bullet: at the usual pace the bullet struck in a tenth of a
+    // second, long before the camera got there, and the hit (its "Head Shots !!!" with it) came before
+    // the player saw the bullet arrive. It flies at a pace the camera keeps up with, and strikes then.
+    const float delay =
+        slowShot ? std::min(distance / kSlowShotSpeed, kSlowShotLongest) : distance * kFlightPerUnit;
     if (engine::Object* zone = hit.object()) {
         if (auto* received = zone->getComponent<ShotRecevied>()) {
             reportHit(Hit::By::Bullet, *zone, received->zombie.get(), hitZone(received->part));
@@ -190,7 +201,7 @@ void Shootter::zombieCast(engine::Object& bullet) {
             reportHit(Hit::By::Bullet, *zone);
         }
     }
-    if (firstHit || (car && car->WallBreakingEffect)) {
+    if (!slowShot) {
         if (flight) flight->ShootSelf(bulletSpeed, delay + kPastTheZombie);
     } else {
         if (flight) flight->ShootSelf(hit.point, delay);

@@ -20,7 +20,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/camera_follow.h"
 #include "game/flow/manager.h"
+#include "game/hud/flow_events.h"
 #include "game/pool/pool.h"
 #include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
@@ -210,6 +212,47 @@ TEST_F(GunSceneTest, ADragTurnsTheGunAsFarInAFrameOfEveryLengthWhileTheCarDrives
         frame(dt, engine::TouchPhase::Ended, at);
     }
 }
+
+// The first zombie hit's slow-motion shot: its camera trails the bullet to the zombie, and "Head Shots !!!"
+// shows in the frame the bullet strikes, with the camera close behind it, not while it is still on its
+// way, whatever the distance.
+class SlowMotionShotTest : public GunSceneTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SlowMotionShotTest, ItsHeadShotShowsWhenItsBulletStrikes) {
+    std::vector<std::string> messages;
+    FlowEvents::messageShown = [&](const std::string& text) { messages.push_back(text); };
+    const auto zombies = zombiesInLine({GetParam()});
+    ASSERT_EQ(zombies.size(), 1u);
+    ZombiesBehaviour& zombie = *zombies[0];
+    gun().firstHit = false;  // this hit plays its shot
+    aimAt(zombie.object().position() + Vec3(0.f, 1.72f, 0.f) + zombie.object().forward() * 0.36f);
+    step();
+    engine::Object& bullet = *gun().loadedBullet;
+    engine::Object& camera = gun().camBullet->object();
+    // the laser shows where the shot strikes: the zombie's head
+    ASSERT_NE(gun().laserHit.collider, nullptr);
+    ASSERT_EQ(gun().laserHit.object()->name(), "HitHead");
+    const Vec3 strike = gun().laserHit.point;
+    gun().Shoot();
+    ASSERT_TRUE(gun().effectInprogress);
+    bool shown = false;
+    for (int i = 0; i < 300 && !shown; ++i) {
+        step();
+        shown = std::find(messages.begin(), messages.end(), "Head Shots !!!") != messages.end();
+        if (!shown) {
+            ASSERT_GT(glm::distance(bullet.position(), strike), 0.05f) << "the bullet struck unseen";
+        }
+    }
+    FlowEvents::messageShown = nullptr;
+    ASSERT_TRUE(shown);
+    // within the frame's flight of it (50 units a second)
+    EXPECT_LT(glm::distance(bullet.position(), strike), 0.9f) << "shown as it strikes";
+    EXPECT_LT(glm::distance(camera.position(), bullet.position()), 25.f) << "with its camera behind it";
+    EXPECT_TRUE(gun().effectInprogress) << "the slow motion goes on after the strike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SlowMotionShotTest, ::testing::Values(15.f, 40.f, 80.f),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "Units"; });
 
 TEST_F(GunSceneTest, TheFlameSetsOffABarrelOnTheRoad) {
     startRun();
