@@ -111,6 +111,13 @@ void GunRotater::update() {
     const float roll = t >= 1.f ? 1.f : 1.f - std::pow(1.f - t, frames);
     Vec3 next = e + (target - e) * t;
     next.z = e.z + (target.z - e.z) * roll;
+    // A mouse's drag is measured against the window: across half its width the gun turns through its
+    // whole arc, as a thumb sweeps a phone's screen (time scale included); a finger's by the points above.
+    if (aiming->fingerId == engine::kMouseFinger && screen.x > 0.f) {
+        const float perPixel = 2.f * kYawBound / (0.5f * screen.x) * clock.timeScale();
+        next.y = std::clamp(e.y - xx * perPixel, -kYawBound, kYawBound);
+        next.x = std::clamp(e.x + yy * perPixel, -kPitchBound, kPitchBound);
+    }
     if (_rotateCam && camrot && camrot->currentActive) camrot->currentActive->setEulerAngles(next);
     gun->setEulerAngles(next);
     mousePosFirst = latest;

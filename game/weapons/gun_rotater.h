@@ -1,7 +1,8 @@
 #pragma once
 // Aims the gun by finger drag: the first touch whose ray from the aiming camera meets the aim layers
 // turns the gun in yaw and pitch by its movement since the last frame, within 60 degrees either side of
-// straight ahead and 10 up or down. In rotate-camera mode (stored as "Rotate") the view turns with it.
+// straight ahead and 10 up or down. The desktop's mouse drags by the window's size: across half the window
+// the gun turns through its whole arc. In rotate-camera mode (stored as "Rotate") the view turns with it.
 
 #include <cstdint>
 
