@@ -76,6 +76,8 @@ constexpr int kAimLayer = 9;
 constexpr Color kGunMetal{0.2f, 0.21f, 0.23f};
 constexpr Color kGunDark{0.1f, 0.1f, 0.11f};
 constexpr Color kLaser{1.f, 0.08f, 0.05f, 0.9f};
+/// the laser while a shot would strike a zombie: hot and opaque, so that it reads as a hit
+constexpr Color kLaserOnZombie{1.f, 0.78f, 0.2f, 1.f};
 constexpr Color kTracer{1.f, 0.88f, 0.45f};
 constexpr Color kBrass{0.85f, 0.66f, 0.24f};
 
@@ -352,6 +354,7 @@ Turret turret(World& world, SceneRefs& refs, game::CarController& car, game::Rot
     shooter.zombieHitPoint = zombieHitPointMask();
     shooter.laserDiscoverableArea =
         engine::Layers::bit(engine::kDefaultLayer) | engine::Layers::bit(kZombieBodyLayer);
+    shooter.laserOnZombie = kLaserOnZombie;
     shooter.roadObjects = engine::Layers::bit(engine::kDefaultLayer);
     shooter.objectAffectedByFire = engine::kDefaultQueryMask;
     shooter.bulletsAlloted = kBulletsPerRun;

@@ -42,6 +42,9 @@ constexpr std::size_t kRecentRoom = 16;
 constexpr double kGearPause = 0.4;
 /// world units either way of the chosen position within which the car is left to go straight
 constexpr float kSteerDeadBand = 0.3f;
+/// share of the car's speed that goes sideways while a steering key is held: it heads for a point 10
+/// units ahead and 5 across
+constexpr float kSidewaysShare = 0.447f;
 /// world units: an obstacle this close on every way is shot at, with a rocket while any is left
 constexpr float kCornered = 32.f;
 /// degrees the gun keeps within: pitch (down positive) and yaw either way, just inside its own bounds
@@ -77,6 +80,15 @@ constexpr float kWallTolerance = 1.2f;
 constexpr double kShotPause = 0.22, kRocketPause = 0.8, kShotSettles = 0.5;
 /// flame gauge, spent share: no flame from this on; a spent gauge is used again once back below this
 constexpr float kFlameSpent = 0.95f, kFlameRecharged = 0.5f;
+/// world units a thing, or the car, moves at most between two looks, and degrees the car turns: a longer
+/// jump is a lay-out anew
+constexpr float kMostThingMove = 2.f, kMostCarMove = 30.f, kMostCarTurn = 10.f;
+
+/// When a shot taken `now` counts as taken for the pause before the next: a pause after the last one's,
+/// when the frame came late for it, so that a long frame's fire keeps the pace of a short one's.
+double paced(double last, double pause, double now, double frame) {
+    return std::max(last + pause, now - frame);
+}
 
 bool ahead(const Thing& t, const Vec3& car, float nearest, float farthest) {
     const float forward = t.position.z - car.z;
@@ -101,6 +113,8 @@ Autoplay::Autoplay(const content::SceneRefs& refs, engine::Input& input, uint64_
     obstacles_.reserve(kThingRoom);
     obstacleThings_.reserve(kThingRoom);
     recentShots_.reserve(kRecentRoom);
+    lastSeen_.reserve(kThingRoom);
+    seen_.reserve(kThingRoom);
     fuelShot_.reserve(kMostFuel + 1);
 }
 
@@ -142,6 +156,8 @@ void Autoplay::enter(Mode mode) {
     if (mode == mode_) return;
     hand_.releaseAll();
     mode_ = mode;
+    lastSeen_.clear();
+    lastFrame_ = 0;
     flameHeld_ = false;
     steerDirection_ = 0;
     if (mode != Mode::Road) return;
@@ -211,6 +227,7 @@ void Autoplay::onTraining(engine::World& world, double now) {
     }
     look(refs_, true, sight_);
     if (!sight_.ready) return;
+    lead(world);
     aimRate_ = aimStep(world.time(), sight_.aimSpeed);
     useWeapon(world, chooseTarget(nullptr, true, now), true, now);
 }
@@ -222,8 +239,9 @@ void Autoplay::onRoad(engine::World& world, double now) {
     enter(Mode::Road);
     look(refs_, false, sight_);
     if (!sight_.ready) return;
+    lead(world);
     aimRate_ = aimStep(world.time(), sight_.aimSpeed);
-    const Thing* cornered = steer();
+    const Thing* cornered = steer(world.time().deltaTime());
     shiftGears(now);
     useWeapon(world, chooseTarget(cornered, false, now), false, now);
 }
@@ -235,7 +253,7 @@ void Autoplay::releaseSteering() {
     steerDirection_ = 0;
 }
 
-const Thing* Autoplay::steer() {
+const Thing* Autoplay::steer(float frame) {
     obstacles_.clear();
     obstacleThings_.clear();
     for (const Thing& t : sight_.things) {
@@ -245,9 +263,15 @@ const Thing* Autoplay::steer() {
     }
     const SteeringChoice choice = chooseLane(sight_.car.x, sight_.car.z, laneTarget_, obstacles_);
     laneTarget_ = choice.x;
+    // A key let go takes effect after this frame's move, which still goes sideways: within a frame's
+    // sideways move of the chosen position the car is left to arrive, or a long frame would carry it past
+    // and the next one back, a lane change each frame.
+    const game::CarController* car = refs_.car.get();
+    const float carried = car ? car->travelSpeed() * kSidewaysShare * frame : 0.f;
+    const float band = std::max(kSteerDeadBand, carried);
     int direction = 0;
-    if (laneTarget_ - sight_.car.x > kSteerDeadBand) direction = 1;
-    if (sight_.car.x - laneTarget_ > kSteerDeadBand) direction = -1;
+    if (laneTarget_ - sight_.car.x > band) direction = 1;
+    if (sight_.car.x - laneTarget_ > band) direction = -1;
     if (direction != steerDirection_) {
         // let go first: a key going down this frame wins over the other one going up
         hand_.holdKey(Key::A, direction < 0);
@@ -264,6 +288,34 @@ void Autoplay::shiftGears(double now) {
     if (!gears || gears->gear() >= runGear_ || now - lastGearChange_ < kGearPause) return;
     hand_.tapKey(Key::W);
     lastGearChange_ = now;
+}
+
+void Autoplay::lead(const engine::World& world) {
+    // The shot flies at the end of this frame's work, after the car's move and the physics steps that walk
+    // the zombies. At 60 frames a second that is a fraction of a unit; at a third of a second the car
+    // comes several units nearer, and a line of fire laid at the start of the frame passes over the head.
+    const float frame = world.time().deltaTime();
+    const float share = lastFrame_ > 0.f ? frame / lastFrame_ : 0.f;
+    seen_.clear();
+    for (Thing& t : sight_.things) {
+        seen_.push_back({t.object, t.position});
+        const auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                     [&](const Seen& s) { return s.object == t.object; });
+        if (it == lastSeen_.end() || share <= 0.f) continue;
+        const Vec3 moved = t.position - it->position;
+        if (glm::length(moved) > kMostThingMove) continue;
+        t.aimPoint += moved * share;
+        t.headPoint += moved * share;
+    }
+    std::swap(lastSeen_, seen_);
+    const Vec3 carMoved = sight_.car - lastCar_;
+    if (share > 0.f && glm::length(carMoved) <= kMostCarMove) sight_.fireOrigin += carMoved * share;
+    // the car's lane-change yaw turns after the gun has taken this frame's drag, and the gun with it
+    const float turned = sight_.carYaw - lastCarYaw_;
+    carTurn_ = share > 0.f && std::fabs(turned) <= kMostCarTurn ? turned * share : 0.f;
+    lastCar_ = sight_.car;
+    lastCarYaw_ = sight_.carYaw;
+    lastFrame_ = frame;
 }
 
 bool Autoplay::reachable(const Vec3& point) const {
@@ -356,14 +408,16 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
         if (std::max(std::fabs(off.x), std::fabs(off.y)) > kRestReached)
             hand_.aim(world, sight_.gunPitchYaw, kRestAim, aimRate_, kAimBounds);
         else
-            hand_.liftAim();
+            hand_.rest(world);
         return;
     }
     const Vec2 wanted = pitchYawTowards(sight_.fireOrigin, target.aimPoint);
-    hand_.aim(world, sight_.gunPitchYaw, wanted, aimRate_, kAimBounds);
+    // the drag turns the gun before the shot flies, in this frame, and the car's yaw after it
+    const Vec2 turn(0.f, carTurn_);
+    const Vec2 aimed = hand_.aim(world, sight_.gunPitchYaw, wanted - turn, aimRate_, kAimBounds) + turn;
 
-    // how far from the aim point the line of fire passes now
-    const Vec2 off = wanted - sight_.gunPitchYaw;
+    // how far from the aim point the line of fire passes when the shot flies
+    const Vec2 off = wanted - aimed;
     const float error = glm::radians(std::max(std::fabs(off.x), std::fabs(off.y)));
     const float miss = glm::distance(sight_.fireOrigin, target.aimPoint) * std::tan(error);
     const bool onTarget = miss <= target.tolerance && !sight_.gunHeld;
@@ -373,7 +427,7 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
     if (!onTarget) return;
     if (target.weapon == Weapon::Gun && now - lastShot_ >= kShotPause) {
         hand_.tapKey(Key::LeftControl);
-        lastShot_ = now;
+        lastShot_ = paced(lastShot_, kShotPause, now, world.time().unscaledDeltaTime());
         recentShots_.push_back({target.thing->object, now});
         const engine::Object* o = target.thing->object;
         if (target.thing->kind == ThingKind::FuelBarrel &&
@@ -381,7 +435,7 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
             fuelShot_.push_back(o);
     } else if (target.weapon == Weapon::Rocket && now - lastRocket_ >= kRocketPause) {
         hand_.tapKey(Key::LeftShift);
-        lastRocket_ = now;
+        lastRocket_ = paced(lastRocket_, kRocketPause, now, world.time().unscaledDeltaTime());
         recentShots_.push_back({target.thing->object, now});
     }
 }

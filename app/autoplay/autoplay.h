@@ -42,15 +42,23 @@ private:
         const engine::Object* object;
         double at;
     };
+    struct Seen {
+        const engine::Object* object;
+        engine::Vec3 position;
+    };
 
     void onStartScreen(engine::World& world, double now);
     void onTraining(engine::World& world, double now);
     void onRoad(engine::World& world, double now);
-    /// Holds A or D towards the position chosen for the car; returns the obstacle in the way, if close.
-    const Thing* steer();
+    /// Holds A or D towards the position chosen for the car, for a frame of `frame` seconds; returns the
+    /// obstacle in the way, if close.
+    const Thing* steer(float frame);
     void shiftGears(double now);
     Target chooseTarget(const Thing* cornered, bool training, double now) const;
     bool reachable(const engine::Vec3& point) const;
+    /// Moves the line of fire and what it may aim at on to where they will be when this frame's shot
+    /// flies: each as far as it moved over the last frame, for this frame's length.
+    void lead(const engine::World& world);
     void useWeapon(engine::World& world, const Target& target, bool training, double now);
     void holdFlame(engine::World& world, bool wanted);
     /// Lets go of the steering keys the bot holds.
@@ -87,6 +95,13 @@ private:
     double lastShot_ = -1e9, lastRocket_ = -1e9;
     std::vector<Recent> recentShots_;
     bool flameHeld_ = false;
+    /// where things and the car stood at the last frame's look, and that frame's length (0: none seen)
+    std::vector<Seen> lastSeen_, seen_;
+    engine::Vec3 lastCar_{0.f};
+    float lastCarYaw_ = 0;
+    float lastFrame_ = 0;
+    /// degrees the car's yaw will turn the gun by after this frame's drag, as it turned over the last frame
+    float carTurn_ = 0;
 };
 
 }  // namespace app

@@ -23,6 +23,10 @@ constexpr float kStillDrag = 0.01f;
 /// shares of the patch tried in turn for putting the finger down, away from anything on screen
 constexpr engine::Vec2 kDownSpots[] = {
     {0.5f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.75f}};
+/// share of the patch from its middle, against the last drag, where the finger goes down first
+constexpr float kDownAgainstDrag = 0.35f;
+/// share of the patch's width from its middle within which a resting finger stays where it is
+constexpr float kRestSpread = 0.1f;
 
 }  // namespace
 
@@ -86,14 +90,14 @@ bool AutoplayHand::holdControl(const engine::World& world, std::string_view name
     return true;
 }
 
-void AutoplayHand::aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
-                       engine::Vec2 bounds) {
-    if (aimLifted_) return;
+engine::Vec2 AutoplayHand::aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
+                               engine::Vec2 bounds) {
+    if (aimLifted_) return now;
     if (!aimDown_) {
         putAimDown(world);
-        return;
+        return now;
     }
-    if (rate <= 0.f) return;
+    if (rate <= 0.f) return now;
     wanted = glm::clamp(wanted, -bounds, bounds);
     // The gun heads for its angle plus the drag and turns by `rate` of that; a target past its bounds is
     // cut short, which would waste the drag, so the drag stops at the bounds.
@@ -105,29 +109,53 @@ void AutoplayHand::aim(const engine::World& world, engine::Vec2 now, engine::Vec
     const float mostX = std::min(kMaxDragPerFrame, kPatchShareMoved * (kPatchRight - kPatchLeft) * s.x);
     const float mostY = std::min(kMaxDragPerFrame, kPatchShareMoved * (kPatchTop - kPatchBottom) * s.y);
     engine::Vec2 drag(std::clamp(yaw, -mostX, mostX), -std::clamp(pitch, -mostY, mostY));
-    if (std::fabs(drag.x) < kStillDrag && std::fabs(drag.y) < kStillDrag) return;
+    if (std::fabs(drag.x) < kStillDrag && std::fabs(drag.y) < kStillDrag) return now;
     const engine::Vec2 next = aimAt_ + drag;
     if (next.x < kPatchLeft * s.x || next.x > kPatchRight * s.x || next.y < kPatchBottom * s.y ||
         next.y > kPatchTop * s.y) {
         liftAim();
-        return;
+        return now;
     }
     input_.touch(kAimFinger, engine::TouchPhase::Moved, next);
     aimAt_ = next;
+    lastDrag_ = drag;
+    // a point of drag right turns the gun right, one down tilts it down, by `rate` degrees each
+    return now + engine::Vec2(-drag.y, drag.x) * rate;
 }
 
 void AutoplayHand::putAimDown(const engine::World& world) {
     const engine::Vec2 s = screen();
     const engine::Vec2 corner(kPatchLeft * s.x, kPatchBottom * s.y);
     const engine::Vec2 size((kPatchRight - kPatchLeft) * s.x, (kPatchTop - kPatchBottom) * s.y);
-    for (engine::Vec2 spot : kDownSpots) {
+    // first on the far side from where the last drag was heading, so that a long turn goes on with the
+    // whole patch; then the usual spots
+    const float heading = glm::length(lastDrag_);
+    const engine::Vec2 against =
+        heading > 0.f ? engine::Vec2(0.5f) - lastDrag_ / heading * kDownAgainstDrag : engine::Vec2(0.5f);
+    lastDrag_ = engine::Vec2(0.f);
+    const auto tryDown = [&](engine::Vec2 spot) {
         const engine::Vec2 p = corner + spot * size;
-        if (engine::UiEvents::overInterface(world, p, s)) continue;
+        if (engine::UiEvents::overInterface(world, p, s)) return false;
         input_.touch(kAimFinger, engine::TouchPhase::Began, p);
         aimAt_ = p;
         aimDown_ = true;
+        return true;
+    };
+    if (tryDown(against)) return;
+    for (engine::Vec2 spot : kDownSpots)
+        if (tryDown(spot)) return;
+}
+
+void AutoplayHand::rest(const engine::World& world) {
+    if (aimLifted_) return;
+    if (!aimDown_) {
+        putAimDown(world);
         return;
     }
+    const engine::Vec2 s = screen();
+    const engine::Vec2 middle((kPatchLeft + kPatchRight) * 0.5f * s.x,
+                              (kPatchBottom + kPatchTop) * 0.5f * s.y);
+    if (glm::length(aimAt_ - middle) > kRestSpread * (kPatchRight - kPatchLeft) * s.x) liftAim();
 }
 
 void AutoplayHand::liftAim() {

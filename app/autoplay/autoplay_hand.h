@@ -41,8 +41,12 @@ public:
 
     /// One frame of a drag that turns the gun from `now` towards `wanted` (pitch and yaw, degrees). The gun
     /// turns by `rate` degrees per screen point of drag and keeps within `bounds` (pitch, yaw) either way.
-    void aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
-             engine::Vec2 bounds);
+    /// Returns where the drag leaves the gun this frame: `now` when the finger made no move.
+    engine::Vec2 aim(const engine::World& world, engine::Vec2 now, engine::Vec2 wanted, float rate,
+                     engine::Vec2 bounds);
+    /// Keeps the aiming finger down in the middle of its patch, ready to drag at once: lifted where it lies
+    /// away from the middle, and put down there the next frame.
+    void rest(const engine::World& world);
     /// Takes the aiming finger off the screen.
     void liftAim();
     bool aiming() const { return aimDown_; }
@@ -69,6 +73,9 @@ private:
     /// the aiming finger was lifted this frame; it goes down again the next
     bool aimLifted_ = false;
     engine::Vec2 aimAt_{0.f};
+    /// the last drag's direction, screen points: a finger put down again starts on the far side of its
+    /// patch from where it was heading, with the whole patch to drag over
+    engine::Vec2 lastDrag_{0.f};
 };
 
 }  // namespace app

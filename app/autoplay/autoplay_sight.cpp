@@ -136,6 +136,7 @@ void look(const content::SceneRefs& refs, bool training, Sight& out) {
     if (!out.ready) return;
 
     out.car = car->carPosition();
+    out.carYaw = signedDegrees(car->object().eulerAngles().y);
     // The muzzle sits ahead of the turret's pivot along the line of fire; the line's point level with the
     // pivot moves only by the muzzle's small lift when the gun turns.
     out.fireOrigin = muzzle->position() - muzzle->forward() * muzzle->localPosition().z;

@@ -35,6 +35,8 @@ struct Sight {
     /// false when the scene has no car or gun: nothing else is filled in
     bool ready = false;
     engine::Vec3 car{0.f};
+    /// the car's yaw, degrees in -180..180: it turns the gun it carries
+    float carYaw = 0;
     /// the point of the line of fire that stays put while the gun turns
     engine::Vec3 fireOrigin{0.f};
     /// the gun's world pitch (x, down positive) and yaw (y, right positive), degrees in -180..180

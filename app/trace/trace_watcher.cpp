@@ -5,7 +5,9 @@
 #include "app/controls_list.h"
 #include "app/trace/state_line.h"
 #include "engine/object/world.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
+#include "game/weapons/shootter.h"
 
 namespace app {
 namespace {
@@ -21,6 +23,7 @@ void TraceWatcher::endFrame(engine::World& world) {
         if (s != content::ShownScreen::None) trace_.screen(content::screenName(s));
     }
     traceControls(world);
+    traceLaser();
     if (const float scale = world.time().timeScale(); scale != timeScale_) {
         timeScale_ = scale;
         trace_.timeScale(scale);
@@ -33,6 +36,21 @@ void TraceWatcher::endFrame(engine::World& world) {
         trace_.write(line);
         trace_.flush();
     }
+}
+
+void TraceWatcher::traceLaser() {
+    const game::Shootter* gun = refs_.shooter.get();
+    const engine::LineRenderer* line = gun ? gun->laser.get() : nullptr;
+    const engine::Object* on = gun ? gun->laserHit.object() : nullptr;
+    // the line is drawn only while the gun is out and its sight runs
+    const bool shown = line && line->isActiveAndEnabled() && gun->isActiveAndEnabled();
+    const std::string_view tag = shown && on ? std::string_view(on->tag()) : std::string_view();
+    if (tag == laserOn_) return;
+    laserOn_ = tag;
+    //     {"ev":"laser","on":"Zombie"}   what a shot fired now would strike; null for nothing
+    TraceWriter::Line l = trace_.line("laser");
+    l["on"] = tag.empty() ? TraceWriter::Line() : TraceWriter::Line(tag);
+    trace_.write(l);
 }
 
 void TraceWatcher::traceControls(engine::World& world) {

@@ -1,7 +1,8 @@
 #pragma once
 // The trace lines no listener reports: the active screen, the time scale, a state line each time
-// scaled time passes a whole second, and the controls a finger can press with where they are on the
-// screen, each time that set changes. Checked at the end of every frame.
+// scaled time passes a whole second, the controls a finger can press with where they are on the
+// screen, each time that set changes, and what the laser sight ends on, each time that changes. Checked
+// at the end of every frame.
 
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ private:
     float timeScale_ = 1;
     long long wholeSeconds_ = 0;
     void traceControls(engine::World& world);
+    void traceLaser();
+    /// the tag the laser was last traced ending on; empty for nothing, or no laser shown
+    std::string laserOn_;
     std::vector<std::pair<std::string, engine::Vec2>> pressable_;
     std::string pressableKey_;  // their names and the screen size when last traced
     std::string key_;

@@ -13,6 +13,10 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// The finger a desktop's mouse is fed as: its left button pressed, dragged and let go is a touch. Fingers
+/// of a touch screen count up from 1.
+inline constexpr int kMouseFinger = 0;
+
 struct Touch {
     int fingerId = 0;
     /// screen pixels, origin bottom-left

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/bullet_scene.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -108,6 +109,11 @@ std::size_t Physics::overlapBox(const Vec3& centre, const Vec3& halfExtents, con
         return 0;
     }
     return s->queries().overlapBox(centre, halfExtents, rotation, filterOf(layerMask, triggers), colliders);
+}
+
+void Physics::passedThrough(const Collider& moved, const Collider& passed) {
+    if (&moved.world() != &passed.world()) return;
+    if (detail::BulletScene* s = detail::BulletScene::of(moved.world())) s->passedThrough(moved, passed);
 }
 
 Vec3 Physics::gravity() {

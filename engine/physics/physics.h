@@ -52,6 +52,13 @@ public:
                                   std::vector<Collider*>& colliders, uint32_t layerMask = kDefaultQueryMask,
                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
+    /// `moved`, carried by code, went wholly through `passed` since the last step, which so never saw
+    /// them touch: both sides' contact hooks run now, the enter ones and then the exit ones, as the steps
+    /// of shorter moves would have run them (trigger hooks when either is a trigger, else collision hooks,
+    /// with no contact point). Nothing for a pair the last step found touching, or a collider not in the
+    /// simulation.
+    static void passedThrough(const Collider& moved, const Collider& passed);
+
     static Vec3 gravity();
     static void setGravity(const Vec3& gravity);
     static void syncTransforms();

@@ -21,6 +21,7 @@
 #include "game/world/wall_maker.h"
 #include "game/zombies/hit_events.h"
 #include "game/zombies/missed_checker.h"
+#include "game/zombies/zombies_behaviour.h"
 
 namespace game {
 namespace {
@@ -70,11 +71,14 @@ float lerpClamped(float a, float b, float t) {
     return a + (b - a) * engine::clamp01(t);
 }
 
-Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
-    const Vec3 delta = to - from;
+/// `from` moved `step` along the direction to `towards`. The point the car heads for stays ahead of it
+/// by the same offset while it moves, so a long frame's move goes on past it, as the short moves of a fast
+/// frame rate do.
+Vec3 moveAlong(const Vec3& from, const Vec3& towards, float step) {
+    const Vec3 delta = towards - from;
     const float distance = glm::length(delta);
-    if (distance <= maxStep || distance == 0.f) return to;
-    return from + delta / distance * maxStep;
+    if (distance == 0.f) return from;
+    return from + delta / distance * step;
 }
 
 }  // namespace
@@ -87,6 +91,7 @@ void CarController::onStart() {
     met_.reserve(kMeetRoom);
     touching_.reserve(kMeetRoom);
     ending_.reserve(kMeetRoom);
+    passed_.reserve(kMeetRoom);
     intialsPos = object().position();
     audio = object().getComponent<engine::AudioSource>();
     auto& store = engine::settings();
@@ -117,6 +122,7 @@ void CarController::intialSetup() {
     standsOnSpot = false;
     speed = speedLimit.x;
     internalHandler = 1;
+    heldBack_ = 0.f;
 }
 
 void CarController::update() {
@@ -129,14 +135,20 @@ void CarController::update() {
     const Vec3 p = car.position();
     const Vec3 target(p.x + xOffset, p.y, p.z + kLookAhead);
     const float factor = speedC ? speedC->speedChanger : 1.f;
-    Vec3 next = moveTowards(p, target, t * speed * internalHandler * factor);
+    const float reach = t * speed * internalHandler * factor;
+    // what a zombie run down or a wall held back is made up in the next frame; a halted car owes nothing
+    if (!(reach > 0.f) || standsOnSpot) heldBack_ = 0.f;
+    Vec3 next = moveAlong(p, target, reach + heldBack_);
     // standing, it moves only sideways, as fast as it would on the road
     if (standsOnSpot) next.z = p.z;
     if (next.x > kRoadHalfWidth)
         next.x = kRoadHalfWidth;
     else if (next.x < -kRoadHalfWidth)
         next.x = -kRoadHalfWidth;
-    car.setPosition(firstMeeting(p, next));
+    const Vec3 reached = firstMeeting(p, next);
+    heldBack_ = glm::length(next - reached);
+    car.setPosition(reached);
+    tellPassings();
 
     const auto& in = engine::input();
     if (in.getKeyDown(Key::A) || in.getKeyDown(Key::Left))
@@ -152,6 +164,7 @@ void CarController::update() {
 }
 
 Vec3 CarController::firstMeeting(const Vec3& from, const Vec3& to) {
+    passed_.clear();
     const float length = glm::length(to - from);
     if (!(length > 0.f)) return to;
     const engine::Object& car = object();
@@ -164,41 +177,51 @@ Vec3 CarController::firstMeeting(const Vec3& from, const Vec3& to) {
     if (!(half.x > 0.f && half.y > 0.f && half.z > 0.f)) return to;
 
     // Only the colliders the physics step has not yet had the chance to report: what the box touched
-    // where the move starts has met the car already (or will at this step), wherever the move ends. A
-    // trigger that only notices the car holds the move up only when the move would pass wholly through
-    // it; one it ends in is reported where it ends.
+    // where the move starts has met the car already (or will at this step), wherever the move ends. What
+    // stops the car ends the move where the box first touches it; what it only drives through is noted,
+    // and told of the passing once the move is made unless the box still touches it where the move ends
+    // (the next step reports that one).
     const auto overlapsAt = [&](const Vec3& at, std::vector<engine::Collider*>& out) {
         engine::Physics::overlapBox(at + offset, half, turn, out, engine::kAllLayers);
     };
-    bool startKnown = false, endKnown = false;
+    bool startKnown = false;
     const auto holds = [](const std::vector<engine::Collider*>& set, engine::Collider* c) {
         return std::find(set.begin(), set.end(), c) != set.end();
     };
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kSweepStep)));
-    for (int i = 1; i <= steps; ++i) {
-        const bool last = i == steps;
-        const Vec3 at = last ? to : from + (to - from) * (float(i) / float(steps));
+    Vec3 end = to;
+    for (int i = 1; i <= steps && end == to; ++i) {
+        const Vec3 at = i == steps ? to : from + (to - from) * (float(i) / float(steps));
         overlapsAt(at, met_);
         for (engine::Collider* c : met_) {
             if (within(c->object(), car)) continue;
             const Meeting meeting = meetingOf(*c);
-            if (meeting == Meeting::None || (meeting == Meeting::Notices && last)) continue;
+            if (meeting == Meeting::None) continue;
             if (!startKnown) {
                 overlapsAt(from, touching_);
                 startKnown = true;
             }
             if (holds(touching_, c)) continue;
-            if (meeting == Meeting::Notices) {
-                if (!endKnown) {
-                    overlapsAt(to, ending_);
-                    endKnown = true;
-                }
-                if (holds(ending_, c)) continue;
+            if (meeting == Meeting::Stops) {
+                end = at;
+                break;
             }
-            return at;
+            if (std::find(passed_.begin(), passed_.end(), engine::Ref<engine::Collider>(c)) == passed_.end())
+                passed_.emplace_back(c);
         }
     }
-    return to;
+    if (passed_.empty()) return end;
+    overlapsAt(end, ending_);
+    std::erase_if(passed_, [&](const engine::Ref<engine::Collider>& c) { return holds(ending_, c.get()); });
+    return end;
+}
+
+void CarController::tellPassings() {
+    const auto* box = object().getComponent<engine::BoxCollider>();
+    // a hook may take a later one out of the scene: the references then read as null
+    for (const auto& c : passed_)
+        if (box && c) engine::Physics::passedThrough(*box, *c);
+    passed_.clear();
 }
 
 CarController::Meeting CarController::meetingOf(const engine::Collider& c) const {
@@ -213,7 +236,12 @@ CarController::Meeting CarController::meetingOf(const engine::Collider& c) const
     // A collision contact needs a body that is not kinematic: the car's own is.
     const engine::RigidBody* body = c.attachedRigidBody();
     if (!body || body->isKinematic()) return Meeting::None;
-    if (o.compareTag("Blocker") || o.compareTag("Barrel") || o.compareTag("Zombie")) return Meeting::Stops;
+    if (o.compareTag("Blocker") || o.compareTag("Barrel")) return Meeting::Stops;
+    if (o.compareTag("Zombie")) {
+        // one standing is run down at the car's front; a corpse is driven over
+        const auto* zombie = body->object().getComponent<ZombiesBehaviour>();
+        return zombie && zombie->canWalk ? Meeting::Stops : Meeting::Notices;
+    }
     return Meeting::None;
 }
 

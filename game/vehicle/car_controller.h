@@ -4,9 +4,10 @@
 // elsewhere, between x = -7 and 7, with a slight yaw towards the side it moves to. A road blocker or a
 // barrel ends the run with the crash camera thrown into the air; a brick wall plays the wall-breaking
 // effect. The car's position is set directly; its collider and kinematic body only report contacts. A
-// long frame's move ends where the car's box first meets one of those, or a trigger that notices the car
-// and that the move would jump, so that the next physics step reports the contact there, as it does after
-// the short moves of a fast frame rate.
+// long frame's move ends where the car's box first meets one of those, or a zombie it runs down, so that
+// the next physics step reports the contact there, as it does after the short moves of a fast frame rate;
+// the rest of the move is made up in the next frame. A trigger that notices the car, or a corpse, that the
+// move goes wholly through is told of it as the move is made.
 
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/core/routine.h"
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
+#include "engine/physics/collider.h"
 #include "engine/render/curve.h"
 #include "engine/ui/widgets.h"
 
@@ -109,14 +111,15 @@ private:
         None,
         /// what the car crashes into, a zombie it runs down, the wall it breaks through
         Stops,
-        /// a trigger that notices the car going by
+        /// a trigger that notices the car going by, a corpse the car drives over
         Notices
     };
-    /// Where the car's move from `from` to `to` first meets something it was not already touching at
-    /// `from`: the first point along the move, in steps of at most kSweepStep, where its box overlaps
-    /// what it Stops at, or a trigger that Notices it and that the move would pass wholly through. `to`
-    /// when it meets nothing.
+    /// Where the car's move from `from` to `to` ends: the first point along it, in steps of at most
+    /// kSweepStep, where its box overlaps something it Stops at and was not already touching at `from`;
+    /// `to` when there is none. What Notices the car on the way and is left behind is noted in passed_.
     engine::Vec3 firstMeeting(const engine::Vec3& from, const engine::Vec3& to);
+    /// Tells what the move left behind in passed_ that the car went through it.
+    void tellPassings();
     Meeting meetingOf(const engine::Collider& c) const;
     void steerByTilt(float dt);
     void setYaw(float yaw);
@@ -128,6 +131,10 @@ private:
     void endRun();
 
     bool stoppedByGameOver_ = false;
+    /// world units of the last frame's move that something the car stopped at held back
+    float heldBack_ = 0.f;
+    /// what the last move went wholly through, in the order it met them
+    std::vector<engine::Ref<engine::Collider>> passed_;
     /// colliders the car's box overlaps at one point of its move, at the move's start and at its end
     std::vector<engine::Collider*> met_, touching_, ending_;
 };

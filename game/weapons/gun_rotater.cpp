@@ -51,16 +51,29 @@ void GunRotater::onStart() {
     rotateObject = object();
 }
 
+void GunRotater::fixedUpdate() {
+    if (!cam) return;
+    camAtStep_ = cam->object().localToWorld();
+    camAtStepKnown_ = true;
+}
+
 void GunRotater::update() {
     const auto& touches = engine::input().touches();
     if (touches.empty() || !cam) return;
 
     const engine::Vec2 screen(static_cast<float>(engine::Screen::width()),
                               static_cast<float>(engine::Screen::height()));
+    // The car, and the camera with it, moved since the physics step, while the queries see the aim area
+    // where that step left it: a long frame's move would put the area behind the camera. The ray is cast
+    // from where the camera stood then, as it stands to the area.
+    const engine::Mat4 toStep =
+        camAtStepKnown_ ? camAtStep_ * cam->object().worldToLocal() : engine::Mat4(1.f);
     const engine::Touch* aiming = nullptr;
     for (const engine::Touch& touch : touches) {
         const engine::Ray ray = cam->screenPointToRay(touch.position, screen);
-        if (engine::Physics::raycast(ray.origin, ray.direction, kAimReach, mask)) {
+        const Vec3 origin(toStep * engine::Vec4(ray.origin, 1.f));
+        const Vec3 direction(toStep * engine::Vec4(ray.direction, 0.f));
+        if (engine::Physics::raycast(origin, direction, kAimReach, mask)) {
             aiming = &touch;
             break;
         }
@@ -98,6 +111,13 @@ void GunRotater::update() {
     const float roll = t >= 1.f ? 1.f : 1.f - std::pow(1.f - t, frames);
     Vec3 next = e + (target - e) * t;
     next.z = e.z + (target.z - e.z) * roll;
+    // A mouse's drag is measured against the window: across half its width the gun turns through its
+    // whole arc, as a thumb sweeps a phone's screen (time scale included); a finger's by the points above.
+    if (aiming->fingerId == engine::kMouseFinger && screen.x > 0.f) {
+        const float perPixel = 2.f * kYawBound / (0.5f * screen.x) * clock.timeScale();
+        next.y = std::clamp(e.y - xx * perPixel, -kYawBound, kYawBound);
+        next.x = std::clamp(e.x + yy * perPixel, -kPitchBound, kPitchBound);
+    }
     if (_rotateCam && camrot && camrot->currentActive) camrot->currentActive->setEulerAngles(next);
     gun->setEulerAngles(next);
     mousePosFirst = latest;

@@ -1,7 +1,8 @@
 #pragma once
 // Aims the gun by finger drag: the first touch whose ray from the aiming camera meets the aim layers
 // turns the gun in yaw and pitch by its movement since the last frame, within 60 degrees either side of
-// straight ahead and 10 up or down. In rotate-camera mode (stored as "Rotate") the view turns with it.
+// straight ahead and 10 up or down. The desktop's mouse drags by the window's size: across half the window
+// the gun turns through its whole arc. In rotate-camera mode (stored as "Rotate") the view turns with it.
 
 #include <cstdint>
 
@@ -42,12 +43,18 @@ public:
     engine::Ref<engine::Image> rotaterImage;
 
     void onStart() override;
+    void fixedUpdate() override;
     void update() override;
 
     void toggleCamSensitivity();
 
 private:
     void showMode();
+
+    /// the aiming camera's pose as the last physics step took it: the aim layers' colliders ride with it
+    /// and are seen by the ray casts where that step left them, however far the car has moved since
+    engine::Mat4 camAtStep_{1.f};
+    bool camAtStepKnown_ = false;
 };
 
 }  // namespace game

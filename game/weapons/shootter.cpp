@@ -35,6 +35,11 @@ constexpr float kRoadCastRadius = 0.2f;
 constexpr float kFlightPerUnit = 0.004f;
 /// seconds a straight flight lasts beyond its zombie's hit
 constexpr float kPastTheZombie = 0.5f;
+/// the first-hit shot's bullet: world units a second of real time, as fast as the bullet camera can
+/// trail it, and the longest flight in seconds of real time, which leaves a second of the slow motion
+/// after the strike
+constexpr float kSlowShotSpeed = 50.f;
+constexpr float kSlowShotLongest = 2.f;
 /// world units of the flame's reach along the line of fire
 constexpr float kFlameReach = 30.f;
 /// world units: the flame's cone around the line of fire, as the stream is drawn: its radius at the
@@ -90,6 +95,7 @@ void Shootter::onStart() {
     if (bajukaText) bajukaIntialColor_ = bajukaText->color;
     pool = Pool::ins;
     laser = object().getComponent<engine::LineRenderer>();
+    if (laser) laserColor_ = laser->color;
     _startThings();
 }
 
@@ -117,14 +123,31 @@ void Shootter::lateUpdate() {
     if (in.getKeyDown(engine::Key::LeftControl) && takesTouches(shootControls)) Shoot();
     if (in.getKeyDown(engine::Key::LeftShift) && takesTouches(launcherControls)) ShootLauncher();
 
-    if (!laser) return;
+    if (laser) drawLaser();
+}
+
+void Shootter::drawLaser() {
     const Vec3 origin = object().position();
     const Vec3 forward = object().forward();
-    laser->setPosition(0, origin);
+    // The bullet flies to the zombie zone the shot strikes, else on to what the road-object cast meets.
+    // The line stays on the line of fire, to the centre of the cast's sphere where it strikes.
     engine::RaycastHit hit;
-    const bool found = engine::Physics::raycast(origin, forward, hit, kShotReach, laserDiscoverableArea);
+    const bool onZombie = castZombies(hit);
+    if (!onZombie && !castRoadObjects(hit)) hit = engine::RaycastHit{};
     laserHit = hit;
-    laser->setPosition(1, found ? hit.point : origin + forward * kShotReach);
+    laser->setPosition(0, origin);
+    laser->setPosition(1, origin + forward * (hit.collider ? hit.distance : kShotReach));
+    laser->color = onZombie ? laserOnZombie : laserColor_;
+}
+
+bool Shootter::castZombies(engine::RaycastHit& hit) const {
+    return engine::Physics::sphereCast(object().position(), kZombieCastRadius, object().forward(), hit,
+                                       kShotReach, zombieHitPoint);
+}
+
+bool Shootter::castRoadObjects(engine::RaycastHit& hit) const {
+    return engine::Physics::sphereCast(object().position(), kRoadCastRadius, object().forward(), hit,
+                                       kShotReach, roadObjects);
 }
 
 void Shootter::Shoot() {
@@ -155,17 +178,21 @@ void Shootter::Shoot() {
 }
 
 void Shootter::zombieCast(engine::Object& bullet) {
-    const Vec3 origin = object().position();
     Bullet* flight = bullet.getComponent<Bullet>();
     engine::RaycastHit hit;
-    const bool found = engine::Physics::sphereCast(origin, kZombieCastRadius, object().forward(), hit,
-                                                   kShotReach, zombieHitPoint);
+    const bool found = castZombies(hit);
     objectHit = hit;
     if (!found) {
         if (flight) flight->ShootSelf(bulletSpeed, bulletTravelTime);
         return;
     }
-    const float delay = glm::distance(hit.point, bullet.position()) * kFlightPerUnit;
+    const bool slowShot = !firstHit && !(car && car->WallBreakingEffect);
+    const float distance = glm::distance(hit.point, bullet.position());
+    // The first-hit shot's camera trails its bullet: at the usual pace the bullet struck in a tenth of a
+    // second, long before the camera got there, and the hit (its "Head Shots !!!" with it) came before
+    // the player saw the bullet arrive. It flies at a pace the camera keeps up with, and strikes then.
+    const float delay =
+        slowShot ? std::min(distance / kSlowShotSpeed, kSlowShotLongest) : distance * kFlightPerUnit;
     if (engine::Object* zone = hit.object()) {
         if (auto* received = zone->getComponent<ShotRecevied>()) {
             reportHit(Hit::By::Bullet, *zone, received->zombie.get(), hitZone(received->part));
@@ -174,7 +201,7 @@ void Shootter::zombieCast(engine::Object& bullet) {
             reportHit(Hit::By::Bullet, *zone);
         }
     }
-    if (firstHit || (car && car->WallBreakingEffect)) {
+    if (!slowShot) {
         if (flight) flight->ShootSelf(bulletSpeed, delay + kPastTheZombie);
     } else {
         if (flight) flight->ShootSelf(hit.point, delay);
@@ -185,8 +212,7 @@ void Shootter::zombieCast(engine::Object& bullet) {
 
 void Shootter::roadObjectCast() {
     engine::RaycastHit hit;
-    const bool found = engine::Physics::sphereCast(object().position(), kRoadCastRadius, object().forward(),
-                                                   hit, kShotReach, roadObjects);
+    const bool found = castRoadObjects(hit);
     objectHit = hit;
     engine::Object* struckCollider = found ? hit.object() : nullptr;
     if (!struckCollider) return;

@@ -2,8 +2,9 @@
 // The player's gun: its muzzle is the origin of every shot and its forward the line of fire. One bullet
 // per press, resolved at once by two sphere casts (zombie hit zones, then what stands on the road); one
 // bazooka rocket per press, launched as a body; the flame weapon while its control is held, as long as
-// the gauge lasts; and the laser sight, drawn every frame after all other work. Keeps the ammunition
-// counters and their labels, and starts the first-hit slow-motion shot.
+// the gauge lasts; and the laser sight, drawn every frame after all other work along the shot's own casts,
+// so that it ends where a shot fired now would strike, and takes its on-target colour when that is a
+// zombie. Keeps the ammunition counters and their labels, and starts the first-hit slow-motion shot.
 
 #include <cstddef>
 #include <memory>
@@ -48,6 +49,7 @@ public:
     engine::Ref<CarController> car;
     /// layer masks
     uint32_t zombieHitPoint = 0;
+    /// not read: the laser ends where the shot's casts strike
     uint32_t laserDiscoverableArea = 0;
     uint32_t roadObjects = 0;
     /// not read: the flame's ray takes the default query mask
@@ -69,10 +71,13 @@ public:
     engine::ObjectRef loadedBullet, loadedGrande, loadedBajuka;
     /// the last shot's cast
     engine::RaycastHit objectHit;
-    /// the laser sight's last hit
+    /// what a shot fired at the laser sight's last drawing would strike: the zombie zone the bullet flies
+    /// to, else what the road-object cast meets; no collider when the shot would strike nothing
     engine::RaycastHit laserHit;
     /// the line on this object, taken on the first frame
     engine::Ref<engine::LineRenderer> laser;
+    /// the line's colour while a zombie is under it; its own colour otherwise
+    engine::Color laserOnZombie{1.f, 1.f, 1.f, 1.f};
     /// not read
     float rpm = 3;
     /// one-shot sounds
@@ -122,9 +127,16 @@ private:
     void flagEmpty(const engine::Ref<engine::TextLabel>& label);
     void zombieCast(engine::Object& bullet);
     void roadObjectCast();
+    /// The shot's two casts from the muzzle along its forward, each into `hit`.
+    bool castZombies(engine::RaycastHit& hit) const;
+    bool castRoadObjects(engine::RaycastHit& hit) const;
+    /// The laser from the muzzle to where a shot fired now would strike.
+    void drawLaser();
 
     /// the bazooka label's own colour, restored when a run starts
     engine::Color bajukaIntialColor_;
+    /// the laser line's own colour, as found on the first frame
+    engine::Color laserColor_;
     /// colliders around the flame in a frame, kept so that a burning frame allocates nothing; a frame
     /// that finds more grows the list once
     static constexpr std::size_t kFlameHitRoom = 256;

@@ -1,5 +1,7 @@
 #include "game/world/path_unit.h"
 
+#include <cmath>
+
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/colliders.h"
@@ -24,9 +26,15 @@ constexpr int kBlockerX[2] = {-8, 8};
 constexpr int kBlockerZFirst = 100;  /// units: the start of a run stays clear
 constexpr int kBlockerZEnd = 500;    /// units
 constexpr int kMaxBlockers = 6;      // drawn 0..5
-constexpr int kMaxBarrels = 2;       // drawn 0..1, also fuel barrels
-constexpr int kStormOdds = 3;        // one piece in three
-constexpr int kRuinOdds = 4;         // one road ruin in four
+/// units along a run's first piece, from the car's start, where the car's starting lane (the road's
+/// centre) is kept free of blockers and barrels, so that a run left to drive straight on does not end in
+/// its first seconds; and units either side of the centre line that stay free: the car's half width, a
+/// blocker's, and room for one the zombies have pushed askew
+constexpr float kStartLaneClear = 150.f;
+constexpr float kStartLaneHalfWidth = 4.f;
+constexpr int kMaxBarrels = 2;  // drawn 0..1, also fuel barrels
+constexpr int kStormOdds = 3;   // one piece in three
+constexpr int kRuinOdds = 4;    // one road ruin in four
 constexpr int kRuinX[2] = {-12, 13};
 constexpr float kRuinHeight = 5.f;  /// units
 constexpr int kOuterLeftX[2] = {-60, -40};
@@ -89,7 +97,11 @@ void PathUnit::getRidOfBlockers() {
 engine::Vec3 PathUnit::drawBlockerPosition() {
     const int x = draw(kBlockerX[0], kBlockerX[1]);
     const int z = draw(FirstPiece ? kBlockerZFirst : 0, kBlockerZEnd);
-    return {float(x), 0.f, float(z)};
+    float across = float(x);
+    // one drawn into the starting lane stands beside it, on its own side
+    if (FirstPiece && float(z) < kStartLaneClear && std::fabs(across) < kStartLaneHalfWidth)
+        across = across < 0.f ? -kStartLaneHalfWidth : kStartLaneHalfWidth;
+    return {across, 0.f, float(z)};
 }
 
 bool PathUnit::placeFromPool(const char* id, int n, bool reset) {

@@ -79,6 +79,7 @@ void ZombiesBehaviour::resetStuff() {
     health = kFullHealth;
     headShot = false;
     counted = false;
+    carMet_ = false;
     missedChecker->setActive(true);
     // the road's builder resets its zombies before they are first created, when the body is not found yet
     if (rgbd) rgbd->setKinematic(true);
@@ -200,6 +201,10 @@ engine::Routine ZombiesBehaviour::fallOutPlayer() {
 
 void ZombiesBehaviour::onCollisionEnter(const engine::Collision& collision) {
     if (!collision.object().compareTag("Player")) return;
+    // One meeting with the car is one hit: its box goes on touching the zombie's other colliders (the hit
+    // zones) a step or two later, and a thrown corpse may fall on it again.
+    if (carMet_) return;
+    carMet_ = true;
     reportHit(Hit::By::Car, object(), this);
     if (!canWalk) return;
     bleed("_blood4", object().position() + engine::Vec3(0.f, kCarBloodHeight, 0.f));

@@ -71,6 +71,8 @@ private:
     bool headShot = false;
     /// already in the kill count since the last reset
     bool counted = false;
+    /// the car has met the zombie since the last reset: later touches are the same meeting
+    bool carMet_ = false;
     /// found on this object at creation: the body's own collider, its foot at the zombie's feet; laid down
     /// along the fall when the zombie falls and stood up again when it walks
     engine::Ref<engine::CapsuleCollider> bodyCollider_;

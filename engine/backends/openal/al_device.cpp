@@ -9,13 +9,21 @@
 #include "engine/backends/openal/library_noise.h"
 
 namespace engine::openal {
-
 AlDevice::Opened AlDevice::open(const std::string& name, bool keepNoise) {
     close();
     const auto call = [&] { device_ = alcOpenDevice(name.empty() ? nullptr : name.c_str()); };
     keepNoise ? withLibraryNoiseLogged(call) : withLibraryNoiseDropped(call);
     if (!device_) return Opened::NoDevice;
-    context_ = alcCreateContext(device_, nullptr);
+    // the library's own limiter on the device's output as well, where it has one (MixLimiter keeps the
+    // mix below it)
+    ALCint attributes[3] = {0, 0, 0};
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter") == ALC_TRUE) {
+        attributes[0] = ALC_OUTPUT_LIMITER_SOFT;
+        attributes[1] = ALC_TRUE;
+    }
+#endif
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         close();
         return Opened::NoContext;

@@ -5,6 +5,7 @@
 
 #include "engine/backends/openal/al_connection.h"
 #include "engine/backends/openal/al_voices.h"
+#include "engine/backends/openal/mix_limiter.h"
 #include "engine/core/log.h"
 
 namespace engine::openal {
@@ -41,7 +42,10 @@ struct AlOutput::Impl {
 
     AlConnection link;
     AlVoices voices;
+    /// the player's volume, and the limiter's factor on it
     float master = 1.f;
+    MixLimiter limiter;
+    float masterGain() const { return master * limiter.factor(); }
     ListenerPose listener;
     bool warnedListener = false;
 };
@@ -157,7 +161,7 @@ float AlOutput::playbackPosition(SourceId id) const {
 
 void AlOutput::setMasterVolume(float volume) {
     impl_->master = std::clamp(finiteOr(volume, 1.f), 0.f, 1.f);
-    impl_->link.setMasterGain(impl_->master);
+    impl_->link.setMasterGain(impl_->masterGain());
 }
 
 void AlOutput::setListener(const ListenerPose& pose) {
@@ -189,8 +193,11 @@ void AlOutput::update(float realSeconds) {
         d.link.lose();
     }
     d.voices.advance(dt);
-    if (d.link.update(dt, d.master, d.listener)) d.voices.attach();
+    if (d.link.update(dt, d.masterGain(), d.listener)) d.voices.attach();
     d.voices.pushChanges();
+    // the limiter follows the voices as they now stand, before the device mixes them
+    const float before = d.limiter.factor();
+    if (d.limiter.update(d.voices.peakSum(), dt) != before) d.link.setMasterGain(d.masterGain());
     if (d.link.live()) d.voices.releaseUnusedBuffers();
 }
 

@@ -3,11 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
+
 #include "engine/backends/openal/al_device.h"
+#include "engine/core/log.h"
+
+#ifndef __EMSCRIPTEN__
+#include <AL/alc.h>
+#include <AL/alext.h>  // emscripten's Web Audio OpenAL has no extensions header
+#endif
 
 namespace engine::openal {
 
 namespace {
+
+/// Has a new source resample with the library's best resampler (OpenAL Soft lists them from the cheapest
+/// to the finest: a windowed sinc last). The default linear one leaves images of a slowed sound's
+/// spectrum, as at the quarter pitch of the slow motion, around multiples of the slowed rate.
+void resampleFinely(ALuint source) {
+#ifdef AL_SOURCE_RESAMPLER_SOFT
+    static const ALCcontext* checked = nullptr;
+    static ALint best = -1;
+    if (const ALCcontext* current = alcGetCurrentContext(); current != checked) {
+        checked = current;
+        best = -1;
+        if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
+            best = alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+            using NameFn = const ALchar*(AL_APIENTRY*)(ALenum, ALsizei);
+            auto nameOf = reinterpret_cast<NameFn>(alGetProcAddress("alGetStringiSOFT"));
+            const ALchar* name = best >= 0 && nameOf ? nameOf(AL_RESAMPLER_NAME_SOFT, best) : nullptr;
+            log::info(std::string("sound: resampler ") + (name ? name : "default"));
+        }
+        alGetError();
+    }
+    if (best >= 0) alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, best);
+#else
+    (void)source;
+#endif
+}
 
 bool needsFlat(float blend) {
     return blend < 1.f;
@@ -208,7 +241,15 @@ void AlVoices::startVoice(SourceId owner, bool main, std::shared_ptr<const Audio
     v.main = main;
     v.clip = std::move(clip);
     v.volumeScale = std::isfinite(scale) ? std::max(scale, 0.f) : 1.f;
+    for (float x : v.clip->samples) v.peak = std::max(v.peak, std::min(std::fabs(x), 1.f));
     startAl(v);
+}
+
+float AlVoices::peakSum() const {
+    float sum = 0.f;
+    for (const Voice& v : voices_)
+        if (const Source* s = find(v.owner)) sum += gainOf(v, *s) * v.peak;
+    return sum;
 }
 
 // Gives the voice its device sources, playing from its position; it stays silent if that fails.
@@ -259,6 +300,8 @@ ALuint AlVoices::acquire() {
         alGetError();
         alGenSources(1, &s);
         if (alGetError() != AL_NO_ERROR || !s) return 0;
+        resampleFinely(s);
+        alGetError();
         return s;
     }
     const ALuint s = idleSources_.back();

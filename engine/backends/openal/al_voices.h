@@ -73,6 +73,8 @@ public:
     void releaseUnusedBuffers() { buffers_.releaseUnused(); }
 
     int voices() const { return int(voices_.size()); }
+    /// The most the voices sounding now can reach together: each one's gain times its clip's peak.
+    float peakSum() const;
     /// Voices whose device sources all play.
     int deviceVoices() const;
 
@@ -82,6 +84,7 @@ private:
         bool main = false;
         std::shared_ptr<const AudioClip> clip;
         float volumeScale = 1.f;
+        float peak = 0.f;       // the clip's largest sample, as a share of full scale
         double position = 0.0;  // seconds into the clip, kept in step with the device
         ALuint flat = 0;        // the listener-relative rendering; 0 when not sounding
         ALuint spatial = 0;     // the world-placed one

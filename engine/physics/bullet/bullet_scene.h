@@ -66,6 +66,10 @@ public:
     /// One fixed step: sync, simulate, write poses back, report contacts.
     void step(float seconds);
     SceneQueries& queries() { return queries_; }
+    /// See Physics::passedThrough.
+    void passedThrough(const Collider& moved, const Collider& passed) {
+        contacts_.passBy(world_, bindingOf(moved), bindingOf(passed));
+    }
 
     /// The collider a Bullet object and child index stand for, or nullptr.
     static ColliderBinding* colliderAt(const btCollisionObject* object, int childIndex);

@@ -24,27 +24,40 @@ Collider* live(World& world, SlotId id, uint32_t serial) {
 
 }  // namespace
 
-void ContactTracker::add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point,
-                         uint32_t order) {
-    if (!a || !b || a == b) return;
+ContactTracker::Contact ContactTracker::contactOf(const ColliderBinding* a, const ColliderBinding* b) {
     Contact c;
     c.trigger = a->isTrigger() || b->isTrigger();
-    if (point) {
-        c.point = toVec3(point->getPositionWorldOnB());
-        c.normal = toVec3(point->m_normalWorldOnB);
-    }
-    if (b->serial < a->serial) {
-        std::swap(a, b);
-        c.normal = -c.normal;
-    }
+    if (b->serial < a->serial) std::swap(a, b);
     c.a = a->colliderId;
     c.b = b->colliderId;
     c.serialA = a->serial;
     c.serialB = b->serial;
     c.key = (uint64_t(a->serial) << 32) | b->serial;
+    return c;
+}
+
+void ContactTracker::add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point,
+                         uint32_t order) {
+    if (!a || !b || a == b) return;
+    Contact c = contactOf(a, b);
+    if (point) {
+        c.point = toVec3(point->getPositionWorldOnB());
+        // from b towards a, with a the lower serial
+        c.normal = toVec3(point->m_normalWorldOnB);
+        if (b->serial < a->serial) c.normal = -c.normal;
+    }
     c.order = order;
     read_.push_back(c);
     readKeys_.push_back(c.key);
+}
+
+void ContactTracker::passBy(World& world, const ColliderBinding* a, const ColliderBinding* b) {
+    if (!a || !b || a == b) return;
+    const Contact c = contactOf(a, b);
+    if (std::binary_search(previous_.begin(), previous_.end(), c, byKey)) return;
+    if (!live(world, c.a, c.serialA) || !live(world, c.b, c.serialB)) return;
+    deliver(world, c, true);
+    deliver(world, c, false);
 }
 
 void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,

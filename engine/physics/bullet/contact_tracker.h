@@ -38,6 +38,10 @@ public:
     void update(World& world, btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers,
                 float contactOffset);
     std::size_t touching() const { return previous_.size(); }
+    /// `a` went wholly through `b` between two steps: the hooks of a pair that began, then of one that
+    /// ended, as short moves would have called them. Nothing for a pair touching now, or a collider out of
+    /// the simulation.
+    void passBy(World& world, const ColliderBinding* a, const ColliderBinding* b);
 
 private:
     struct Contact {
@@ -53,6 +57,7 @@ private:
     void collect(btDispatcher& dispatcher, const std::vector<TriggerTouch>& triggers, float contactOffset);
     void add(const ColliderBinding* a, const ColliderBinding* b, const btManifoldPoint* point,
              uint32_t order);
+    static Contact contactOf(const ColliderBinding* a, const ColliderBinding* b);
     void deliver(World& world, const Contact& contact, bool began);
 
     std::vector<Contact> previous_;

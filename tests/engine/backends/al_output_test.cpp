@@ -19,6 +19,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/backends/openal/al_buffers.h"
+#include "engine/backends/openal/mix_limiter.h"
 #include "engine/core/log.h"
 
 namespace engine::openal {
@@ -139,6 +140,95 @@ TEST(AlOutputTest, QuarterPitchPlaysFourTimesLongerTwoOctavesLower) {
     EXPECT_NEAR(crossings / 2.0 / seconds, 110.0, 4.0);
     std::remove(wav.c_str());
     std::remove(conf.c_str());
+}
+
+/// Power of `samples` at `hz`, relative to a full-scale sine (Goertzel).
+double powerAt(const std::vector<float>& samples, size_t from, size_t to, int rate, double hz) {
+    const double w = 2.0 * M_PI * hz / rate, c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < to; ++i) {
+        // a Hann window, so that the strong tone leaks nothing into the bins looked at
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i - from) / double(to - from - 1));
+        const double s0 = samples[i] * hann + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double n = double(to - from) / 4.0;  // a full-scale sine under the window
+    return (s1 * s1 + s2 * s2 - c * s1 * s2) / (n * n);
+}
+
+/// Plays what `play` starts on a fresh wave device (mono, 44.1 kHz) until it ends, in a child; the file.
+Wave recorded(const std::function<bool(AlOutput&, std::vector<SourceId>&)>& play) {
+    const std::string stem = ::testing::TempDir() + "deadlane_alsoft_mix_" + std::to_string(getpid());
+    const std::string conf = stem + ".conf", wav = stem + ".wav";
+    std::ofstream(conf) << "drivers = wave\nchannels = mono\nfrequency = 44100\n[wave]\nfile = " << wav
+                        << "\n";
+    std::remove(wav.c_str());
+    const int code = inChild([&] {
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        AlOutput out;
+        if (!out.open()) return 1;
+        std::vector<SourceId> ids;
+        if (!play(out, ids) || ids.empty()) return 2;
+        if (!playOut(out, ids.front(), 5.0f)) return 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the tail reach the file
+        out.close();
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: no wave device, 2: did not start, 3: never ended";
+    Wave w = readWave(wav);
+    std::remove(wav.c_str());
+    std::remove(conf.c_str());
+    return w;
+}
+
+// Blasts pile up: eight loud voices at once at full volume sum to several times full scale, and the mix
+// still stays below it, with headroom and the library's limiter.
+TEST(AlOutputTest, ManyLoudVoicesAtOnceStayBelowFullScale) {
+    const Wave w = recorded([](AlOutput& out, std::vector<SourceId>& ids) {
+        out.setMasterVolume(1.f);
+        for (int i = 0; i < 8; ++i) {
+            const SourceId id = out.createSource();
+            out.setClip(id, sine(220.f, 0.4f));
+            out.setVolume(id, 1.f);
+            ids.push_back(id);
+        }
+        for (SourceId id : ids) out.play(id);
+        return out.isPlaying(ids.front());
+    });
+    ASSERT_FALSE(w.samples.empty());
+    float peak = 0;
+    for (float v : w.samples) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.5f) << "the voices are heard";
+    EXPECT_LT(peak, 32767.f / 32768.f) << "a sample at full scale: the mix clipped";
+    EXPECT_LT(peak, MixLimiter::kCeiling + 0.01f) << "over the limiter's ceiling";
+}
+
+// The slow motion plays sounds at a quarter pitch: a clean resampler leaves the tone where it goes (a
+// 2 kHz tone to 500 Hz) and none of its images around multiples of the slowed rate (11.025 kHz).
+TEST(AlOutputTest, AQuarterPitchLeavesNoImagesOfTheSlowedTone) {
+    const Wave w = recorded([](AlOutput& out, std::vector<SourceId>& ids) {
+        const SourceId id = out.createSource();
+        out.setClip(id, sine(2000.f, 0.25f));
+        out.setPitch(id, 0.25f);
+        out.play(id);
+        ids.push_back(id);
+        return out.isPlaying(id);
+    });
+    ASSERT_GT(w.rate, 0);
+    size_t first = w.samples.size(), last = 0;
+    for (size_t i = 0; i < w.samples.size(); ++i)
+        if (std::abs(w.samples[i]) > 0.05f) first = std::min(first, i), last = i;
+    ASSERT_GT(last, first + size_t(w.rate / 2)) << "about a second of tone";
+    // the steady middle of the tone
+    const size_t from = first + (last - first) / 4, to = last - (last - first) / 4;
+    const double tone = powerAt(w.samples, from, to, w.rate, 500.0);
+    ASSERT_GT(tone, 0.01);
+    for (double image : {10525.0, 11525.0, 21550.0}) {
+        const double db = 10.0 * std::log10(powerAt(w.samples, from, to, w.rate, image) / tone + 1e-30);
+        EXPECT_LT(db, -60.0) << "an image at " << image << " Hz";
+    }
 }
 
 TEST(AlOutputTest, WithoutADeviceItRunsSilentOnItsOwnClockAndSaysSoOnce) {

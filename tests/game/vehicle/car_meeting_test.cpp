@@ -66,8 +66,8 @@ struct GameRun {
         engine::settings().deleteAll();
         refs = content::buildScene(world);
         game::HitEvents::hit = [this](const game::Hit& h) {
-            // a zombie thrown up by the car may fall on it again: that corpse is no second meeting
-            if (h.by != game::Hit::By::Car || h.what != tag || h.alive == game::Hit::Alive::Dead) return;
+            // one meeting is one hit, though a thrown zombie may fall on the car again
+            if (h.by != game::Hit::By::Car || h.what != tag) return;
             if (++hits > 1) return;
             depthAtHit = depth();
             frontAtHit = carFront();
@@ -271,6 +271,51 @@ TEST(CarPassingTest, TheBuildingsAndAZombiesMissLineNoticeTheCarAtTopSpeedAtEver
         ASSERT_GT(run->carFront(), group.object().position().z + 10.f);
         EXPECT_TRUE(missed->missed);
         EXPECT_LT(building.object().localPosition().y, building.intialLocation.y);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run covers the same road in the same time at every frame time: what the car only drives through
+// (the buildings' triggers, the miss lines, corpses) does not hold a long frame's move up, and what holds
+// it up (a zombie run down) is made up in the next frame, so the car is at most a frame late anywhere.
+TEST(CarDistanceTest, ARunReachesEachStretchOfRoadAtTheSameTimeAtEveryFrameTime) {
+    /// world units past the start line: in front of the first zombie in the lane, and on to the blocker
+    constexpr float kAt[] = {20, 100, 200, 400, 600};
+    /// seconds: the share of the time taken that frame times may differ by
+    constexpr double kShare = 0.003;
+    std::vector<double> reference;
+    for (const Schedule& s : kSchedules) {
+        SCOPED_TRACE(s.name);
+        auto run = std::make_unique<GameRun>(s);
+        run->refs.manager->StartGame();
+        const float start = run->refs.car->object().position().z;
+        std::vector<double> reached;
+        double lastT = 0;
+        float lastZ = start;
+        for (float at : kAt) {
+            while (run->refs.car->object().position().z < start + at && !run->refs.car->runEnded() &&
+                   run->world.time().time() < 60) {
+                lastT = run->world.time().time();
+                lastZ = run->refs.car->object().position().z;
+                run->seconds(s.dt);
+            }
+            const float z = run->refs.car->object().position().z;
+            ASSERT_GE(z, start + at) << "the run ended short of it";
+            // when it passed the mark, between the frames either side
+            const double t = run->world.time().time();
+            reached.push_back(lastT + (t - lastT) * double((start + at - lastZ) / (z - lastZ)));
+        }
+        if (&s == kSchedules) {
+            reference = reached;
+            continue;
+        }
+        // a move held up arrives a frame late: the longest frame of the schedule
+        const double frame = s.hitches ? 1.0 / 3.0 : s.dt;
+        for (std::size_t i = 0; i < reached.size(); ++i)
+            EXPECT_NEAR(reached[i], reference[i], frame + kShare * reference[i]) << kAt[i] << " units";
     }
 }
 

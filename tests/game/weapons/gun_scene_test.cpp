@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "game/camera/camera_follow.h"
 #include "game/flow/manager.h"
+#include "game/hud/flow_events.h"
 #include "game/pool/pool.h"
 #include "game/pool/pool_item.h"
 #include "game/vehicle/car_controller.h"
@@ -174,6 +177,83 @@ TEST_F(GunSceneTest, TheFlameAtTheStartingAimBurnsZombiesStandingOnTheRoadWithin
         }
 }
 
+// A drag on the aim area turns the gun by a tenth of a degree a point at every frame time, up to the
+// engine's longest frame: the area rides with the car, and the ray through the finger meets it however
+// far the car drove since the physics step last placed it.
+TEST_F(GunSceneTest, ADragTurnsTheGunAsFarInAFrameOfEveryLengthWhileTheCarDrives) {
+    constexpr double kFrames[] = {1.0 / 144, 1.0 / 60, 1.0 / 30, 0.2, 1.0 / 3};
+    /// screen points a frame, to the right; degrees of yaw that gives
+    constexpr float kDrag = 30.f, kTurn = 3.f;
+    constexpr int kFinger = 5;
+    startRun();
+    refs.car->speed = refs.car->speedLimit.y;  // as fast as a run gets
+    engine::Object& turret = *gun().object().parent();
+    const auto yaw = [&] {
+        const float y = turret.eulerAngles().y - refs.car->object().eulerAngles().y;
+        return y > 180.f ? y - 360.f : y;
+    };
+    const auto frame = [&](double dt, engine::TouchPhase phase, engine::Vec2 at) {
+        engine::input().beginFrame();
+        engine::input().touch(kFinger, phase, at);
+        world.step(dt);
+    };
+    for (double dt : kFrames) {
+        SCOPED_TRACE(testing::Message() << dt << " s frames");
+        turret.setEulerAngles(Vec3(0.f, refs.car->object().eulerAngles().y, 0.f));
+        engine::Vec2 at(400.f, 360.f);  // over the road, left of the fire controls
+        frame(dt, engine::TouchPhase::Began, at);
+        for (int i = 0; i < 3; ++i) {
+            const float before = yaw();
+            at.x += kDrag;
+            frame(dt, engine::TouchPhase::Moved, at);
+            EXPECT_NEAR(yaw() - before, kTurn, 0.05f) << "frame " << i;
+        }
+        frame(dt, engine::TouchPhase::Ended, at);
+        frame(dt, engine::TouchPhase::Ended, at);
+    }
+}
+
+// The first zombie hit's slow-motion shot: its camera trails the bullet to the zombie, and "Head Shots !!!"
+// shows in the frame the bullet strikes, with the camera close behind it, not while it is still on its
+// way, whatever the distance.
+class SlowMotionShotTest : public GunSceneTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SlowMotionShotTest, ItsHeadShotShowsWhenItsBulletStrikes) {
+    std::vector<std::string> messages;
+    FlowEvents::messageShown = [&](const std::string& text) { messages.push_back(text); };
+    const auto zombies = zombiesInLine({GetParam()});
+    ASSERT_EQ(zombies.size(), 1u);
+    ZombiesBehaviour& zombie = *zombies[0];
+    gun().firstHit = false;  // this hit plays its shot
+    aimAt(zombie.object().position() + Vec3(0.f, 1.72f, 0.f) + zombie.object().forward() * 0.36f);
+    step();
+    engine::Object& bullet = *gun().loadedBullet;
+    engine::Object& camera = gun().camBullet->object();
+    // the laser shows where the shot strikes: the zombie's head
+    ASSERT_NE(gun().laserHit.collider, nullptr);
+    ASSERT_EQ(gun().laserHit.object()->name(), "HitHead");
+    const Vec3 strike = gun().laserHit.point;
+    gun().Shoot();
+    ASSERT_TRUE(gun().effectInprogress);
+    bool shown = false;
+    for (int i = 0; i < 300 && !shown; ++i) {
+        step();
+        shown = std::find(messages.begin(), messages.end(), "Head Shots !!!") != messages.end();
+        if (!shown) {
+            ASSERT_GT(glm::distance(bullet.position(), strike), 0.05f) << "the bullet struck unseen";
+        }
+    }
+    FlowEvents::messageShown = nullptr;
+    ASSERT_TRUE(shown);
+    // within the frame's flight of it (50 units a second)
+    EXPECT_LT(glm::distance(bullet.position(), strike), 0.9f) << "shown as it strikes";
+    EXPECT_LT(glm::distance(camera.position(), bullet.position()), 25.f) << "with its camera behind it";
+    EXPECT_TRUE(gun().effectInprogress) << "the slow motion goes on after the strike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SlowMotionShotTest, ::testing::Values(15.f, 40.f, 80.f),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "Units"; });
+
 TEST_F(GunSceneTest, TheFlameSetsOffABarrelOnTheRoad) {
     startRun();
     clearRoad(0);
@@ -215,6 +295,72 @@ TEST_F(GunSceneTest, TheGaugeRefillsAtOneRateAfterItRanOutWhileHeldOrAPressWasRe
     }
 }
 
+// The laser is the shot's own line: it ends on what a shot fired now would strike (the zombie zone the
+// bullet flies to, else what the road-object cast meets), never short of it on the body's outline or past
+// it, and takes its on-target colour exactly when that is a zombie. A zombie and a fuel barrel of the
+// road's own stand ahead, as in training; the gun is aimed at heights up each and above.
+TEST_F(GunSceneTest, TheLaserEndsWhereAShotFiredNowStrikes) {
+    struct Case {
+        bool atZombie;
+        /// world units above the foot, and to the right of its middle
+        float up, across;
+    };
+    const Case cases[] = {{true, 0.05f, 0.f},  {true, 0.5f, 0.f},   {true, 1.25f, 0.f},  {true, 1.72f, 0.f},
+                          {true, 2.f, 0.f},    {true, 2.3f, 0.f},   {true, 2.6f, 0.f},   {true, 1.25f, 0.45f},
+                          {true, 1.25f, 0.7f}, {false, 0.05f, 0.f}, {false, 0.3f, 0.f},  {false, 0.6f, 0.f},
+                          {false, 1.15f, 0.f}, {false, 1.4f, 0.f},  {false, 0.6f, 0.6f}, {false, 2.f, 0.f},
+                          {true, 0.05f, 1.2f}};
+    const auto zombies = zombiesInLine({15.f});
+    ASSERT_EQ(zombies.size(), 1u);
+    ZombiesBehaviour& zombie = *zombies[0];
+    std::vector<std::string> verdicts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.atZombie ? "zombie " : "fuel barrel ") << c.up << " up, "
+                                        << c.across << " across");
+        // a fresh zombie and fuel barrel for every shot
+        if (zombie.currentHealth() < 100) {
+            zombie.resetStuff();
+            zombie.startStuff();
+            step();
+        }
+        standAhead(zombie, 15.f);
+        engine::Object& fuel = refs.pool->getObjPool("_fuel")->object();
+        fuel.setParent(nullptr);
+        fuel.setPosition(muzzle() + Vec3(2.5f, -muzzle().y, 11.f));
+        fuel.setActive(true);
+        fuel.sendMessage("_reset");
+        step();
+        const Vec3 foot = c.atZombie ? zombie.object().position() : fuel.position();
+        aimAt(foot + Vec3(c.across, c.up, 0.f));
+        step();
+
+        const engine::Object* on = gun().laserHit.object();
+        const std::string laserOn = on ? on->tag() : "";
+        const Vec3 end = gun().laser->positions[1];
+        const Vec3 line = gun().object().position() + gun().object().forward() * gun().laserHit.distance;
+        if (on) {
+            EXPECT_LT(glm::distance(end, line), 1e-3f) << "the line ends on the line of fire";
+        }
+        EXPECT_EQ(gun().laser->color == gun().laserOnZombie, laserOn == "Zombie");
+
+        hits.clear();
+        gun().Shoot();
+        std::string struck;
+        for (const SeenHit& h : hits)
+            if (h.by == "bullet") {
+                struck = h.what;
+                break;
+            }
+        EXPECT_EQ(laserOn, struck) << "the laser ends on " << laserOn << ", the shot strikes " << struck;
+        verdicts.push_back(struck);
+        seconds(0.6);
+    }
+    // the table reaches each verdict: the zombie, the barrel and the road beyond both
+    for (const char* tag : {"Zombie", "Barrel", "Road"})
+        EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), tag), verdicts.end())
+            << tag << testing::PrintToString(verdicts);
+}
+
 TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
     const auto zombies = zombiesInLine({20.f, 30.f});
     ASSERT_EQ(zombies.size(), 2u);
@@ -229,6 +375,8 @@ TEST_F(GunSceneTest, WhereAZombieDiedShotsAndTheLaserReachWhatStandsBehindIt) {
     aimAt(chest);
     step();
     EXPECT_GT(gun().laserHit.distance, glm::distance(muzzle(), chest) + 5.f);
+    EXPECT_EQ(gun().laserHit.collider->attachedRigidBody()->object().getComponent<ZombiesBehaviour>(),
+              &behind);
     // and so does a shot through where it stood
     hits.clear();
     gun().Shoot();

@@ -110,7 +110,10 @@ TEST_F(ShootterTest, OneShotHitsAZombieZoneAndTheBarrelBehindIt) {
     EXPECT_EQ(bullet->parent(), nullptr) << "fired bullets leave the gun";
     EXPECT_NE(gun->loadedBullet.get(), bullet);
 
-    // the hit lands when the bullet gets there, after about 10 x 0.004 s of real time
+    // the hit lands when the bullet gets there: the first-hit shot's bullet flies 50 units a second of
+    // real time, as fast as its camera trails it
+    EXPECT_TRUE(zombie.canWalk);
+    steps(framesFor(0.15));
     EXPECT_TRUE(zombie.canWalk);
     steps(framesFor(0.1));
     EXPECT_FALSE(zombie.canWalk);
