@@ -69,6 +69,7 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     Screen::set(w, h);
+    updatePixelRatio();
     quit_ = false;
     open_ = true;
     framesShown_ = 0;
@@ -83,6 +84,14 @@ void SdlFrontend::close() {
     window_.close();
     SdlWindow::setScreensaverAllowed(true);
     open_ = false;
+}
+
+void SdlFrontend::updatePixelRatio() {
+    // pixels per window point: 1 on most desktops, the device's pixel ratio in a browser
+    int w = 0, h = 0, pw = 0, ph = 0;
+    window_.windowSize(w, h);
+    window_.drawableSize(pw, ph);
+    if (h > 0 && ph > 0) Screen::setPixelRatio(float(ph) / float(h));
 }
 
 void SdlFrontend::windowRequests() {
@@ -104,6 +113,7 @@ void SdlFrontend::beginFrame(World& world) {
     windowRequests();
     if (pause_.runningFrame(raw_)) audio_.setPaused(true);
     Screen::set(raw_.drawableWidth, raw_.drawableHeight);
+    updatePixelRatio();
     if (pause_.takeRelease()) {
         // The game sees every key and finger let go in the frame that pauses, not stuck until after it.
         pump_.releaseEverything(raw_);
