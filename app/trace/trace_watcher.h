@@ -1,12 +1,14 @@
 #pragma once
 // The trace lines no listener reports: the active screen, the time scale, a state line each time
 // scaled time passes a whole second, and the controls a finger can press with where they are on the
-// screen, each time that set changes. Checked at the end of every frame.
+// screen and how large their touch areas are, each time that set or its places change. Checked at the end of
+// every frame.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/controls_list.h"
 #include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "content/shown_screen.h"
@@ -27,8 +29,8 @@ private:
     float timeScale_ = 1;
     long long wholeSeconds_ = 0;
     void traceControls(engine::World& world);
-    std::vector<std::pair<std::string, engine::Vec2>> pressable_;
-    std::string pressableKey_;  // their names and the screen size when last traced
+    std::vector<PressableControl> pressable_;
+    std::string pressableKey_;  // where they were and the screen size when last traced
     std::string key_;
 };
 
