@@ -95,7 +95,13 @@ void SdlFrontend::updatePixelRatio() {
 }
 
 void SdlFrontend::windowRequests() {
-    if (raw_.toggleFullscreen) window_.toggleFullscreen();
+    if (raw_.toggleFullscreen) {
+        window_.toggleFullscreen();
+        // the frame drawn next, and the touches laid out for it, take the new size at once
+        const int w = raw_.drawableWidth, h = raw_.drawableHeight;
+        window_.drawableSize(raw_.drawableWidth, raw_.drawableHeight);
+        raw_.resized = raw_.resized || raw_.drawableWidth != w || raw_.drawableHeight != h;
+    }
     quit_ = quit_ || raw_.quitRequested;
 }
 
