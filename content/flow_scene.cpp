@@ -42,8 +42,8 @@ const Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 const Color kWhite{1.f, 1.f, 1.f, 1.f};
 const Color kClearBlack{0.f, 0.f, 0.f, 0.f};
 const Color kClearWhite{1.f, 1.f, 1.f, 0.f};
-// the results card: a panel as the others, a little denser over the dimmed run
-const Color kCard{0.04f, 0.04f, 0.07f, 0.86f};
+// the results card: a dark panel as the others, a shade lighter and denser, so it stands off the dimmed run
+const Color kCard{0.13f, 0.11f, 0.18f, 0.94f};
 const Color kCardMuted{0.8f, 0.8f, 0.86f, 1.f};
 const Color kDim{0.f, 0.f, 0.f, 0.5f};
 const Color kBackdrop{0.05f, 0.03f, 0.09f, 0.45f};
