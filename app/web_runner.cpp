@@ -20,12 +20,14 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/backends/web/browser_page.h"
 #include "engine/backends/web/device_motion.h"
+#include "engine/backends/web/safe_area.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
@@ -45,6 +47,8 @@ public:
             if (!start()) return false;
             started_ = true;
         }
+        // the page's safe area follows the phone as it turns: the HUD keeps inside it
+        if (engine::Insets safe; engine::web::safeAreaInsets(safe)) engine::Screen::setSafeArea(safe);
         if (engine::web::pageHidden() != hidden_) {
             hidden_ = !hidden_;
             frontend_.setPaused(hidden_);

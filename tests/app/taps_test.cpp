@@ -73,7 +73,7 @@ protected:
     engine::Vec2 centre(const std::string& name) {
         engine::Object* o = find(name);
         EXPECT_NE(o, nullptr) << name;
-        const engine::Vec2 screen(float(engine::Screen::width()), float(engine::Screen::height()));
+        const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
         return o ? engine::screenRect(*o, screen).center() : engine::Vec2(0.f);
     }
     /// Records the frames a control's press, release and tap reach it, then does what it did.
