@@ -48,7 +48,17 @@ public:
             started_ = true;
         }
         // the page's safe area follows the phone as it turns: the HUD keeps inside it
-        if (engine::Insets safe; engine::web::safeAreaInsets(safe)) engine::Screen::setSafeArea(safe);
+        if (engine::Insets safe; engine::web::safeAreaInsets(safe)) {
+            engine::Screen::setSafeArea(safe);
+            const engine::Insets& now = engine::Screen::safeArea();
+            if (now.left != safe_.left || now.right != safe_.right || now.top != safe_.top ||
+                now.bottom != safe_.bottom) {
+                safe_ = now;
+                engine::log::info("screen: safe area " + std::to_string(int(now.left)) + " " +
+                                  std::to_string(int(now.right)) + " " + std::to_string(int(now.top)) + " " +
+                                  std::to_string(int(now.bottom)) + " CSS px (left right top bottom)");
+            }
+        }
         if (engine::web::pageHidden() != hidden_) {
             hidden_ = !hidden_;
             frontend_.setPaused(hidden_);
@@ -141,6 +151,7 @@ private:
     Options options_;
     bool started_ = false;
     bool hidden_ = false;
+    engine::Insets safe_;  // as last logged
     std::optional<PlatformServices> services_;
     engine::sdl::SdlFrontend frontend_;
     std::unique_ptr<GameSession> session_;

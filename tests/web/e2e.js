@@ -116,10 +116,9 @@ function tapTargetFaults(line, size, inside) {
   for (const t of targets) {
     if (t.w < MIN_TAP - eps || t.h < MIN_TAP - eps) faults.push(`${t.name} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
     if (t.x < -eps || t.y < -eps || t.x + t.w > size.w + eps || t.y + t.h > size.h + eps) faults.push(`${t.name} off the screen`);
-    if (inside) {
-      const cx = t.x + t.w / 2;
-      if (cx < size.safe.left || cx > size.w - size.safe.right) faults.push(`${t.name} in the side inset`);
-    }
+    if (inside && (t.x < size.safe.left - eps || t.x + t.w > size.w - size.safe.right + eps ||
+                   t.y + t.h > size.h - size.safe.bottom + eps))
+      faults.push(`${t.name} in the safe area's insets`);
   }
   for (let i = 0; i < targets.length; ++i)
     for (let j = i + 1; j < targets.length; ++j) {
@@ -269,6 +268,13 @@ async function main() {
       trace.lines.length = 0;
       await page.reload();
       await trace.wait(`first frame at ${size.name}`, (l) => l.ev === "log" && /first frame shown/.test(l.text));
+      const { left, right, top, bottom } = size.safe;
+      if (left || right || top || bottom) {
+        const said = await trace.wait(`the safe area at ${size.name}`, (l) => l.ev === "log" && /safe area/.test(l.text), 0, 10)
+          .catch(() => null);
+        check(`at ${size.name} the game reads the page's safe area`,
+              said && said.text.includes(`safe area ${left} ${right} ${top} ${bottom} `), said && said.text);
+      }
       const px = [size.w * size.dpr, size.h * size.dpr];
       const onScreen = (l) => l.ev === "controls" && l.screen[0] === px[0] && l.screen[1] === px[1];
       const start = await trace.wait(`the start screen's controls at ${size.name}`, (l) => onScreen(l) && l.at.Start);
