@@ -31,8 +31,9 @@ inline const ScreenSize kScreenSizes[] = {
     {"phone 19.5:9, 844x390 at 3", 844.f, 390.f, 3.f, {47.f, 47.f, 0.f, 21.f}},
     {"phone 16:9, 667x375 at 2", 667.f, 375.f, 2.f, {}},
     {"phone 19.5:9, 932x430 at 3", 932.f, 430.f, 3.f, {59.f, 59.f, 0.f, 21.f}},
-    // a camera cut-out on one side only
+    // a camera cut-out on one side only, then the phone turned the other way up: the cut-out's side swaps
     {"phone 20:9, 800x360 at 3", 800.f, 360.f, 3.f, {32.f, 0.f, 0.f, 0.f}},
+    {"phone 20:9 turned over", 800.f, 360.f, 3.f, {0.f, 32.f, 0.f, 0.f}},
     {"tablet 4:3, 1024x768 at 2", 1024.f, 768.f, 2.f, {0.f, 0.f, 0.f, 20.f}},
 };
 
