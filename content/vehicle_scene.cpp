@@ -389,11 +389,10 @@ void sensitivitySlider(engine::World& world, const SceneRefs& refs, game::CarCon
     Object* start = refs.startScreen.get();
     if (!start) return;
     Object& row = world.createObject("SensitivityRow", start);
-    // Left of the start button, inside the safe area: clear of the record box above it at 4:3 (960 wide)
-    // and of the buttons along the bottom, its slider's touch area too.
-    auto& place = row.addComponent<engine::UiRect>(
-        engine::UiRect::anchored({0.f, 0.f}, {hud::kEdgeMargin + 8.f, 157.f}, {260.f, 86.f}));
-    place.keepsToSafeArea = true;
+    // Beside the start button (340 wide, centred), at its left: clear of the record box above it and of
+    // the buttons along the bottom, its slider's touch area too; at 4:3 (960 wide) it reaches 24 from the
+    // screen's left edge.
+    row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 0.f}, {-326.f, 157.f}, {260.f, 86.f}));
     auto& back = row.addComponent<engine::Image>();
     back.color = kPanel;
     back.shape = engine::Image::Shape::RoundedRect;
