@@ -4,6 +4,7 @@
 
 #include "content/scene.h"
 #include "engine/object/world.h"
+#include "engine/ui/touch_area.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 
@@ -20,22 +21,23 @@ void listUnder(const engine::Object& o, bool underCanvas, std::ostream& out) {
 }
 
 void pressableUnder(const engine::Object& o, bool underCanvas, engine::Vec2 screen,
-                    std::vector<std::pair<std::string, engine::Vec2>>& out) {
+                    std::vector<PressableControl>& out) {
     if (!o.activeInHierarchy()) return;
     underCanvas = underCanvas || o.getComponent<engine::Canvas>();
     if (underCanvas) {
         auto* b = o.getComponent<engine::Button>();
         auto* s = o.getComponent<engine::Slider>();
-        if ((b && b->isActiveAndEnabled() && b->interactable) || (s && s->isActiveAndEnabled()))
-            out.emplace_back(o.name(), engine::screenRect(o, screen).center());
+        if ((b && b->isActiveAndEnabled() && b->interactable) || (s && s->isActiveAndEnabled())) {
+            const engine::Rect touch = engine::touchRect(o, screen);
+            out.push_back({o.name(), touch.center(), {touch.w, touch.h}});
+        }
     }
     for (auto* c : o.children()) pressableUnder(*c, underCanvas, screen, out);
 }
 
 }  // namespace
 
-void pressableControls(const engine::World& world, engine::Vec2 screen,
-                       std::vector<std::pair<std::string, engine::Vec2>>& out) {
+void pressableControls(const engine::World& world, engine::Vec2 screen, std::vector<PressableControl>& out) {
     out.clear();
     for (auto* root : world.roots()) pressableUnder(*root, false, screen, out);
 }

@@ -18,10 +18,17 @@ namespace app {
 /// One line per button or slider under a canvas, shown or not, in hierarchy order: "name\taction".
 void listControls(const engine::World& world, std::ostream& out);
 
-/// The buttons and sliders a finger can press now (shown, enabled, interactable), in hierarchy order, each
-/// with the centre of its rectangle in screen points on a screen of that size (y grows upward).
-void pressableControls(const engine::World& world, engine::Vec2 screen,
-                       std::vector<std::pair<std::string, engine::Vec2>>& out);
+/// A control a finger can press, in screen pixels (y grows upward).
+struct PressableControl {
+    std::string name;
+    engine::Vec2 centre;
+    /// the touch area's width and height, about the centre
+    engine::Vec2 touchSize;
+};
+
+/// The buttons and sliders a finger can press now (shown, enabled, interactable), in hierarchy order, on a
+/// screen of that size.
+void pressableControls(const engine::World& world, engine::Vec2 screen, std::vector<PressableControl>& out);
 
 /// Builds the scene in a world of its own and lists its controls. Returns the exit status.
 int runListControls(std::ostream& out);

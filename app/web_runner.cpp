@@ -20,12 +20,14 @@
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/backends/web/browser_page.h"
 #include "engine/backends/web/device_motion.h"
+#include "engine/backends/web/safe_area.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/settings_flush.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
 
 namespace app {
@@ -44,6 +46,18 @@ public:
             if (!engine::web::storageReady()) return true;  // the saved files are still being read
             if (!start()) return false;
             started_ = true;
+        }
+        // the page's safe area follows the phone as it turns: the HUD keeps inside it
+        if (engine::Insets safe; engine::web::safeAreaInsets(safe)) {
+            engine::Screen::setSafeArea(safe);
+            const engine::Insets& now = engine::Screen::safeArea();
+            if (now.left != safe_.left || now.right != safe_.right || now.top != safe_.top ||
+                now.bottom != safe_.bottom) {
+                safe_ = now;
+                engine::log::info("screen: safe area " + std::to_string(int(now.left)) + " " +
+                                  std::to_string(int(now.right)) + " " + std::to_string(int(now.top)) + " " +
+                                  std::to_string(int(now.bottom)) + " CSS px (left right top bottom)");
+            }
         }
         if (engine::web::pageHidden() != hidden_) {
             hidden_ = !hidden_;
@@ -144,6 +158,7 @@ private:
     Options options_;
     bool started_ = false;
     bool hidden_ = false;
+    engine::Insets safe_;  // as last logged
     std::optional<PlatformServices> services_;
     engine::sdl::SdlFrontend frontend_;
     std::unique_ptr<GameSession> session_;

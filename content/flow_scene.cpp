@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/builders.h"
+#include "content/hud_layout.h"
 #include "content/kit.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -41,9 +42,9 @@ const Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 const Color kWhite{1.f, 1.f, 1.f, 1.f};
 const Color kClearBlack{0.f, 0.f, 0.f, 0.f};
 const Color kClearWhite{1.f, 1.f, 1.f, 0.f};
-const Color kCard{0.93f, 0.93f, 0.95f, 0.97f};  // the results card: light, so its dark figures read
-const Color kCardText{0.1f, 0.1f, 0.13f, 1.f};
-const Color kCardMuted{0.3f, 0.3f, 0.36f, 1.f};
+// the results card: a dark panel as the others, a shade lighter and denser, so it stands off the dimmed run
+const Color kCard{0.13f, 0.11f, 0.18f, 0.94f};
+const Color kCardMuted{0.8f, 0.8f, 0.86f, 1.f};
 const Color kDim{0.f, 0.f, 0.f, 0.5f};
 const Color kBackdrop{0.05f, 0.03f, 0.09f, 0.45f};
 
@@ -58,10 +59,9 @@ constexpr float kStartMusicVolume = 1.f;
 constexpr float kSlapVolume = 0.8f;
 /// seconds the "Opening..." word stays after a store button, and then takes to fade
 constexpr float kOpeningHold = 1.2f, kOpeningFade = 0.8f;
-/// share of the screen's width kept clear of the HUD at each side, and reference pixels at top and bottom
-constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
-/// reference pixels from the top: the first pop-up line, below the rotate-camera toggle
-constexpr float kFirstMessageLine = -116.f;
+/// reference pixels from the top: the first pop-up line, below the ammunition counters (at 4:3 a message
+/// is as wide as the space between them and the fuel box)
+constexpr float kFirstMessageLine = -188.f;
 /// reference pixels between two pop-up lines (a message is 56 high)
 constexpr float kMessageLineStep = 60.f;
 
@@ -159,7 +159,7 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
     s.time = &label(world, "Time", box, centered(0, -18, 420, 44), "Time: 0", 36);
     s.ratio = &label(world, "Average", box, centered(0, -64, 420, 44), "Avg.: 1s", 36);
 
-    button(world, "Start", root, anchored({0.5f, 0.f}, 0, 150, 380, 100), "START", 50, kAccent,
+    button(world, "Start", root, anchored({0.5f, 0.f}, 0, 150, 340, 100), "START", 50, kAccent,
            "Manager.StartGame", [m = manager] {
                if (m) m->StartGame();
            });
@@ -208,16 +208,15 @@ EndOverlay buildEndOverlay(World& world, Object& parent, const engine::Ref<game:
             .object();
     EndOverlay o{&root, nullptr, nullptr, nullptr, nullptr, nullptr};
     o.zombies =
-        &label(world, "Zombies", card, centered(0, 104, 620, 56), "", 44, kCardText, TextAlign::Center, true);
-    o.heads = &label(world, "HeadShots", card, centered(0, 44, 620, 56), "", 44, kCardText, TextAlign::Center,
-                     true);
-    // the time turns green on a record: it keeps an outline, which the renderer draws light under dark text
+        &label(world, "Zombies", card, centered(0, 104, 620, 56), "", 44, kWhite, TextAlign::Center, true);
+    o.heads =
+        &label(world, "HeadShots", card, centered(0, 44, 620, 56), "", 44, kWhite, TextAlign::Center, true);
+    // the time counts up in white and turns green on a record
     o.time =
-        &label(world, "Time", card, centered(0, -16, 620, 56), "", 44, kClearBlack, TextAlign::Center, true);
+        &label(world, "Time", card, centered(0, -16, 620, 56), "", 44, kClearWhite, TextAlign::Center, true);
     o.ratio = &label(world, "Average", card, centered(0, -80, 640, 48), "", 30, kCardMuted);
     auto& best =
         label(world, "Best", card, centered(0, -134, 640, 48), "", 30, kCardMuted, TextAlign::Center, true);
-    o.zombies->outline = o.heads->outline = o.ratio->outline = best.outline = false;  // dark on the card
 
     // The record ribbon across the card's top edge, the record image at its left.
     auto& ribbon = image(world, "RecordRibbon", card, anchored({0.5f, 1.f}, 0, 34, 560, 84), kAccent,
@@ -247,21 +246,14 @@ struct GameScreen {
 // ---- game screen: fuel, the large last seconds, the in-game controls, the end-of-run overlay -------
 GameScreen buildGameScreen(World& world, Object& canvas, const engine::Ref<game::PointsCounter>& points) {
     Object& game = uiObject(world, "GameScreen", canvas, UiRect::stretch());
-    // The run's HUD: shown from the start of a run, hidden with the game over.
-    // Its rect is the screen's safe area: a share of the width off each side (phones' notches and rounded
-    // corners grow with the width) and a strip off the top and bottom.
-    UiRect safe = UiRect::stretch();
-    safe.anchorMin = {kSafeSideShare, 0.f};
-    safe.anchorMax = {1.f - kSafeSideShare, 1.f};
-    safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
-    Object& controls = uiObject(world, "controllerCanvas", game, safe);
+    // The run's HUD: shown from the start of a run, hidden with the game over, inside the safe area.
+    Object& controls = hud::safeLayer(world, "controllerCanvas", game);
     controls.setActive(false);
-    Object& fuelBox = image(world, "Fuel", controls, anchored({0.f, 1.f}, 24, -24, 340, 100), kPanel,
-                            engine::Image::Shape::RoundedRect)
-                          .object();
-    auto& fuel = label(world, "FuelLabel", fuelBox, anchored({0.5f, 1.f}, 0, -8, 308, 48),
-                       "Fuel Timer: " + std::to_string(kFuelSeconds), 34, kWhite, TextAlign::Left, true);
-    auto& stats = label(world, "RunStats", fuelBox, anchored({0.5f, 0.f}, 0, 8, 308, 36), "", 26,
+    Object& fuelBox =
+        image(world, "Fuel", controls, hud::fuelBox(), kPanel, engine::Image::Shape::RoundedRect).object();
+    auto& fuel = label(world, "FuelLabel", fuelBox, anchored({0.5f, 1.f}, 0, -8, 272, 48),
+                       "Fuel Timer: " + std::to_string(kFuelSeconds), 32, kWhite, TextAlign::Left, true);
+    auto& stats = label(world, "RunStats", fuelBox, anchored({0.5f, 0.f}, 0, 8, 272, 36), "", 26,
                         Color{0.85f, 0.85f, 0.9f, 1.f}, TextAlign::Left, true);
     auto& lastSeconds = label(world, "LastSeconds", game, centered(0, 40, 420, 320), "", 240,
                               Color{kAccent.r, kAccent.g, kAccent.b, 0.f}, TextAlign::Center, true);
@@ -290,8 +282,9 @@ GameScreen buildGameScreen(World& world, Object& canvas, const engine::Ref<game:
 /// message is a copy of the template, made beside it.
 engine::TextLabel& buildMessages(World& world, Object& canvas) {
     Object& messages = uiObject(world, "Messages", canvas, UiRect::stretch());
+    // 42 high: the longest two lines clear the fire controls at 4:3
     auto& message = label(world, "Message", messages, anchored({0.5f, 1.f}, 0, kFirstMessageLine, 1000, 56),
-                          "", 46, kWhite, TextAlign::Center, true);
+                          "", 42, kWhite, TextAlign::Center, true);
     message.object().addComponent<game::TextANim>().txt = message;
     message.object().setActive(false);
     auto& lines = messages.addComponent<game::MessageLines>();
@@ -379,6 +372,7 @@ void wirePoints(game::PointsCounter& points, const StartScreen& start, const Gam
     points.textHeadFinal = *game.end.heads;
     points.textZombieFinal = *game.end.zombies;
     points.textTimeFinal = *game.end.time;
+    points.timeFinalColor = kClearWhite;
     points.textRatioFinal = *game.end.ratio;
     points.bestImage = *game.end.best;
     points.finalCount = *game.end.root;

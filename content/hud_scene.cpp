@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "content/hud_layout.h"
 #include "content/kit.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
@@ -26,7 +27,9 @@ using engine::World;
 constexpr Color kPanel{0.04f, 0.04f, 0.07f, 0.62f};
 constexpr Color kButton{0.08f, 0.08f, 0.12f, 0.85f};
 constexpr Color kShootRed{0.72f, 0.1f, 0.08f, 0.9f};
-constexpr Color kGaugeMask{0.f, 0.f, 0.f, 0.62f};
+/// the flame's charge, bright, and the spent share over it, as dark as the other controls
+constexpr Color kGaugeCharge{1.f, 0.55f, 0.12f, 0.9f};
+constexpr Color kGaugeMask{0.08f, 0.08f, 0.12f, 0.94f};
 constexpr Color kWhite{1.f, 1.f, 1.f, 1.f};
 
 // ---- widgets ---------------------------------------------------------------------------------------
@@ -57,13 +60,16 @@ engine::TextLabel& label(World& world, std::string name, Object& parent, const U
     return t;
 }
 
-/// A round-cornered control with an icon; its image takes the presses.
-engine::Button& control(World& world, Object& parent, std::string name, const UiRect& rect, Color face,
-                        const char* iconName, std::string action) {
+/// A round-cornered control with an icon; its image takes the presses. `under` adds what lies below the icon.
+template <class Under = void (*)(Object&)>
+engine::Button& control(
+    World& world, Object& parent, std::string name, const UiRect& rect, Color face, const char* iconName,
+    std::string action, Under under = [](Object&) {}) {
     auto& img = image(world, std::move(name), parent, rect, face);
     img.raycastTarget = true;
     img.cornerRadius = 28;
     Object& o = img.object();
+    under(o);
     UiRect inner = UiRect::stretch();
     inner.sizeDelta = {-rect.sizeDelta.x * 0.4f, -rect.sizeDelta.y * 0.4f};
     image(world, "Icon", o, inner, kWhite, engine::Image::Shape::Icon).icon = iconName;
@@ -73,16 +79,13 @@ engine::Button& control(World& world, Object& parent, std::string name, const Ui
 }
 
 /// One counter row: a panel (what the empty pulse shrinks) with an icon and the count.
-engine::TextLabel& counter(World& world, Object& parent, std::string name, float y, const char* iconName) {
-    Object& row =
-        image(world, name + "Panel", parent, UiRect::anchored({1.f, 1.f}, {-24.f, y}, {200.f, 62.f}), kPanel)
-            .object();
-    row.getComponent<UiRect>()->pivot = {1.f, 1.f};
-    image(world, name + "Icon", row, UiRect::anchored({0.f, 0.5f}, {40.f, 0.f}, {44.f, 44.f}), kWhite,
+engine::TextLabel& counter(World& world, Object& parent, std::string name, int row, const char* iconName) {
+    Object& row_ = image(world, name + "Panel", parent, hud::counter(row), kPanel).object();
+    image(world, name + "Icon", row_, UiRect::anchored({0.f, 0.5f}, {40.f, 0.f}, {44.f, 44.f}), kWhite,
           engine::Image::Shape::Icon)
         .icon = iconName;
-    auto& count =
-        label(world, name + "Text", row, UiRect::anchored({1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}), "0", 40);
+    auto& count = label(world, name + "Text", row_,
+                        UiRect::anchored({1.f, 0.5f}, {-24.f, 0.f}, {120.f, 56.f}), "0", 40);
     count.alignment = engine::TextAlign::Right;
     return count;
 }
@@ -98,22 +101,20 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
     Object& layer = controls ? *controls : *screen;
 
     Object& ammo = uiObject(world, "Ammunition", layer, UiRect::stretch());
-    hud.bullets = &counter(world, ammo, "Bullet", -24.f, "bullet");
-    hud.rockets = &counter(world, ammo, "Bajuka", -96.f, "rocket");
-    hud.grenades = &counter(world, ammo, "Grenade", -168.f, "bullet");
+    hud.bullets = &counter(world, ammo, "Bullet", 0, "bullet");
+    hud.rockets = &counter(world, ammo, "Bajuka", 1, "rocket");
+    hud.grenades = &counter(world, ammo, "Grenade", 2, "bullet");
     // nothing launches grenades: the counter is kept, not shown
     hud.grenades->object().parent()->setActive(false);
 
     // The fire controls stand in a column up the right edge from the bottom-right corner, the large shoot
     // button in the corner: the bottom of the screen, where the car and the nearest zombies are, stays clear.
-    auto& shoot = control(world, layer, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
-                          kShootRed, "bullet", "Shootter.Shoot");
+    auto& shoot = control(world, layer, "Shoot", hud::shoot(), kShootRed, "bullet", "Shootter.Shoot");
     shoot.onPress = [gun] {
         if (gun) gun->Shoot();
     };
     auto& bazooka =
-        control(world, layer, "Bazooka", UiRect::anchored({1.f, 0.f}, {-34.f, 184.f}, {116.f, 116.f}),
-                kButton, "rocket", "Shootter.ShootLauncher");
+        control(world, layer, "Bazooka", hud::bazooka(), kButton, "rocket", "Shootter.ShootLauncher");
     bazooka.onPress = [gun] {
         if (gun) gun->ShootLauncher();
     };
@@ -121,25 +122,29 @@ Hud buildHud(World& world, SceneRefs& refs, const engine::Ref<game::Shootter>& g
         s->shootControls.emplace_back(shoot);
         s->launcherControls.emplace_back(bazooka);
     }
-    auto& flame = control(world, layer, "Flame", UiRect::anchored({1.f, 0.f}, {-34.f, 316.f}, {116.f, 116.f}),
-                          kButton, "flame", "Shootter.fireButtonDown");
+    // The flame's gauge, under its icon: the control's face is the charge, and the spent share darkens it
+    // from the top down, as dark as the other controls, so the charge left reads as a level.
+    engine::Image* gauge = nullptr;
+    auto& flame = control(world, layer, "Flame", hud::flame(), kGaugeCharge, "flame",
+                          "Shootter.fireButtonDown", [&](Object& face) {
+                              auto& mask = image(world, "FireMask", face, UiRect::stretch(), kGaugeMask);
+                              mask.cornerRadius = 28;
+                              mask.fill = engine::Image::Fill::Vertical;
+                              mask.fillOrigin = 1;
+                              mask.fillAmount = 0.f;
+                              gauge = &mask;
+                          });
     flame.onPress = [gun] {
         if (gun) gun->fireButtonDown();
     };
     flame.onRelease = [gun] {
         if (gun) gun->fireButtonUp();
     };
-    // the gauge over the flame control: it masks the spent share, from the bottom up
-    auto& gauge = image(world, "FireMask", flame.object(), UiRect::stretch(), kGaugeMask);
-    gauge.cornerRadius = 28;
-    gauge.fill = engine::Image::Fill::Vertical;
-    gauge.fillAmount = 0.f;
-    hud.gauge = &gauge;
+    hud.gauge = gauge;
 
     // A control like the others: a dark face with a white caption; the mode light at its left turns red
     // in the rotated-camera mode.
-    auto& rotate =
-        image(world, "RotateCam", layer, UiRect::anchored({0.5f, 1.f}, {0.f, -24.f}, {236.f, 60.f}), kButton);
+    auto& rotate = image(world, "RotateCam", layer, hud::rotateCam(), kButton);
     rotate.raycastTarget = true;
     rotate.cornerRadius = 20;
     Object& rotateObject = rotate.object();

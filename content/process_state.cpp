@@ -11,6 +11,8 @@ namespace content {
 void resetProcessState(uint64_t seed, ScreenSize screen) {
     engine::random().setSeed(seed);
     engine::Screen::set(screen.width, screen.height);
+    engine::Screen::setPixelRatio(1.f);
+    engine::Screen::setSafeArea({});
     engine::input().clear();
     engine::input().setPlatform(engine::Platform::Other);
     resetGameState();

@@ -12,9 +12,9 @@ struct ScreenSize {
     int height = 720;
 };
 
-/// The random seed, the screen size, input and its platform, and the game's static fields
-/// (resetGameState). The platform's services (settings, analytics, device) are the caller's: each runner
-/// and test fixture owns its own.
+/// The random seed, the screen size (one pixel a point, no safe-area insets), input and its platform, and the
+/// game's static fields (resetGameState). The platform's services (settings, analytics, device) are the
+/// caller's: each runner and test fixture owns its own.
 void resetProcessState(uint64_t seed, ScreenSize screen);
 
 /// Puts the game's static fields back as a fresh process has them, so a second scene build in one process

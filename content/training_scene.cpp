@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/hud_layout.h"
 #include "content/kit.h"
 #include "content/sounds.h"
 #include "content/zombie_model.h"
@@ -105,8 +106,6 @@ constexpr float kTypingVolume = 0.5f;
 constexpr float kFlameHoldSeconds = 1.f;
 /// world units the car must steer sideways to pass its step: a fifth of a second held at the start gear
 constexpr float kSteerDistance = 1.5f;
-/// as the game screen's HUD: a share of the width off each side, reference pixels at top and bottom
-constexpr float kSafeSideShare = 0.045f, kSafeTopBottom = 16.f;
 
 // ---- colours (as on the real road) -----------------------------------------------------------------
 constexpr Color kAsphalt{0.11f, 0.11f, 0.12f};
@@ -305,26 +304,19 @@ engine::Button& trainingControls(World& world, Object& screen, const SceneRefs& 
     const engine::Ref<game::Shootter> gun = refs.shooter;
     // The controls stand where the game screen's do: fire controls up the right edge, gears on the left,
     // inside the same safe area.
-    UiRect safe = UiRect::stretch();
-    safe.anchorMin = {kSafeSideShare, 0.f};
-    safe.anchorMax = {1.f - kSafeSideShare, 1.f};
-    safe.sizeDelta = {0.f, -2.f * kSafeTopBottom};
-    Object& controls = uiObject(world, "TrainingControls", screen, safe);
+    Object& controls = hud::safeLayer(world, "TrainingControls", screen);
     engine::Button& shoot =
-        fireControl(world, controls, "Shoot", UiRect::anchored({1.f, 0.f}, {-20.f, 24.f}, {144.f, 144.f}),
-                    kShootRed, "bullet", "FIRE", "Shootter.Shoot");
+        fireControl(world, controls, "Shoot", hud::shoot(), kShootRed, "bullet", "FIRE", "Shootter.Shoot");
     shoot.onPress = [gun] {
         if (auto* g = gun.get()) g->Shoot();
     };
-    engine::Button& bazooka =
-        fireControl(world, controls, "Bazooka", UiRect::anchored({1.f, 0.f}, {-34.f, 184.f}, {116.f, 116.f}),
-                    kButton, "rocket", "BAZOOKA", "Shootter.ShootLauncher");
+    engine::Button& bazooka = fireControl(world, controls, "Bazooka", hud::bazooka(), kButton, "rocket",
+                                          "BAZOOKA", "Shootter.ShootLauncher");
     bazooka.onPress = [gun] {
         if (auto* g = gun.get()) g->ShootLauncher();
     };
-    engine::Button& flame =
-        fireControl(world, controls, "Flame", UiRect::anchored({1.f, 0.f}, {-34.f, 316.f}, {116.f, 116.f}),
-                    kButton, "flame", "FLAME", "Shootter.fireButtonDown");
+    engine::Button& flame = fireControl(world, controls, "Flame", hud::flame(), kButton, "flame", "FLAME",
+                                        "Shootter.fireButtonDown");
     flame.onPress = [gun] {
         if (auto* g = gun.get()) g->fireButtonDown();
     };
@@ -333,14 +325,12 @@ engine::Button& trainingControls(World& world, Object& screen, const SceneRefs& 
     };
     const engine::Ref<game::SpeedChanger> gears = refs.speed;
     engine::Button& gearUp =
-        gearControl(world, controls, "GearUp", UiRect::anchored({0.f, 0.f}, {24.f, 104.f}, {96.f, 72.f}), "+",
-                    "SpeedChanger.increasseSpeed");
+        gearControl(world, controls, "GearUp", hud::gearUp(), "+", "SpeedChanger.increasseSpeed");
     gearUp.onClick = [gears] {
         if (auto* g = gears.get()) g->increasseSpeed();
     };
     engine::Button& gearDown =
-        gearControl(world, controls, "GearDown", UiRect::anchored({0.f, 0.f}, {24.f, 24.f}, {96.f, 72.f}),
-                    "-", "SpeedChanger.decreaseSpeed");
+        gearControl(world, controls, "GearDown", hud::gearDown(), "-", "SpeedChanger.decreaseSpeed");
     gearDown.onClick = [gears] {
         if (auto* g = gears.get()) g->decreaseSpeed();
     };

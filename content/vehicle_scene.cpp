@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/builders.h"
+#include "content/hud_layout.h"
 #include "content/kit.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
@@ -346,8 +347,7 @@ void gearControls(engine::World& world, const SceneRefs& refs, game::SpeedChange
         Object& layer = controls ? *controls : *screen;
         // on the run's HUD: hidden with it at the game over
         Object& panel = world.createObject("GearPanel", &layer);
-        panel.addComponent<engine::UiRect>(
-            engine::UiRect::anchored({0.f, 0.f}, {24.f, 24.f}, {120.f, 120.f}));
+        panel.addComponent<engine::UiRect>(hud::gearPanel());
         auto& back = panel.addComponent<engine::Image>();
         back.color = kPanel;
         back.shape = engine::Image::Shape::RoundedRect;
@@ -368,13 +368,13 @@ void gearControls(engine::World& world, const SceneRefs& refs, game::SpeedChange
 
         engine::Ref<game::SpeedChanger> gears = speed;
         Object& up = button(
-            world, layer, "GearUp", "+", engine::UiRect::anchored({0.f, 0.f}, {40.f, 236.f}, {88.f, 60.f}),
+            world, layer, "GearUp", "+", hud::gearUp(),
             [gears] {
                 if (auto* g = gears.get()) g->increasseSpeed();
             },
             "SpeedChanger.increasseSpeed");
         Object& down = button(
-            world, layer, "GearDown", "-", engine::UiRect::anchored({0.f, 0.f}, {40.f, 164.f}, {88.f, 60.f}),
+            world, layer, "GearDown", "-", hud::gearDown(),
             [gears] {
                 if (auto* g = gears.get()) g->decreaseSpeed();
             },
@@ -392,19 +392,21 @@ void sensitivitySlider(engine::World& world, const SceneRefs& refs, game::CarCon
     Object* start = refs.startScreen.get();
     if (!start) return;
     Object& row = world.createObject("SensitivityRow", start);
-    // left of the record box, clear of the buttons along the bottom
-    row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.f, 0.5f}, {24.f, 0.f}, {330.f, 86.f}));
+    // Beside the start button (340 wide, centred), at its left: clear of the record box above it and of
+    // the buttons along the bottom, its slider's touch area too; at 4:3 (960 wide) it reaches 24 from the
+    // screen's left edge.
+    row.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 0.f}, {-326.f, 157.f}, {260.f, 86.f}));
     auto& back = row.addComponent<engine::Image>();
     back.color = kPanel;
     back.shape = engine::Image::Shape::RoundedRect;
     Object& caption = world.createObject("SensitivityCaption", &row);
-    caption.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {310.f, 30.f}));
+    caption.addComponent<engine::UiRect>(engine::UiRect::anchored({0.5f, 1.f}, {0.f, -6.f}, {244.f, 30.f}));
     auto& captionText = caption.addComponent<engine::TextLabel>();
     captionText.setText("Steering sensitivity");
-    captionText.fontSize = 22;
+    captionText.fontSize = 20;
     Object& sliderObject = world.createObject("Sensitivity", &row);
     sliderObject.addComponent<engine::UiRect>(
-        engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {290.f, 36.f}));
+        engine::UiRect::anchored({0.5f, 0.f}, {0.f, 12.f}, {228.f, 36.f}));
     auto& slider = sliderObject.addComponent<engine::Slider>();
     slider.minValue = kSensitivityMin;
     slider.maxValue = kSensitivityMax;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/controls_list.h"
 #include "app/trace/state_line.h"
 #include "engine/object/world.h"
 #include "engine/render/mesh_renderer.h"
@@ -58,17 +57,26 @@ void TraceWatcher::traceControls(engine::World& world) {
     pressableControls(world, screen, pressable_);
     if (pressable_.empty() && pressableKey_.empty()) return;
     key_.clear();
-    for (const auto& [name, centre] : pressable_) key_ += name + ',';
+    for (const PressableControl& c : pressable_)
+        key_ += c.name + ' ' + std::to_string(std::lround(c.centre.x)) + ' ' +
+                std::to_string(std::lround(c.centre.y)) + ' ' + std::to_string(std::lround(c.touchSize.x)) +
+                ' ' + std::to_string(std::lround(c.touchSize.y)) + ',';
     key_ += std::to_string(engine::Screen::width()) + 'x' + std::to_string(engine::Screen::height());
     if (key_ == pressableKey_) return;
     pressableKey_ = key_;
-    //     {"ev":"controls","screen":[1280,720],"at":{"Start":[640,86],...}}   centres, y up
+    //     {"ev":"controls","screen":[1280,720],"at":{"Start":[640,86],...},"touch":{"Start":[340,100],...}}
+    // centres, y up, and the touch areas' sizes, in pixels
     TraceWriter::Line line = trace_.line("controls");
     line["screen"] = {engine::Screen::width(), engine::Screen::height()};
     TraceWriter::Line at = TraceWriter::Line::object();
-    for (const auto& [name, centre] : pressable_)
-        if (!at.contains(name)) at[name] = {std::lround(centre.x), std::lround(centre.y)};
+    TraceWriter::Line touch = TraceWriter::Line::object();
+    for (const PressableControl& c : pressable_) {
+        if (at.contains(c.name)) continue;
+        at[c.name] = {std::lround(c.centre.x), std::lround(c.centre.y)};
+        touch[c.name] = {std::lround(c.touchSize.x), std::lround(c.touchSize.y)};
+    }
     line["at"] = std::move(at);
+    line["touch"] = std::move(touch);
     trace_.write(line);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The trace lines no listener reports: the active screen, the time scale, a state line each time
 // scaled time passes a whole second, the controls a finger can press with where they are on the
-// screen, each time that set changes, and what the laser sight ends on, each time that changes. Checked
-// at the end of every frame.
+// screen and how large their touch areas are, each time that set or its places change, and what the
+// laser sight ends on, each time that changes. Checked at the end of every frame.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/controls_list.h"
 #include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "content/shown_screen.h"
@@ -31,8 +32,8 @@ private:
     void traceLaser();
     /// the tag the laser was last traced ending on; empty for nothing, or no laser shown
     std::string laserOn_;
-    std::vector<std::pair<std::string, engine::Vec2>> pressable_;
-    std::string pressableKey_;  // their names and the screen size when last traced
+    std::vector<PressableControl> pressable_;
+    std::string pressableKey_;  // where they were and the screen size when last traced
     std::string key_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/render/screen.h"
+#include "engine/ui/touch_area.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/widgets.h"
 
@@ -54,6 +55,23 @@ Hit hitAt(const World& world, Vec2 p, Vec2 screen) {
         top = {true, b, b ? nullptr : s};
     };
     for (auto* r : world.roots()) walkInterface(*r, false, visit);
+    if (top.over) return top;
+    // Nothing drawn under the finger: the control whose touch area holds it, the nearest centre first (the
+    // topmost of equals), so that a grown area never takes a press from a neighbour's face.
+    float nearest = 0.f;
+    auto grown = [&](const Object& o) {
+        Button* b = liveButton(o);
+        Slider* s = b ? nullptr : liveSlider(o);
+        if (!b && !s) return;
+        const Rect drawn = screenRect(o, screen);
+        if (!touchRect(drawn).contains(p)) return;
+        const Vec2 d = drawn.center() - p;
+        const float distance = glm::dot(d, d);
+        if (top.over && distance > nearest) return;
+        nearest = distance;
+        top = {true, b, s};
+    };
+    for (auto* r : world.roots()) walkInterface(*r, false, grown);
     return top;
 }
 

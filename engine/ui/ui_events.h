@@ -3,7 +3,8 @@
 // (a tap when it lifts over the same button); a finger that goes down on a slider drags its handle.
 // What takes a press is the topmost element under the finger that takes presses: a button, a slider, or
 // an image marked as a press target, which lets nothing through to what lies below (a fade over the
-// whole screen blocks every control under it). Runs at the start of the frame, after the devices have
+// whole screen blocks every control under it). A finger on nothing that takes presses presses the control
+// whose touch area (engine/ui/touch_area.h) holds it. Runs at the start of the frame, after the devices have
 // fed the input.
 
 #include <string_view>

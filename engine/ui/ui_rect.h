@@ -1,7 +1,8 @@
 #pragma once
 // Screen layout of interface elements, in reference pixels of the canvas (origin bottom-left).
 // Anchors are fractions of the parent rect; the rect is the anchored area grown by sizeDelta and moved
-// by anchoredPosition, around its pivot.
+// by anchoredPosition, around its pivot. A rect that keeps to the safe area anchors to the part of its
+// parent that lies outside the edges the platform keeps (engine::Screen::safeArea).
 
 #include "engine/core/math.h"
 #include "engine/object/component.h"
@@ -12,6 +13,9 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    bool overlaps(const Rect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
 };
 
 class UiRect : public ComponentOf<UiRect> {
@@ -25,7 +29,12 @@ public:
     Vec2 sizeDelta{100.f, 100.f};
 
     /// The rect in the parent's rect.
-    Rect resolve(const Rect& parent) const;
+    /// Keeps to the safe area: the anchors measure the parent's rect less what lies outside `safeArea`.
+    bool keepsToSafeArea = false;
+
+    /// The rect in the parent's rect; `safeArea` (the canvas's, in the same pixels) is used only by a rect
+    /// that keeps to it.
+    Rect resolve(const Rect& parent, const Rect* safeArea = nullptr) const;
 
     // Common layouts.
     static UiRect centered(Vec2 position, Vec2 size);
@@ -43,6 +52,8 @@ public:
     float scale(Vec2 screen) const { return screen.y / referenceResolution.y; }
     /// The whole canvas in reference pixels for this screen (its width follows the screen's aspect).
     Rect referenceRect(Vec2 screen) const;
+    /// The canvas less the screen's safe-area insets, in reference pixels (the whole canvas without insets).
+    Rect safeRect(Vec2 screen) const;
 };
 
 /// The rect of an interface object in screen pixels, or an empty rect when it is not under a canvas.

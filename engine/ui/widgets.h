@@ -50,6 +50,8 @@ public:
     Fill fill = Fill::None;
     /// 0..1, the drawn share of the image along its fill
     float fillAmount = 1;
+    /// where the fill starts: 0 the bottom (left for a horizontal fill), 1 the top (right)
+    int fillOrigin = 0;
     /// reference pixels, for rounded rects
     float cornerRadius = 12;
     /// presses land on it (and on what it belongs to); decoration lets them through

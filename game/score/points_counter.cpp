@@ -144,7 +144,7 @@ engine::Routine PointsCounter::_showdataIE(RunFigures run) {
     setText(textRatioFinal, {});
     if (auto* l = textZombieFinal.get()) l->color.a = 0.f;
     if (auto* l = textHeadFinal.get()) l->color.a = 0.f;
-    if (auto* l = textTimeFinal.get()) l->color = {0, 0, 0, 0};
+    if (auto* l = textTimeFinal.get()) l->color = withAlpha(timeFinalColor, 0.f);
     for (auto* label :
          {textZombieFinal.get(), textHeadFinal.get(), textTimeFinal.get(), textRatioFinal.get()})
         if (label) fadeTo(label, withAlpha(label->color, 1.f), kFigureFade);

@@ -35,6 +35,9 @@ public:
     int playTime = 0;
     engine::Ref<engine::TextLabel> textZombie, textTime, textratio;
     engine::Ref<engine::TextLabel> textHeadFinal, textZombieFinal, textTimeFinal, textRatioFinal;
+    /// what the time label counts up in, before a record turns it green: black by default, for a light
+    /// card; a scene with a dark card gives white
+    engine::Color timeFinalColor{0, 0, 0, 0};
     engine::Ref<engine::Image> bestImage;
     engine::ObjectRef finalCount;
     int headshots = 0;

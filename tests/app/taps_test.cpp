@@ -73,7 +73,8 @@ protected:
     engine::Vec2 centre(const std::string& name) {
         engine::Object* o = find(name);
         EXPECT_NE(o, nullptr) << name;
-        return o ? engine::screenRect(*o, kScreen).center() : engine::Vec2(0.f);
+        const engine::Vec2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
+        return o ? engine::screenRect(*o, screen).center() : engine::Vec2(0.f);
     }
     /// Records the frames a control's press, release and tap reach it, then does what it did.
     struct Calls {
@@ -233,6 +234,24 @@ TEST_F(Taps, DraggingTheSensitivitySliderSetsAndStoresItAndTracesEachValue) {
         values.push_back(l["value"].get<float>());
     }
     EXPECT_EQ(values, (std::vector<float>{1.1f, 1.55f, 2.f, 0.2f}));
+}
+
+// On a small phone (667x375 points at 2 pixels a point) the camera toggle is drawn 31 points high; a
+// thumb 20 points off its centre, off its face but inside its touch area of 44, still switches it.
+TEST_F(Taps, OnASmallPhoneAThumbBesideASmallControlStillPressesIt) {
+    engine::Screen::set(1334, 750);
+    engine::Screen::setPixelRatio(2.f);
+    startRun();
+    const engine::Vec2 screen(1334.f, 750.f);
+    const engine::Rect face = engine::screenRect(*find("RotateCam"), screen);
+    ASSERT_LT(face.h, 44.f * 2.f) << "the toggle is no longer smaller than a thumb: pick another control";
+    const int rotate = store.getInt("Rotate", 0);
+    script.tap(frame() + 1, 6, centre("RotateCam") - engine::Vec2(0.f, 20.f * 2.f), 1);
+    frames(3);
+    EXPECT_NE(store.getInt("Rotate", 0), rotate);
+
+    engine::Screen::set(1280, 720);
+    engine::Screen::setPixelRatio(1.f);
 }
 
 using TimelineTaps = test::HeadlessGame;

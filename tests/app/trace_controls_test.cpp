@@ -1,5 +1,5 @@
-// The trace's "controls" lines: what a finger can press and where, so that a driver outside the program
-// (the browser test) can tap the built-in scene's controls as a player does.
+// The trace's "controls" lines: what a finger can press, where and how large, so that a driver outside the
+// program (the browser test) can tap the built-in scene's controls as a player does.
 #include <gtest/gtest.h>
 
 #include "tests/app/scenario_support.h"
@@ -17,6 +17,9 @@ TEST_F(TraceControls, ListEachScreensControlsAndATouchAtTheTracedPointPressesThe
     EXPECT_EQ((*start)["screen"], json::array({1280, 720}));
     ASSERT_TRUE((*start)["at"].contains("Start")) << start->dump();
     EXPECT_FALSE((*start)["at"].contains("Shoot")) << "the game screen's controls are hidden";
+    // each with its touch area's size: Start as drawn, the slider grown to a thumb's 44 pixels high
+    EXPECT_EQ((*start)["touch"]["Start"], json::array({340, 100})) << start->dump();
+    EXPECT_EQ((*start)["touch"]["Sensitivity"], json::array({228, 44})) << start->dump();
     EXPECT_EQ(first.all("controls").size(), 1u) << "no change, no further line";
 
     // A finger down and up at the traced centre of Start, in separate frames, starts a run.

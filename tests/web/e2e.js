@@ -1,5 +1,5 @@
 // End-to-end test of the browser build in the system's Chromium, on a phone's screen (844x390 CSS pixels,
-// device pixel ratio 3, touch). It reads what the game shows through the trace the page prints to the
+// device pixel ratio 3, touch), then on other phones and a tablet (their tap targets and safe areas). It reads what the game shows through the trace the page prints to the
 // console (the desktop's JSON lines), and taps the controls where the trace says they are.
 //
 //     node tests/web/e2e.js SITE_DIR ARTEFACT_DIR
@@ -85,6 +85,50 @@ class Trace {
   }
 }
 
+// The phones and the tablet the page is tried on, in CSS pixels, with the edges each keeps for its notch,
+// rounded corners and home indicator (safe-area insets).
+const SIZES = [
+  { name: "844x390 at 3", w: 844, h: 390, dpr: 3, safe: { left: 47, right: 47, top: 0, bottom: 21 } },
+  { name: "667x375 at 2", w: 667, h: 375, dpr: 2, safe: { left: 0, right: 0, top: 0, bottom: 0 } },
+  { name: "932x430 at 3", w: 932, h: 430, dpr: 3, safe: { left: 59, right: 59, top: 0, bottom: 21 } },
+  { name: "800x360 at 3 (20:9)", w: 800, h: 360, dpr: 3, safe: { left: 32, right: 0, top: 0, bottom: 0 } },
+  { name: "1024x768 tablet at 2", w: 1024, h: 768, dpr: 2, safe: { left: 0, right: 0, top: 0, bottom: 20 } },
+];
+/// CSS pixels: the least touch target each way
+const MIN_TAP = 44;
+
+/// The touch areas of a "controls" trace line in CSS pixels, top-left origin: [{name, x, y, w, h}].
+function tapTargets(line, size) {
+  const [sw, sh] = line.screen;
+  const k = size.w / sw;
+  return Object.keys(line.at).map((name) => {
+    const [cx, cy] = line.at[name];
+    const [tw, th] = (line.touch && line.touch[name]) || [0, 0];
+    return { name, x: (cx - tw / 2) * k, y: (sh - cy - th / 2) * k, w: tw * k, h: th * k };
+  });
+}
+
+/// Every tap target of the line at least MIN_TAP each way, inside the screen, apart from every other,
+/// and (`inside`) inside the safe area; a list of what is wrong.
+function tapTargetFaults(line, size, inside) {
+  const targets = tapTargets(line, size), faults = [];
+  const eps = 0.5;
+  for (const t of targets) {
+    if (t.w < MIN_TAP - eps || t.h < MIN_TAP - eps) faults.push(`${t.name} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
+    if (t.x < -eps || t.y < -eps || t.x + t.w > size.w + eps || t.y + t.h > size.h + eps) faults.push(`${t.name} off the screen`);
+    if (inside && (t.x < size.safe.left - eps || t.x + t.w > size.w - size.safe.right + eps ||
+                   t.y + t.h > size.h - size.safe.bottom + eps))
+      faults.push(`${t.name} in the safe area's insets`);
+  }
+  for (let i = 0; i < targets.length; ++i)
+    for (let j = i + 1; j < targets.length; ++j) {
+      const a = targets[i], b = targets[j];
+      if (a.x < b.x + b.w - eps && b.x < a.x + a.w - eps && a.y < b.y + b.h - eps && b.y < a.y + a.h - eps)
+        faults.push(`${a.name} meets ${b.name}`);
+    }
+  return faults;
+}
+
 async function main() {
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/index.html?trace&seed=1`;
@@ -126,13 +170,17 @@ async function main() {
     check("the game draws its first frame", first, `${((Date.now() - started) / 1000).toFixed(1)} s after the page was asked for; ${first.text}`);
     const canvas = await page.evaluate(() => { const c = document.getElementById("canvas"); return [c.width, c.height]; });
     check("the canvas fills the screen at the device's pixel ratio", canvas[0] === CSS_W * DPR && canvas[1] === CSS_H * DPR, canvas.join("x"));
+    const firstControls = await trace.wait("the start screen's controls", (l) => l.ev === "controls" && l.at.Start);
+    const firstFaults = tapTargetFaults(firstControls, SIZES[0], false);
+    check("the start screen's tap targets are 44 CSS px or more and apart", firstFaults.length === 0, firstFaults.join("; "));
     await page.screenshot({ path: path.join(artefacts, "start.png") });
 
     // Taps where the trace says the control is: finger down, a frame or more, finger up.
     const tap = async (name, from = 0) => {
       const line = await trace.wait(`control ${name}`, (l) => l.ev === "controls" && l.at[name], from);
       const [w, h] = line.screen;
-      const x = line.at[name][0] * CSS_W / w, y = (h - line.at[name][1]) * CSS_H / h;
+      const view = page.viewport();
+      const x = line.at[name][0] * view.width / w, y = (h - line.at[name][1]) * view.height / h;
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
       await new Promise((r) => setTimeout(r, 150));
       await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
@@ -211,6 +259,40 @@ async function main() {
     const running = await trace.wait("a run after the damage", (l) => l.ev === "screen" && l.name === "game", mark, 60).catch(() => null);
     check("the game runs after the damage", running);
     await page.screenshot({ path: path.join(artefacts, "after-damage.png") });
+
+    // Each phone and the tablet: the start screen's and the run's tap targets, from a fresh page.
+    for (const size of SIZES) {
+      await page.setViewport({ width: size.w, height: size.h, deviceScaleFactor: size.dpr, isMobile: true,
+                               hasTouch: true, isLandscape: true });
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: size.safe }).catch(() => null);
+      trace.lines.length = 0;
+      await page.reload();
+      await trace.wait(`first frame at ${size.name}`, (l) => l.ev === "log" && /first frame shown/.test(l.text));
+      const { left, right, top, bottom } = size.safe;
+      if (left || right || top || bottom) {
+        const said = await trace.wait(`the safe area at ${size.name}`, (l) => l.ev === "log" && /safe area/.test(l.text), 0, 10)
+          .catch(() => null);
+        check(`at ${size.name} the game reads the page's safe area`,
+              said && said.text.includes(`safe area ${left} ${right} ${top} ${bottom} `), said && said.text);
+      }
+      const px = [size.w * size.dpr, size.h * size.dpr];
+      const onScreen = (l) => l.ev === "controls" && l.screen[0] === px[0] && l.screen[1] === px[1];
+      const start = await trace.wait(`the start screen's controls at ${size.name}`, (l) => onScreen(l) && l.at.Start);
+      const startFaults = tapTargetFaults(start, size, false);
+      check(`at ${size.name} the start screen's tap targets are 44 CSS px or more and apart`, startFaults.length === 0,
+            startFaults.join("; ") || Object.keys(start.at).join(", "));
+      await page.screenshot({ path: path.join(artefacts, `start-${size.w}x${size.h}.png`) });
+      const mark = trace.mark();
+      await tap("Start");
+      const run = await trace.wait(`the run's controls at ${size.name}`, (l) => onScreen(l) && l.at.Shoot, mark, 60)
+        .catch(() => null);
+      const runFaults = run ? tapTargetFaults(run, size, true) : ["no run"];
+      check(`at ${size.name} the run's tap targets are 44 CSS px or more, apart and inside the safe area`,
+            runFaults.length === 0, runFaults.join("; ") || Object.keys(run.at).join(", "));
+      await new Promise((r) => setTimeout(r, 2000));  // the fade in
+      await page.screenshot({ path: path.join(artefacts, `run-${size.w}x${size.h}.png`) });
+    }
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} }).catch(() => null);
 
     // Held upright, the phone is asked to turn: the HUD is laid out for landscape.
     await page.setViewport({ width: CSS_H, height: CSS_W, deviceScaleFactor: DPR, isMobile: true, hasTouch: true,

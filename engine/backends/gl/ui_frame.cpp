@@ -22,6 +22,8 @@ Vec4 rgba(const Color& c) {
 /// scales (pop-ups growing in) compose about their pivots.
 struct UiSpace {
     engine::Rect layout;
+    /// the canvas's safe area, in its reference pixels
+    engine::Rect safe;
     Vec2 scale{1.f};
     Vec2 offset{0.f};
     float rotation = 0.f;  /// degrees
@@ -65,7 +67,7 @@ public:
         if (!o.activeInHierarchy()) return;
         UiSpace space = parent;
         if (const auto* r = o.getComponent<engine::UiRect>()) {
-            space.layout = r->resolve(parent.layout);
+            space.layout = r->resolve(parent.layout, &parent.safe);
             const Vec2 pivot(space.layout.x + space.layout.w * r->pivot.x,
                              space.layout.y + space.layout.h * r->pivot.y);
             const Vec2 k(o.localScale().x, o.localScale().y);
@@ -119,6 +121,7 @@ private:
         e.cornerRadius = img.cornerRadius * unit;
         e.fill = fillMethod(img.fill);
         e.fillAmount = img.fillAmount;
+        e.fillOrigin = img.fillOrigin;
         e.rotation = rotation;
         out_.push_back(e);
     }
@@ -209,6 +212,7 @@ void buildInterface(const std::vector<const Object*>& canvases, Vec2 screen, con
     for (const auto& [object, canvas] : ordered) {
         UiSpace space;
         space.layout = canvas->referenceRect(screen);
+        space.safe = canvas->safeRect(screen);
         space.scale = Vec2(canvas->scale(screen));
         for (const Object* child : object->children()) walk.visit(*child, space);
     }

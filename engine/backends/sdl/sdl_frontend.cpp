@@ -69,6 +69,7 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     Screen::set(w, h);
+    updatePixelRatio();
     quit_ = false;
     open_ = true;
     framesShown_ = 0;
@@ -85,8 +86,22 @@ void SdlFrontend::close() {
     open_ = false;
 }
 
+void SdlFrontend::updatePixelRatio() {
+    // pixels per window point: 1 on most desktops, the device's pixel ratio in a browser
+    int w = 0, h = 0, pw = 0, ph = 0;
+    window_.windowSize(w, h);
+    window_.drawableSize(pw, ph);
+    if (h > 0 && ph > 0) Screen::setPixelRatio(float(ph) / float(h));
+}
+
 void SdlFrontend::windowRequests() {
-    if (raw_.toggleFullscreen) window_.toggleFullscreen();
+    if (raw_.toggleFullscreen) {
+        window_.toggleFullscreen();
+        // the frame drawn next, and the touches laid out for it, take the new size at once
+        const int w = raw_.drawableWidth, h = raw_.drawableHeight;
+        window_.drawableSize(raw_.drawableWidth, raw_.drawableHeight);
+        raw_.resized = raw_.resized || raw_.drawableWidth != w || raw_.drawableHeight != h;
+    }
     quit_ = quit_ || raw_.quitRequested;
 }
 
@@ -104,6 +119,7 @@ void SdlFrontend::beginFrame(World& world) {
     windowRequests();
     if (pause_.runningFrame(raw_)) audio_.setPaused(true);
     Screen::set(raw_.drawableWidth, raw_.drawableHeight);
+    updatePixelRatio();
     if (pause_.takeRelease()) {
         // The game sees every key and finger let go in the frame that pauses, not stuck until after it.
         pump_.releaseEverything(raw_);

@@ -73,6 +73,7 @@ public:
 
 private:
     void windowRequests();
+    void updatePixelRatio();
 
     SdlWindow window_;
     SdlInputPump pump_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/backends/gl/gl_api.h"
+#include "engine/backends/sdl/x11_window_manager.h"
 
 #include "engine/core/log.h"
 
@@ -52,7 +53,6 @@ bool SdlWindow::open(const WindowConfig& config) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = config.width > 0 ? config.width : 1280;
     const int h = config.height > 0 ? config.height : 720;
     window_ =
@@ -81,7 +81,8 @@ bool SdlWindow::open(const WindowConfig& config) {
         close();
         return false;
     }
-    fullscreen_ = config.fullscreen;
+    fullscreen_ = false;
+    if (config.fullscreen) setFullscreen(true);  // through the switch, which also serves a bare X server
     offscreen_ = std::string_view(videoDriver()) == "offscreen";
     setVsync(config.vsync);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -95,6 +96,7 @@ void SdlWindow::close() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    selfMadeFullscreen_ = fullscreen_ = false;
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     ownsVideo_ = false;
 }
@@ -117,10 +119,43 @@ void SdlWindow::windowSize(int& width, int& height) const {
 
 void SdlWindow::setFullscreen(bool on) {
     if (!window_) return;
+    if (selfMadeFullscreen_ && !on) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        selfMadeFullscreen_ = false;
+        fullscreen_ = false;
+        return;
+    }
+    if (on && !fullscreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    if (on && !x11::windowManagerRuns(window_)) {
+        // Nobody would carry out the request (a bare X server): SDL would record the display's size while
+        // the window kept its own. The window covers the display by itself instead, so that what SDL
+        // records, what the game draws and what the screen shows agree.
+        SDL_Rect display;
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+            log::warning(std::string("window: fullscreen change refused: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        log::info("window: no window manager: the window covers the display itself");
+        selfMadeFullscreen_ = true;
+        fullscreen_ = true;
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::warning(std::string("window: fullscreen change refused: ") + SDL_GetError());
         return;
     }
+    // Some drivers leave SDL's record at the display's size on the way back: the windowed size is asked
+    // for again (a window manager that restores it itself gets the same size).
+    if (!on && fullscreen_ && windowed_.w > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     fullscreen_ = on;
 }
 

@@ -36,12 +36,14 @@ public:
     bool open(const WindowConfig& config);
     void close();
     bool isOpen() const { return window_ != nullptr; }
+    SDL_Window* handle() const { return window_; }
 
     void swap();
     /// The framebuffer size in pixels, which differs from the window size on high-DPI screens.
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
 
+    /// Desktop full screen, or back. The drawable size changes with it (read it again after the call).
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -62,6 +64,12 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool fullscreen_ = false;
+    // Full screen made by covering the display with a borderless window, where no window manager answers
+    // SDL's request; the windowed place and size to go back to.
+    bool selfMadeFullscreen_ = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     // A swap on SDL's offscreen driver shows nothing and ends no frame: without one the driver queues the
     // frames' work without end (Mesa's software renderer grew by megabytes a frame).
     bool offscreen_ = false;

@@ -1,6 +1,6 @@
-// The run's HUD and the training screen of the built-in scene at a desktop's 16:9, a phone's 19.5:9 and a
-// tablet's 4:3: every control lies inside the screen's safe area and off the car and the road just ahead
-// of it, in the chase view and in the rotated-camera view, and on the training ground.
+// The run's HUD and the training screen of the built-in scene on every screen of screen_sizes.h: every
+// control lies inside the screen's safe area and off the car and the road just ahead of it, in the chase
+// view and in the rotated-camera view, and on the training ground.
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,11 @@
 #include "game/flow/training_system.h"
 #include "game/vehicle/car_controller.h"
 #include "game/weapons/gun_rotater.h"
+#include "tests/game/flow/screen_sizes.h"
 
 namespace {
 
 constexpr double kDt = 1.0 / 60.0;
-
-struct Screen {
-    const char* name;
-    engine::Vec2 size;
-    /// the platform's safe area: a phone's notch side and home-indicator strip (47 and 21 of 390 points)
-    float side, bottom;
-};
-const Screen kScreens[] = {
-    {"16:9", {1280.f, 720.f}, 0.f, 0.f},
-    {"19.5:9", {2532.f, 1170.f}, 1170.f * 47.f / 390.f, 1170.f * 21.f / 390.f},
-    {"4:3", {1024.f, 768.f}, 0.f, 0.f},
-};
-
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 engine::Object* findBelow(engine::Object& root, std::string_view name) {
     for (engine::Object* c : root.children()) {
@@ -60,6 +45,11 @@ void collect(engine::Object& o, std::vector<engine::Object*>& out) {
 
 class LayoutTest : public ::testing::Test {
 protected:
+    ~LayoutTest() override {
+        engine::Screen::set(1280, 720);
+        engine::Screen::setPixelRatio(1.f);
+        engine::Screen::setSafeArea({});
+    }
     LayoutTest() {
         engine::input().clear();
         engine::settings().deleteAll();
@@ -106,18 +96,23 @@ protected:
         std::vector<engine::Object*> controls;
         collect(root, controls);
         ASSERT_GE(controls.size(), fewest);
-        for (const Screen& s : kScreens) {
-            SCOPED_TRACE(std::string(view) + " at " + s.name);
-            const engine::Rect car = carRect(s.size, road);
+        for (const test_screens::ScreenSize& s : test_screens::kScreenSizes) {
+            SCOPED_TRACE(std::string(view) + " on a " + s.name);
+            s.apply();
+            step(1);
+            const engine::Vec2 size = s.pixels();
+            const engine::Rect car = carRect(size, road);
             ASSERT_GT(car.w, 0.f);
-            const float margin = std::max(16.f, s.side), bottom = std::max(16.f, s.bottom);
+            // the safe area, and a margin inside it of at least 16 reference pixels
+            const engine::Vec4 safe = test_screens::safePixels(s);
+            const float margin = 16.f * size.y / 720.f - 0.01f;
             for (const engine::Object* c : controls) {
-                const engine::Rect r = engine::screenRect(*c, s.size);
-                EXPECT_GE(r.x, margin) << c->name();
-                EXPECT_LE(r.x + r.w, s.size.x - margin) << c->name();
-                EXPECT_GE(r.y, bottom) << c->name();
-                EXPECT_LE(r.y + r.h, s.size.y - 16.f) << c->name();
-                EXPECT_FALSE(overlap(r, car)) << c->name() << " covers the car at " << car.x << ", " << car.y
+                const engine::Rect r = engine::screenRect(*c, size);
+                EXPECT_GE(r.x, safe.x + margin) << c->name();
+                EXPECT_LE(r.x + r.w, safe.z - margin) << c->name();
+                EXPECT_GE(r.y, safe.y + margin) << c->name();
+                EXPECT_LE(r.y + r.h, safe.w - margin) << c->name();
+                EXPECT_FALSE(r.overlaps(car)) << c->name() << " covers the car at " << car.x << ", " << car.y
                                               << " size " << car.w << " x " << car.h;
             }
         }

@@ -105,8 +105,9 @@ TEST_P(CountUpTest, RecordRuleAndFinalFigures) {
 
     scene.seconds(0.4);
     EXPECT_EQ(points().bestImage->color, c.record ? engine::Color(1, 1, 1, 1) : engine::Color(0, 0, 0, 0));
+    // the scene's time label counts up in white, on a card as dark as the other panels
     EXPECT_EQ(points().textTimeFinal->color,
-              c.record ? engine::Color(0, 1, 0, 1) : engine::Color(0, 0, 0, 1));
+              c.record ? engine::Color(0, 1, 0, 1) : engine::Color(1, 1, 1, 1));
     const auto& audio = *points().audioS;
     EXPECT_EQ(audio.isPlaying(), c.record);
     if (c.record) {
