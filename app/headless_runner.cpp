@@ -11,6 +11,8 @@
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
+#include "app/replay/replay_player.h"
+#include "app/replay/replay_recorder.h"
 #include "app/script/timeline_feeder.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
@@ -56,8 +58,9 @@ private:
     void (*previousTerm_)(int) = SIG_DFL;
 };
 
-bool finished(const Options& o, const engine::World& world) {
+bool finished(const Options& o, const engine::World& world, const std::optional<ReplayPlayer>& player) {
     if (g_stopRequested) return true;
+    if (player && !o.frames && !o.seconds) return player->over();
     if (o.frames) return world.time().frameCount() >= *o.frames;
     if (o.seconds) return world.time().realTime() + kTimeEpsilon >= *o.seconds;
     return false;
@@ -77,6 +80,16 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
         err << "deadlane: " << error << '\n';
         return 2;
     }
+    std::optional<ReplayPlayer> player;
+    if (!options.replayFile.empty()) {
+        Replay replay;
+        if (std::string error; !loadReplay(options.replayFile, replay, error)) {
+            err << "deadlane: " << error << '\n';
+            return 2;
+        }
+        timeline = std::move(replay.input);
+        player.emplace(std::move(replay));
+    }
     std::ofstream traceFile;
     if (!options.traceFile.empty()) {
         traceFile.open(options.traceFile, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -87,11 +100,21 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     }
 
     // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
-    content::resetProcessState(options.seed, {options.width, options.height});
+    const Replay* replay = player ? &player->replay() : nullptr;
+    const uint64_t seed = replay ? replay->seed : options.seed;
+    const content::ScreenSize screen = replay ? content::ScreenSize{replay->width, replay->height}
+                                              : content::ScreenSize{options.width, options.height};
+    content::resetProcessState(seed, screen);
+    if (replay) engine::input().setPlatform(replay->platform);
 
     Options headless = options;
     headless.headless = true;
-    PlatformServices services(headless);
+    std::optional<PlatformServices> platform;
+    if (replay)
+        platform.emplace(replay->settings);
+    else
+        platform.emplace(headless);
+    PlatformServices& services = *platform;
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
@@ -101,6 +124,11 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
         trace->attach(services.analytics());
     }
     connectGameHooks();
+    // A run that sets the record is kept to be watched again, beside the settings.
+    std::optional<ReplayRecorder> recorder;
+    if (!replay && services.settings().persistent())
+        recorder.emplace(engine::input(), services.settings(), session.refs, seed, screen.width,
+                         screen.height, services.settings().file().parent_path() / kBestRunFileName);
 
     session.build();
     const content::SceneRefs& refs = session.refs;
@@ -111,6 +139,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     std::optional<Autoplay> bot;
     world.addSystem(feeder);
     if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
+    if (recorder) world.addSystem(*recorder);
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
     world.addSystem(output);
@@ -127,8 +156,10 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     meter.setProfile(&profile);
     {
         StopSignals signals;
-        while (!finished(options, world)) {
-            world.step(frameTimes ? frameTimes(world.time().frameCount()) : options.dt);
+        while (!finished(options, world, player)) {
+            const uint64_t done = world.time().frameCount();
+            world.step(player ? player->frameTime(done) : frameTimes ? frameTimes(done) : options.dt);
+            if (player) player->afterFrame(world, refs);
             if (options.bench) {
                 meter.frameDone(world.time().frameCount());
                 if (meter.warmedUp()) world.setProfile(&profile);
@@ -144,6 +175,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     world.removeSystem(output);
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
+    if (recorder) world.removeSystem(*recorder);
     if (bot) world.removeSystem(*bot);
     world.removeSystem(feeder);
     trace.reset();
@@ -153,6 +185,10 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
             err << "deadlane: writing trace file '" << options.traceFile << "' failed\n";
             return 1;
         }
+    }
+    if (player && player->over() && !player->matched()) {
+        err << "deadlane: the replay went another way than its run did (see the log)\n";
+        return 1;
     }
     return 0;
 }

@@ -29,6 +29,7 @@ bool checkOutputs(const Options& o, std::string& error) {
     const fs::path settingsDir = o.settingsDir.empty() ? engine::defaultDataDir() : fs::path(o.settingsDir);
     std::vector<std::pair<fs::path, std::string>> inputs;
     if (!o.inputFile.empty()) inputs.emplace_back(o.inputFile, "the input file");
+    if (!o.replayFile.empty()) inputs.emplace_back(o.replayFile, "the replay");
     for (const char* name : {"settings.json", "settings.json.bak"})
         inputs.emplace_back(settingsDir / name, std::string("the settings file ") + name);
     const std::pair<const char*, const std::string*> outputs[] = {

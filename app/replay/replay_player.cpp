@@ -1,0 +1,52 @@
+#include "app/replay/replay_player.h"
+
+#include "app/run_quit.h"
+#include "content/shown_screen.h"
+#include "engine/core/log.h"
+#include "engine/object/world.h"
+#include "engine/platform/settings_store.h"
+
+namespace app {
+namespace {
+
+/// seconds after the run's end at which watching stops even if the start screen has not come back
+constexpr double kLongestAfterRun = 30.0;
+
+}  // namespace
+
+double ReplayPlayer::frameTime(uint64_t framesDone) {
+    const auto& times = replay_.frameTimes;
+    if (framesDone < asked_) timeIndex_ = 0, spanStart_ = 0;  // asked again from earlier: walk afresh
+    asked_ = framesDone;
+    while (timeIndex_ + 1 < times.size() && framesDone >= spanStart_ + times[timeIndex_].first)
+        spanStart_ += times[timeIndex_++].first;
+    return times[timeIndex_].second;
+}
+
+void ReplayPlayer::afterFrame(engine::World& world, const content::SceneRefs& refs) {
+    const uint64_t frame = world.time().frameCount();
+    while (nextQuit_ < replay_.quits.size() && replay_.quits[nextQuit_] <= frame) {
+        if (replay_.quits[nextQuit_] == frame) quitRun(refs);
+        ++nextQuit_;
+    }
+    if (!checked_ && frame >= replay_.runEnd) {
+        checked_ = true;
+        const engine::SettingsStore& settings = engine::settings();
+        matched_ =
+            settings.getInt("Time", 0) == replay_.playTime && settings.getInt("Zombie", 0) == replay_.kills;
+        if (matched_)
+            engine::log::info("replay: the run ended at frame " + std::to_string(frame) +
+                              ", as it was kept (" + std::to_string(replay_.playTime) + " s, " +
+                              std::to_string(replay_.kills) + " kills)");
+        else
+            engine::log::warning("replay: the run went another way than it was kept (by frame " +
+                                 std::to_string(frame) + " it had not set its record of " +
+                                 std::to_string(replay_.playTime) + " s)");
+        endedAt_ = world.time().realTime();
+    }
+    if (checked_ && !over_)
+        over_ = content::shownScreen(refs) == content::ShownScreen::Start ||
+                world.time().realTime() - endedAt_ >= kLongestAfterRun;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// Plays a replay back: the frame times to step, the pause-menu quits to apply between frames, and when
+// the watching is over (the run ended and the start screen is back). It checks that the run ended when
+// and as it did when it was kept; a replay that went another way says so in the log.
+
+#include <cstdint>
+
+#include "app/replay/replay_file.h"
+#include "content/scene.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class ReplayPlayer {
+public:
+    explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+
+    const Replay& replay() const { return replay_; }
+    /// Seconds of the next frame, after `framesDone` frames; past the recorded ones, the last length.
+    double frameTime(uint64_t framesDone);
+    /// After each stepped frame: quits to the start screen due then, and the check at the run's end.
+    void afterFrame(engine::World& world, const content::SceneRefs& refs);
+
+    /// The frames before the kept run: a window steps them unseen.
+    bool beforeRun(uint64_t framesDone) const { return framesDone + 1 < replay_.runStart; }
+    /// The kept run has ended (at its frame) and the start screen is back, or long enough has passed.
+    bool over() const { return over_; }
+    /// The run ended at its frame, its record as kept; false until then, or when it went another way.
+    bool matched() const { return matched_; }
+
+private:
+    Replay replay_;
+    // where frameTime is in frameTimes: the run of equal lengths, the frame it starts at, the last asked
+    std::size_t timeIndex_ = 0;
+    uint64_t spanStart_ = 0;
+    uint64_t asked_ = 0;
+    std::size_t nextQuit_ = 0;
+    double endedAt_ = 0;  /// real seconds
+    bool matched_ = false;
+    bool checked_ = false;
+    bool over_ = false;
+};
+
+}  // namespace app
