@@ -6,8 +6,10 @@
 #include <SDL.h>
 
 #include "engine/backends/sdl/input_feed.h"
+#include "engine/backends/web/vibration.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
+#include "engine/platform/haptics.h"
 #include "engine/render/screen.h"
 
 namespace engine::sdl {
@@ -72,11 +74,17 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     quit_ = false;
     open_ = true;
     framesShown_ = 0;
+    // hits are felt on the pads that rumble and, in a phone's browser, as a vibration
+    haptics().setDevice([this](const HapticPulse& p) {
+        pump_.gamepads().rumble(p.strength, p.seconds);
+        web::vibrate(p.seconds);
+    });
     return true;
 }
 
 void SdlFrontend::close() {
     if (!open_) return;
+    haptics().setDevice({});
     audio_.close();
     pump_.close();
     renderer_.shutdown();  // while its context still exists
