@@ -87,8 +87,8 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
             err << "deadlane: " << error << '\n';
             return 2;
         }
-        timeline = std::move(replay.input);
         player.emplace(std::move(replay));
+        timeline = player->takeInput();
     }
     std::ofstream traceFile;
     if (!options.traceFile.empty()) {
@@ -137,6 +137,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     engine::NullOutput output;
     std::optional<TraceWatcher> watcher;
     std::optional<Autoplay> bot;
+    if (player) world.addSystem(*player);
     world.addSystem(feeder);
     if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
     if (recorder) world.addSystem(*recorder);
@@ -178,6 +179,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (recorder) world.removeSystem(*recorder);
     if (bot) world.removeSystem(*bot);
     world.removeSystem(feeder);
+    if (player) world.removeSystem(*player);
     trace.reset();
     if (traceFile.is_open()) {
         traceFile.close();

@@ -26,9 +26,10 @@ public:
     engine::SettingsStore& settings() { return settings_; }
     engine::Analytics& analytics() { return *analytics_; }
 
-private:
+    /// Makes these the services game code reaches again (after another set was installed meanwhile).
     void install();
 
+private:
     engine::SettingsStore settings_;
     std::unique_ptr<engine::Analytics> analytics_;
     std::unique_ptr<engine::DeviceServices> device_;

@@ -16,6 +16,7 @@
 #include "game/flow/manager.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
+#include "game/hud/flow_events.h"
 #include "game/hud/text_a_nim.h"
 #include "game/hud/ui_stuff.h"
 #include "game/score/hud_stats.h"
@@ -138,6 +139,7 @@ engine::AudioSource& audio(World& world, std::string name, Object& parent, conte
 struct StartScreen {
     Object* root;
     engine::TextLabel *zombies, *time, *ratio;
+    Object* watchBest;
 };
 
 StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<game::Manager>& manager,
@@ -154,10 +156,18 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
         image(world, "RecordBox", root, centered(0, 20, 460, 230), kPanel, engine::Image::Shape::RoundedRect)
             .object();
     label(world, "Heading", box, centered(0, 78, 420, 40), "BEST RUN", 28, kAccent, TextAlign::Center, true);
-    StartScreen s{&root, nullptr, nullptr, nullptr};
+    StartScreen s{&root, nullptr, nullptr, nullptr, nullptr};
     s.zombies = &label(world, "Zombies", box, centered(0, 28, 420, 44), "Zombies: 0", 36);
     s.time = &label(world, "Time", box, centered(0, -18, 420, 44), "Time: 0", 36);
     s.ratio = &label(world, "Average", box, centered(0, -64, 420, 44), "Avg.: 1s", 36);
+    // Shown by the program once there is a kept run that this build can play back.
+    s.watchBest = &button(world, "WatchBest", box, centered(0, -118, 280, 52), "WATCH BEST RUN", 26, kAccent,
+                          "FlowEvents.watchBestRun",
+                          [] {
+                              if (game::FlowEvents::watchBestRun) game::FlowEvents::watchBestRun();
+                          })
+                       .object();
+    s.watchBest->setActive(false);
 
     button(world, "Start", root, anchored({0.5f, 0.f}, 0, 150, 380, 100), "START", 50, kAccent,
            "Manager.StartGame", [m = manager] {
@@ -434,6 +444,7 @@ void buildFlow(World& world, SceneRefs& refs) {
     refs.timer = *game.timer;
     refs.ui = ui;
     refs.startScreen = *start.root;
+    refs.watchBest = *start.watchBest;
     refs.gameScreen = *game.root;
     refs.trainingScreen = training;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/object/world.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/screen.h"
 
 namespace app {
 namespace {
@@ -13,6 +14,10 @@ namespace {
 constexpr double kLongestAfterRun = 30.0;
 
 }  // namespace
+
+void ReplayPlayer::beginFrame(engine::World&) {
+    engine::Screen::set(replay_.width, replay_.height);
+}
 
 double ReplayPlayer::frameTime(uint64_t framesDone) {
     const auto& times = replay_.frameTimes;

@@ -1,12 +1,14 @@
 #pragma once
 // Plays a replay back: the frame times to step, the pause-menu quits to apply between frames, and when
-// the watching is over (the run ended and the start screen is back). It checks that the run ended when
-// and as it did when it was kept; a replay that went another way says so in the log.
+// the watching is over (the run ended and the start screen is back), at the screen size it was kept at. It
+// checks that the run ended when and as it did when it was kept; a replay that went another way says so in
+// the log.
 
 #include <cstdint>
 
 #include "app/replay/replay_file.h"
 #include "content/scene.h"
+#include "engine/object/system.h"
 
 namespace engine {
 class World;
@@ -14,11 +16,17 @@ class World;
 
 namespace app {
 
-class ReplayPlayer {
+class ReplayPlayer : public engine::System {
 public:
     explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
 
+    /// Holds the screen at the size the run was kept at, whatever the window's is: touches and aim rays
+    /// land as they did. Add it after the devices.
+    void beginFrame(engine::World& world) override;
+
     const Replay& replay() const { return replay_; }
+    /// The player's input, for the timeline feeder (once).
+    Timeline takeInput() { return std::move(replay_.input); }
     /// Seconds of the next frame, after `framesDone` frames; past the recorded ones, the last length.
     double frameTime(uint64_t framesDone);
     /// After each stepped frame: quits to the start screen due then, and the check at the run's end.

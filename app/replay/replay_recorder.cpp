@@ -4,6 +4,7 @@
 
 #include "content/shown_screen.h"
 #include "engine/core/log.h"
+#include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/platform/settings_store.h"
 
@@ -95,6 +96,7 @@ void ReplayRecorder::keep(uint64_t frame, int playTime) {
         return;
     }
     ++kept_;
+    if (engine::Object* button = refs_.watchBest.get()) button->setActive(true);
     engine::log::info("replay: the best run (" + std::to_string(playTime) + " s) is kept in " +
                       target_.file.string());
 }
