@@ -23,12 +23,11 @@ void connectGameHooks() {
     game::FlowEvents::messageShown = [](const std::string& text) { traceMessage(text); };
     game::HitEvents::hit = [](const game::Hit& h) {
         const bool alive = h.alive == game::Hit::Alive::Alive;
+        if (TraceWriter* writer = TraceWriter::current())
+            writer->hit(game::hitByName(h.by), h.what, game::hitZoneName(h.zone),
+                        h.alive == game::Hit::Alive::NotAZombie ? nullptr : &alive);
         if (h.by == game::Hit::By::Bullet && h.zone == game::Hit::Zone::Head && alive)
             feel(content::kHeadShotFeel);
-        TraceWriter* writer = TraceWriter::current();
-        if (!writer) return;
-        writer->hit(game::hitByName(h.by), h.what, game::hitZoneName(h.zone),
-                    h.alive == game::Hit::Alive::NotAZombie ? nullptr : &alive);
     };
     game::HitEvents::crash = [](std::string_view into) {
         if (TraceWriter* writer = TraceWriter::current()) writer->crash(into);

@@ -11,6 +11,7 @@
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
+#include "app/replay/best_run.h"
 #include "app/replay/replay_player.h"
 #include "app/replay/replay_recorder.h"
 #include "app/script/timeline_feeder.h"
@@ -126,12 +127,12 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     connectGameHooks();
     // A run that sets the record is kept to be watched again, beside the settings.
     std::optional<ReplayRecorder> recorder;
-    if (!replay && services.settings().persistent())
-        recorder.emplace(engine::input(), services.settings(), session.refs, seed, screen.width,
-                         screen.height, services.settings().file().parent_path() / kBestRunFileName);
+    const std::filesystem::path bestRun = replay ? std::filesystem::path() : bestRunFile(services.settings());
+    if (!bestRun.empty()) recorder.emplace(engine::input(), services.settings(), session.refs, seed, bestRun);
 
     session.build();
     const content::SceneRefs& refs = session.refs;
+    offerBestRun(refs, bestRun);
     TimelineFeeder feeder(std::move(timeline), engine::input());
     engine::UiEvents pointer(engine::input());
     engine::NullOutput output;

@@ -159,8 +159,7 @@ int runWindowed(const Options& options) {
         connectGameHooks();
         game::FlowEvents::watchBestRun = [&watchAsked] { watchAsked = true; };
         if (!watched && !bestRun.empty())
-            keeper.emplace(engine::input(), services.settings(), s.refs, options.seed, liveScreen.width,
-                           liveScreen.height, bestRun);
+            keeper.emplace(engine::input(), services.settings(), s.refs, options.seed, bestRun);
     };
     prepare(*session, nextReplay ? &*nextReplay : nullptr);
     // The scene is built on a thread of its own while this one opens the window and the renderer: until

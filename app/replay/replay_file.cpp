@@ -35,6 +35,11 @@ bool readNumber(std::string_view text, T& out) {
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+/// pixels: a screen side a replay may give
+bool sideFits(int side) {
+    return side > 0 && side <= 16384;
+}
+
 /// The shortest of %.15g, %.16g and %.17g that reads back as exactly d.
 std::string exactText(double d) {
     char text[40];
@@ -120,6 +125,9 @@ std::string replayText(const Replay& r, std::string_view events) {
     for (const auto& [count, dt] : r.frameTimes)
         out += "#@dt " + std::to_string(count) + ' ' + exactText(dt) + '\n';
     for (const uint64_t frame : r.quits) out += "#@quit " + std::to_string(frame) + '\n';
+    for (const Replay::Resize& z : r.resizes)
+        out += "#@resize " + std::to_string(z.frame) + ' ' + std::to_string(z.width) + ' ' +
+               std::to_string(z.height) + '\n';
     out += events;
     return out;
 }
@@ -159,7 +167,13 @@ bool parseReplay(std::string_view text, std::string_view fileName, Replay& out, 
             ok = readNumber(nextWord(line), r.seed) && line.empty();
         } else if (key == "screen") {
             ok = readNumber(nextWord(line), r.width) && readNumber(nextWord(line), r.height) &&
-                 line.empty() && r.width > 0 && r.height > 0 && r.width <= 16384 && r.height <= 16384;
+                 line.empty() && sideFits(r.width) && sideFits(r.height);
+        } else if (key == "resize") {
+            Replay::Resize z;
+            ok = readNumber(nextWord(line), z.frame) && readNumber(nextWord(line), z.width) &&
+                 readNumber(nextWord(line), z.height) && line.empty() && sideFits(z.width) &&
+                 sideFits(z.height);
+            if (ok) r.resizes.push_back(z);
         } else if (key == "platform") {
             const std::string_view p = nextWord(line);
             r.platform = p == "android"  ? engine::Platform::Android

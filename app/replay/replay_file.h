@@ -13,6 +13,7 @@
 //     #@run 3120 9876 57 21              first frame of the run, frame it ended, its play time and kills
 //     #@dt 9876 0.016666666666666666     frames of that length, in order
 //     #@quit 4500                        the run quit to the start screen after that frame (pause menu)
+//     #@resize 700 1170 2532             the screen took that size from that frame on (a phone turned)
 //     2.5 press Start                    the input, as --record writes it
 //
 // The `#@` lines are comments to the timeline's reader, so a replay is also an input timeline. A replay
@@ -60,6 +61,12 @@ struct Replay {
     std::vector<std::pair<uint64_t, double>> frameTimes;
     /// frames after which the run was quit to the start screen
     std::vector<uint64_t> quits;
+    struct Resize {
+        uint64_t frame = 0;
+        int width = 0, height = 0;
+    };
+    /// the screen's size from a frame on, in order
+    std::vector<Resize> resizes;
     Timeline input;
 
     uint64_t frames() const;

@@ -15,8 +15,13 @@ constexpr double kLongestAfterRun = 30.0;
 
 }  // namespace
 
-void ReplayPlayer::beginFrame(engine::World&) {
-    engine::Screen::set(replay_.width, replay_.height);
+void ReplayPlayer::beginFrame(engine::World& world) {
+    if (world.time().frameCount() <= 1) width_ = replay_.width, height_ = replay_.height;
+    const auto& resizes = replay_.resizes;
+    for (; nextResize_ < resizes.size() && resizes[nextResize_].frame <= world.time().frameCount();
+         ++nextResize_)
+        width_ = resizes[nextResize_].width, height_ = resizes[nextResize_].height;
+    engine::Screen::set(width_, height_);
 }
 
 double ReplayPlayer::frameTime(uint64_t framesDone) {

@@ -46,6 +46,8 @@ private:
     uint64_t spanStart_ = 0;
     uint64_t asked_ = 0;
     std::size_t nextQuit_ = 0;
+    std::size_t nextResize_ = 0;
+    int width_ = 0, height_ = 0;
     double endedAt_ = 0;  /// real seconds
     bool matched_ = false;
     bool checked_ = false;

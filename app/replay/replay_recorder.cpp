@@ -7,6 +7,7 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/screen.h"
 
 namespace app {
 namespace {
@@ -25,8 +26,7 @@ const char* platformWord(engine::Platform p) {
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(const engine::Input& input, engine::SettingsStore& settings,
-                               const content::SceneRefs& refs, uint64_t seed, int width, int height,
-                               std::filesystem::path file)
+                               const content::SceneRefs& refs, uint64_t seed, std::filesystem::path file)
     : input_(input),
       settings_(settings),
       refs_(refs),
@@ -35,8 +35,6 @@ ReplayRecorder::ReplayRecorder(const engine::Input& input, engine::SettingsStore
       platform_(input.platform()) {
     replay_.build = std::string(replayBuildStamp());
     replay_.seed = seed;
-    replay_.width = width;
-    replay_.height = height;
     replay_.platform = input.platform();
     replay_.settings = settings.values();
     record_ = settings.getInt(kRecordTimeKey, 0);
@@ -51,6 +49,16 @@ void ReplayRecorder::beginFrame(engine::World& world) {
         ++times.back().first;
     else
         times.emplace_back(1, dt);
+    // the screen as the frame sees it (a window or page sets it as the frame begins)
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (times.size() == 1 && times.front().first == 1) {
+        replay_.width = width_ = w;
+        replay_.height = height_ = h;
+    } else if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        replay_.resizes.push_back({world.time().frameCount(), w, h});
+    }
     if (input_.platform() != platform_) {
         platform_ = input_.platform();
         char line[64];

@@ -27,10 +27,10 @@ namespace app {
 
 class ReplayRecorder : public engine::System {
 public:
-    /// Takes the settings as they stand now (before the scene is built) as the session's start.
+    /// Takes the settings as they stand now (before the scene is built) as the session's start, and the
+    /// screen's size at the first frame.
     ReplayRecorder(const engine::Input& input, engine::SettingsStore& settings,
-                   const content::SceneRefs& refs, uint64_t seed, int width, int height,
-                   std::filesystem::path file);
+                   const content::SceneRefs& refs, uint64_t seed, std::filesystem::path file);
 
     void beginFrame(engine::World& world) override;
     void endFrame(engine::World& world) override;
@@ -54,6 +54,7 @@ private:
     Replay replay_;
     engine::atomic_file::Target target_;
     engine::Platform platform_;
+    int width_ = 0, height_ = 0;
     int record_ = 0;
     uint64_t shownStart_ = 0;
     int kept_ = 0;

@@ -8,15 +8,20 @@
 
 namespace engine::web {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// A page may not vibrate before the player's first tap: the browser then ignores the call.
+EM_JS(void, browserVibrate, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
+});
+
+}  // namespace
+#endif
+
 void vibrate(float seconds) {
 #ifdef __EMSCRIPTEN__
-    const int ms = static_cast<int>(std::clamp(seconds, 0.f, 1.f) * 1000.f);
-    // a page may not vibrate before the player's first tap: the browser then ignores the call
-    EM_ASM(
-        {
-            if (navigator.vibrate) navigator.vibrate($0);
-        },
-        ms);
+    browserVibrate(static_cast<int>(std::clamp(seconds, 0.f, 1.f) * 1000.f));
 #else
     (void)seconds;
 #endif
