@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/builders.h"
+#include "content/haptic_tuning.h"
 #include "content/kit.h"
 #include "content/sounds.h"
 #include "engine/audio/audio_source.h"
@@ -12,11 +13,14 @@
 #include "engine/ui/widgets.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
+#include "game/camera/motion_comfort.h"
 #include "game/flow/first_run_hint.h"
 #include "game/flow/manager.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
 #include "game/hud/flow_events.h"
+#include "game/hud/hand_layout.h"
+#include "game/hud/settings_panel.h"
 #include "game/hud/text_a_nim.h"
 #include "game/hud/ui_stuff.h"
 #include "game/score/hud_stats.h"
@@ -136,6 +140,49 @@ engine::AudioSource& audio(World& world, std::string name, Object& parent, conte
 
 // ---- screens ---------------------------------------------------------------------------------------
 
+/// The SETTINGS button at the start screen's right and the panel it opens over the screen: a switch a row.
+void buildSettingsPanel(World& world, Object& root) {
+    auto& panelComponent = root.addComponent<game::SettingsPanel>();
+    engine::Ref<game::SettingsPanel> settings = panelComponent;
+    button(world, "Settings", root, anchored({1.f, 0.5f}, -24, 20, 200, 64), "SETTINGS", 28, kButton,
+           "SettingsPanel.open", [settings] {
+               if (settings) settings->open();
+           });
+    Object& panel = uiObject(world, "SettingsPanel", root, UiRect::stretch());
+    auto& dim = image(world, "Dim", panel, UiRect::stretch(), kDim);
+    dim.raycastTarget = true;  // the start screen below takes no presses while the panel is open
+    Object& card =
+        image(world, "Card", panel, centered(0, 0, 600, 430), kPanel, engine::Image::Shape::RoundedRect)
+            .object();
+    label(world, "Heading", card, centered(0, 170, 540, 48), "SETTINGS", 34, kAccent, TextAlign::Center,
+          true);
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* caption;
+        bool byDefault;
+    };
+    constexpr Row kRows[] = {{"Haptics", kHapticsKey, "VIBRATION", true},
+                             {"ReducedMotion", game::kReducedMotionKey, "REDUCED MOTION", false},
+                             {"LeftHanded", game::kLeftHandedKey, "LEFT-HANDED", false}};
+    float y = 90;
+    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 84) {
+        auto& b = button(world, kRows[i].name, card, centered(0, y, 480, 68), "", 28, kButton,
+                         "SettingsPanel.flip", [settings, i] {
+                             if (settings) settings->flip(i);
+                         });
+        panelComponent.switches.push_back(
+            {kRows[i].key, kRows[i].caption, kRows[i].byDefault,
+             *b.object().findChild("Label")->getComponent<engine::TextLabel>()});
+    }
+    button(world, "SettingsDone", card, centered(0, -168, 240, 64), "DONE", 30, kAccent,
+           "SettingsPanel.close", [settings] {
+               if (settings) settings->close();
+           });
+    panelComponent.panel = panel;
+    panel.setActive(false);
+}
+
 struct StartScreen {
     Object* root;
     engine::TextLabel *zombies, *time, *ratio;
@@ -201,6 +248,7 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
                u->RateUs();
                showOpening();
            });
+    buildSettingsPanel(world, root);
     return s;
 }
 
@@ -435,6 +483,10 @@ void buildFlow(World& world, SceneRefs& refs) {
     wireScenes(scenes, addOns, start, game, training, over, sound);
     wirePoints(points, start, game, sound);
     wireUi(world, ui, message);
+
+    // the left-handed layout mirrors the fire controls and the gear buttons, on every screen that has them
+    canvas->addComponent<game::HandLayout>().mirrored = {"Shoot",  "Bazooka",  "Flame",
+                                                         "GearUp", "GearDown", "GearPanel"};
 
     flow.setActive(true);
 
