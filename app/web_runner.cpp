@@ -64,40 +64,40 @@ public:
         }
         engine::Input& input = engine::input();
         engine::Vec3 tilt;
-        if (input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
+        // (a watched run keeps the platform it was played on)
+        if (!player_ && input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
             // A phone: from now on tilt steers, as on the phones the game was made for.
             input.setPlatform(engine::web::onIos() ? engine::Platform::IPhone : engine::Platform::Android);
             engine::log::info("input: device motion found, tilt steers");
         }
         const auto now = Clock::now();
-        double dt = options_.fixedDt ? options_.dt : std::chrono::duration<double>(now - last_).count();
+        const double clockDt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
         const auto cpuStart = Clock::now();
         if (player_) {
-            // the frames before the kept run are stepped unseen, a slice of them each browser frame
-            const uint64_t done = session_->world.time().frameCount();
-            if (player_->beforeRun(done)) {
-                for (int n = 0;
-                     n < kUnseenFramesPerFrame && player_->beforeRun(session_->world.time().frameCount());
-                     ++n) {
-                    frontend_.setPresenting(false);
-                    session_->world.step(player_->frameTime(session_->world.time().frameCount()));
-                    player_->afterFrame(session_->world, session_->refs);
-                }
-                frontend_.setPresenting(true);
-                return !frontend_.quitRequested();
+            // The frames before the kept run are stepped unseen, a slice of them each browser frame; the run
+            // itself at the pace it was played.
+            engine::World& world = session_->world;
+            const bool unseen = player_->beforeRun(world.time().frameCount());
+            const int due =
+                unseen ? kUnseenFramesPerFrame : player_->framesDue(world.time().frameCount(), clockDt);
+            for (int n = 0;
+                 n < due && !player_->over() && player_->beforeRun(world.time().frameCount()) == unseen;
+                 ++n) {
+                frontend_.setPresenting(!unseen && n + 1 == due);
+                world.step(player_->frameTime(world.time().frameCount()));
+                player_->afterFrame(world, session_->refs);
             }
-            dt = player_->frameTime(done);
-        }
-        session_->world.step(dt);
-        if (player_) {
-            player_->afterFrame(session_->world, session_->refs);
-            if (player_->over() || frontend_.playerActed()) {
+            frontend_.setPresenting(true);
+            if (frontend_.takePlayerActed() && !unseen) player_->leave();
+            if (player_->over()) {
                 endSession();
                 startSession(nullptr);
-                return !frontend_.quitRequested();
             }
-        } else if (watchAsked_) {
+            return !frontend_.quitRequested();
+        }
+        session_->world.step(options_.fixedDt ? options_.dt : clockDt);
+        if (watchAsked_) {
             watchAsked_ = false;
             if (std::optional<Replay> replay = readBestRun(bestRun_)) {
                 endSession();

@@ -264,35 +264,41 @@ int runWindowed(const Options& options) {
                 continue;
             }
             const auto now = Clock::now();
-            const uint64_t done = world.time().frameCount();
-            double dt = options.fixedDt ? options.dt : std::chrono::duration<double>(now - last).count();
-            if (player) {
-                dt = player->frameTime(done);
-                // the frames before the kept run are stepped unseen, as fast as they go
-                frontend.setPresenting(!player->beforeRun(done));
-            }
+            const double clockDt = std::chrono::duration<double>(now - last).count();
             last = now;
-            const auto stepStart = Clock::now();
-            world.step(dt);
-            if (options.bench && first && world.time().frameCount() == 1)
-                meter.startupPart(
-                    "first frame",
-                    std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
-            engine::deviceServices().reapFinishedOpeners();
-            if (options.bench && first) {
-                meter.frameDone(world.time().frameCount());
-                meter.frameDrawn(frontend.stats().drawCalls, frontend.stats().viewScale);
-            }
-            if (first && world.time().frameCount() == 1)
-                engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +
-                                  " ms after the start");
+            const uint64_t done = world.time().frameCount();
             if (player) {
-                player->afterFrame(world, s.refs);
-                if (player->over() || (frontend.playerActed() && !player->beforeRun(done))) {
+                // The frames before the kept run are stepped unseen, as fast as they go; the run itself at
+                // the pace it was played, however fast the display shows frames.
+                const bool unseen = player->beforeRun(done);
+                const int due = unseen ? 1 : player->framesDue(done, clockDt);
+                for (int n = 0; n < due && !player->over(); ++n) {
+                    frontend.setPresenting(!unseen && n + 1 == due);
+                    world.step(player->frameTime(world.time().frameCount()));
+                    player->afterFrame(world, s.refs);
+                }
+                if (frontend.takePlayerActed() && !unseen) player->leave();
+                if (player->over()) {
                     end = SessionEnd::Left;
                     break;
                 }
+            } else {
+                const double dt = options.fixedDt ? options.dt : clockDt;
+                const auto stepStart = Clock::now();
+                world.step(dt);
+                if (options.bench && first && world.time().frameCount() == 1)
+                    meter.startupPart(
+                        "first frame",
+                        std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count());
+                if (options.bench && first) {
+                    meter.frameDone(world.time().frameCount());
+                    meter.frameDrawn(frontend.stats().drawCalls, frontend.stats().viewScale);
+                }
+                if (first && world.time().frameCount() == 1)
+                    engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +
+                                      " ms after the start");
             }
+            engine::deviceServices().reapFinishedOpeners();
             if (watchAsked) {
                 watchAsked = false;
                 if ((nextReplay = readBestRun(bestRun))) {

@@ -1,5 +1,8 @@
 #include "app/replay/replay_player.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/run_quit.h"
 #include "content/shown_screen.h"
 #include "engine/core/log.h"
@@ -31,6 +34,22 @@ double ReplayPlayer::frameTime(uint64_t framesDone) {
     while (timeIndex_ + 1 < times.size() && framesDone >= spanStart_ + times[timeIndex_].first)
         spanStart_ += times[timeIndex_++].first;
     return times[timeIndex_].second;
+}
+
+int ReplayPlayer::framesDue(uint64_t framesDone, double realSeconds) {
+    // a stall (a hidden page, a debugger) is not made up in a rush
+    owed_ = std::min(owed_ + std::max(realSeconds, 0.0), 0.25);
+    const auto cursor = std::tuple(timeIndex_, spanStart_, asked_);
+    int n = 0;
+    for (uint64_t f = framesDone; n < kMostFramesAtOnce; ++f) {
+        const double dt = frameTime(f);
+        if (n > 0 && owed_ < dt) break;
+        owed_ = std::max(owed_ - dt, 0.0);
+        ++n;
+    }
+    // frameTime walked ahead; the runner asks for these frames again as it steps them
+    std::tie(timeIndex_, spanStart_, asked_) = cursor;
+    return n;
 }
 
 void ReplayPlayer::afterFrame(engine::World& world, const content::SceneRefs& refs) {

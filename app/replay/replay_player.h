@@ -29,13 +29,22 @@ public:
     Timeline takeInput() { return std::move(replay_.input); }
     /// Seconds of the next frame, after `framesDone` frames; past the recorded ones, the last length.
     double frameTime(uint64_t framesDone);
+    /// For a window: how many of the run's frames to step now, `realSeconds` after the last time it was
+    /// asked, so that the run plays at the pace it was played whatever the display's rate (at least one, at
+    /// most kMostFramesAtOnce; the frame after `framesDone` comes first).
+    int framesDue(uint64_t framesDone, double realSeconds);
+    static constexpr int kMostFramesAtOnce = 8;
+
     /// After each stepped frame: quits to the start screen due then, and the check at the run's end.
     void afterFrame(engine::World& world, const content::SceneRefs& refs);
 
     /// The frames before the kept run: a window steps them unseen.
     bool beforeRun(uint64_t framesDone) const { return framesDone + 1 < replay_.runStart; }
-    /// The kept run has ended (at its frame) and the start screen is back, or long enough has passed.
+    /// The kept run has ended (at its frame) and the start screen is back, or long enough has passed, or
+    /// the one watching left.
     bool over() const { return over_; }
+    /// The one watching leaves before the end.
+    void leave() { over_ = true; }
     /// The run ended at its frame, its record as kept; false until then, or when it went another way.
     bool matched() const { return matched_; }
 
@@ -49,6 +58,7 @@ private:
     std::size_t nextResize_ = 0;
     int width_ = 0, height_ = 0;
     double endedAt_ = 0;  /// real seconds
+    double owed_ = 0;     /// real seconds the window has shown more than the frames stepped
     bool matched_ = false;
     bool checked_ = false;
     bool over_ = false;

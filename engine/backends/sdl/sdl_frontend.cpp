@@ -125,7 +125,6 @@ void SdlFrontend::beginFrame(World& world) {
         return;
     }
     input().beginFrame();
-    acted_ = false;
     for (const RawKey& k : raw_.keyEvents) acted_ = acted_ || (k.down && k.key != Key::Escape);
     for (const RawTouch& t : raw_.touches) acted_ = acted_ || t.phase == TouchPhase::Began;
 }

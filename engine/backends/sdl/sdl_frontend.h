@@ -8,6 +8,7 @@
 // while a run is on, a Quit-to-start button.
 
 #include <string>
+#include <utility>
 
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/backends/gl/scene_frame.h"
@@ -63,9 +64,9 @@ public:
     /// Off: the devices no longer reach the game's input (a replay plays its own input); what the player
     /// does then shows only as playerActed(). The window, pausing and quitting work as ever.
     void setInputFed(bool fed) { inputFed_ = fed; }
-    /// While the input is not fed: a key, a mouse button or a finger went down this frame (Escape, which
-    /// pauses, aside).
-    bool playerActed() const { return acted_; }
+    /// While the input is not fed: a key, a mouse button or a finger went down since the last call
+    /// (Escape, which pauses, aside).
+    bool takePlayerActed() { return std::exchange(acted_, false); }
     /// A line across the top of the screen over the game's interface; empty for none.
     void setBanner(std::string text) { banner_ = std::move(text); }
     /// The frames stepped are not drawn nor heard (a replay stepping through to the part it shows).
