@@ -96,7 +96,7 @@ public:
             }
             return !frontend_.quitRequested();
         }
-        session_->world.step(options_.fixedDt ? options_.dt : clockDt);
+        session_->world.step(options_.fixedDt ? options_.dt : std::max(clockDt, kShortestKeptFrame));
         if (watchAsked_) {
             watchAsked_ = false;
             if (std::optional<Replay> replay = readBestRun(bestRun_)) {

@@ -283,7 +283,7 @@ int runWindowed(const Options& options) {
                     break;
                 }
             } else {
-                const double dt = options.fixedDt ? options.dt : clockDt;
+                const double dt = options.fixedDt ? options.dt : std::max(clockDt, kShortestKeptFrame);
                 const auto stepStart = Clock::now();
                 world.step(dt);
                 if (options.bench && first && world.time().frameCount() == 1)

@@ -192,7 +192,8 @@ bool parseReplay(std::string_view text, std::string_view fileName, Replay& out, 
             uint64_t count = 0;
             double dt = 0;
             ok = readNumber(nextWord(line), count) && readNumber(nextWord(line), dt) && line.empty() &&
-                 count > 0 && std::isfinite(dt) && dt > 0 && dt <= 1.0;
+                 count > 0 && std::isfinite(dt) && dt >= 0 &&
+                 dt <= 1.0;  // a coarse clock gives frames of 0 s
             if (ok) r.frameTimes.emplace_back(count, dt);
         } else if (key == "quit") {
             uint64_t frame = 0;

@@ -45,6 +45,14 @@ void ReplayRecorder::beginFrame(engine::World& world) {
     if (full_) return;
     const double dt = world.time().unscaledDeltaExact();
     auto& times = replay_.frameTimes;
+    if (dt < kShortestKeptFrame) {
+        full_ = true;
+        engine::log::info(
+            "replay: a frame too short to tell from the one before; this session keeps no replay");
+        events_.str({});
+        times = {};
+        return;
+    }
     if (!times.empty() && times.back().second == dt)
         ++times.back().first;
     else

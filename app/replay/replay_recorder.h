@@ -25,6 +25,11 @@ class SettingsStore;
 
 namespace app {
 
+/// seconds: the shortest frame a kept session may hold. The input is stamped with the real time of the
+/// frame that saw it, so two frames at one time could not be told apart; a window or page steps at least
+/// this long a frame even when its clock (a browser's coarse one) shows none passing.
+inline constexpr double kShortestKeptFrame = 1e-6;
+
 class ReplayRecorder : public engine::System {
 public:
     /// Takes the settings as they stand now (before the scene is built) as the session's start, and the

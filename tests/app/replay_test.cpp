@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/replay/replay_file.h"
+#include "app/replay/replay_recorder.h"
 #include "tests/app/scenario_support.h"
 
 namespace app::test {
@@ -86,15 +87,17 @@ TEST_P(KeptReplay, ARecordRunInAutoplayIsKeptAndPlaysBackToTheSameEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     FrameTimes, KeptReplay,
-    ::testing::Values(FrameTimeCase{"at60", {}}, FrameTimeCase{"at30", [](uint64_t) { return 1.0 / 30; }},
-                      FrameTimeCase{"at144", [](uint64_t) { return 1.0 / 144; }},
-                      // a clock's frames: uneven, with a hitch now and then up to past the 1/3 s cap
-                      FrameTimeCase{"onTheClock",
-                                    [](uint64_t f) {
-                                        if (f % 397 == 200) return 0.5;
-                                        if (f % 131 == 7) return 0.1;
-                                        return 1.0 / 60 + 0.002 * double(f % 7) - 0.006;
-                                    }}),
+    ::testing::Values(
+        FrameTimeCase{"at60", {}}, FrameTimeCase{"at30", [](uint64_t) { return 1.0 / 30; }},
+        FrameTimeCase{"at144", [](uint64_t) { return 1.0 / 144; }},
+        // a clock's frames: uneven, some as short as kept, a hitch now and then up to past the 1/3 s cap
+        FrameTimeCase{"onTheClock",
+                      [](uint64_t f) {
+                          if (f % 397 == 200) return 0.5;
+                          if (f % 131 == 7) return 0.1;
+                          if (f % 211 == 3) return kShortestKeptFrame;  // a coarse clock, as a page steps it
+                          return 1.0 / 60 + 0.002 * double(f % 7) - 0.006;
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptReplay, ACrashRunIsKeptAndItsReplayCrashesInTheSameFrame) {
@@ -122,6 +125,15 @@ TEST_F(KeptReplay, ASessionThatSetsNoRecordLeavesTheKeptRunAsItWas) {
     o.seconds = 0.1;
     play(o);
     EXPECT_EQ(readText(bestRun(o)), kept);
+}
+
+TEST_F(KeptReplay, ASessionWithAFrameOfNoLengthKeepsNoReplayRatherThanAWrongOne) {
+    // Its input could not be told to one of two frames at the same time.
+    const Options o = options("still", 3, 30, "0.5 press Start\n");
+    std::ostringstream err;
+    ASSERT_EQ(runHeadless(o, err, nullptr, nullptr, [](uint64_t f) { return f == 40 ? 0.0 : 1.0 / 60; }), 0);
+    EXPECT_NE(Trace::read(o.traceFile).first("crash"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(bestRun(o)));
 }
 
 TEST_F(KeptReplay, AReplayThatCannotBePlayedIsRefusedWithItsReason) {
