@@ -59,6 +59,8 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
         {{"--frames", "1000000000000"}, [](const Options& o) { return o.frames == kMaxFrames; }},
         {{"--screenshot", "s.png", "--at", "2", "--seconds", "2"},
          [](const Options& o) { return o.screenshotAt == 2.0; }},
+        {{"--headless", "--replay", "best-run.replay", "--trace", "t.jsonl"},
+         [](const Options& o) { return o.replayFile == "best-run.replay"; }},
     };
     for (const auto& c : cases) {
         Options o;
@@ -110,6 +112,10 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         {{"--trace", ""}, "--trace needs a file"},
         {{"--log-level", "loud"}, "--log-level needs debug, info, warning or error"},
         {{"--at", "soon"}, "--at needs"},
+        {{"--replay"}, "--replay needs a file"},
+        {{"--replay", "best.replay", "--autoplay"}, "--replay plays a kept run's own input"},
+        {{"--replay", "best.replay", "--input", "in.txt"}, "--replay plays a kept run's own input"},
+        {{"--record", "r.txt", "--replay", "best.replay"}, "--replay plays a kept run's own input"},
     };
     for (const auto& [args, reason] : cases) {
         Options o;

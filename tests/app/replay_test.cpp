@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "app/program.h"
 #include "app/replay/replay_file.h"
 #include "app/replay/replay_recorder.h"
 #include "tests/app/scenario_support.h"
@@ -180,6 +181,13 @@ TEST_F(KeptReplay, AReplayThatCannotBePlayedIsRefusedWithItsReason) {
         EXPECT_FALSE(std::filesystem::exists(dir.path() / (std::string(c.name) + ".jsonl")))
             << "nothing played";
     }
+    // A trace written over the replay would destroy it.
+    const std::string kept = bestRun(o).string();
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgram({"--headless", "--replay", kept, "--trace", kept}, out, err), 2);
+    EXPECT_NE(err.str().find("is the replay"), std::string::npos) << err.str();
+    EXPECT_EQ(readText(bestRun(o)), good);
+
     EXPECT_EQ(watch(dir.path() / "missing.replay", "missing"), 2);
     EXPECT_NE(errors.find("no such file"), std::string::npos) << errors;
     const std::filesystem::path fifo = dir.path() / "fifo.replay";
