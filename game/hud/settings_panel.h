@@ -1,7 +1,7 @@
 #pragma once
 // The start screen's settings panel: switches the player turns on and off, each kept in the stored
 // settings at once (haptics, reduced motion, the left-handed layout). Each switch is a button whose
-// caption says its state ("HAPTICS: ON").
+// caption says its state ("VIBRATION: ON"). Open, it covers the rest of the screen it is on.
 
 #include <string>
 #include <vector>
@@ -37,6 +37,11 @@ public:
 
 private:
     void show(std::size_t i);
+    /// While open, the screen's other controls take no press (the panel covers them), and say so.
+    void cover(engine::Object& o);
+
+    std::vector<engine::Ref<engine::Button>> coveredButtons_;
+    std::vector<engine::Ref<engine::Slider>> coveredSliders_;
 };
 
 }  // namespace game

@@ -48,6 +48,11 @@ TEST_P(LeftHanded, ThePanelsSwitchMirrorsTheFireAndGearControlsAndIsKept) {
     left.height = h;
     const Trace t = play(left);
     EXPECT_EQ(t.labels("SettingsPanel/Card/LeftHanded/Label").back(), "LEFT-HANDED: ON");
+    // The open panel covers the start screen: only its own switches take a press.
+    const json* panel = t.first("controls", [](const json& l) { return l["at"].contains("LeftHanded"); });
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE((*panel)["at"].contains("Start"));
+    EXPECT_FALSE((*panel)["at"].contains("Sensitivity"));
     const json mirrored = gameControls(t);
     for (const char* name : {"Shoot", "Bazooka", "Flame", "GearUp", "GearDown"}) {
         SCOPED_TRACE(name);
