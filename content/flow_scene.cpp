@@ -20,6 +20,7 @@
 #include "game/flow/scenes.h"
 #include "game/hud/flow_events.h"
 #include "game/hud/hand_layout.h"
+#include "game/hud/keys_panel.h"
 #include "game/hud/settings_panel.h"
 #include "game/hud/text_a_nim.h"
 #include "game/hud/ui_stuff.h"
@@ -140,6 +141,53 @@ engine::AudioSource& audio(World& world, std::string name, Object& parent, conte
 
 // ---- screens ---------------------------------------------------------------------------------------
 
+/// The keys panel over the start screen, opened from the settings panel's KEYS... (shown on the desktop).
+game::KeysPanel& buildKeysPanel(World& world, Object& root, Object& parent) {
+    Object& panel = uiObject(world, "KeysPanel", parent, UiRect::stretch());
+    auto& dim = image(world, "Dim", panel, UiRect::stretch(), kDim);
+    dim.raycastTarget = true;
+    Object& card =
+        image(world, "Card", panel, centered(0, 0, 600, 640), kPanel, engine::Image::Shape::RoundedRect)
+            .object();
+    // on the start screen itself, which is there from the first frame: the stored keys count from then
+    auto& keys = root.addComponent<game::KeysPanel>();
+    engine::Ref<game::KeysPanel> ref = keys;
+    label(world, "Heading", card, centered(0, 282, 540, 48), "KEYS", 34, kAccent, TextAlign::Center, true);
+    struct Row {
+        engine::Key key;
+        const char* name;
+        const char* caption;
+        const char* own;
+    };
+    constexpr Row kRows[] = {{engine::Key::A, "KeySteerLeft", "STEER LEFT", "A"},
+                             {engine::Key::D, "KeySteerRight", "STEER RIGHT", "D"},
+                             {engine::Key::W, "KeyGearUp", "GEAR UP", "W"},
+                             {engine::Key::S, "KeyGearDown", "GEAR DOWN", "S"},
+                             {engine::Key::LeftControl, "KeyFire", "FIRE", "LeftControl"},
+                             {engine::Key::LeftShift, "KeyRocket", "ROCKET", "LeftShift"},
+                             {engine::Key::R, "KeySpin", "SPIN CAMERA", "R"}};
+    float y = 214;
+    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 62) {
+        auto& b = button(world, kRows[i].name, card, centered(0, y, 500, 54), "", 26, kButton,
+                         "KeysPanel.listen", [ref, i] {
+                             if (ref) ref->listen(i);
+                         });
+        keys.rows.push_back({kRows[i].key, kRows[i].caption, kRows[i].own,
+                             *b.object().findChild("Label")->getComponent<engine::TextLabel>()});
+    }
+    button(world, "KeysReset", card, centered(-130, -262, 230, 60), "RESET", 28, kButton, "KeysPanel.reset",
+           [ref] {
+               if (ref) ref->reset();
+           });
+    button(world, "KeysDone", card, centered(130, -262, 230, 60), "DONE", 28, kAccent, "KeysPanel.close",
+           [ref] {
+               if (ref) ref->close();
+           });
+    keys.panel = panel;
+    panel.setActive(false);
+    return keys;
+}
+
 /// The SETTINGS button at the start screen's right and the panel it opens over the screen: a switch a row.
 void buildSettingsPanel(World& world, Object& root) {
     auto& panelComponent = root.addComponent<game::SettingsPanel>();
@@ -165,9 +213,9 @@ void buildSettingsPanel(World& world, Object& root) {
     constexpr Row kRows[] = {{"Haptics", kHapticsKey, "VIBRATION", true},
                              {"ReducedMotion", game::kReducedMotionKey, "REDUCED MOTION", false},
                              {"LeftHanded", game::kLeftHandedKey, "LEFT-HANDED", false}};
-    float y = 90;
-    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 84) {
-        auto& b = button(world, kRows[i].name, card, centered(0, y, 480, 68), "", 28, kButton,
+    float y = 104;
+    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 72) {
+        auto& b = button(world, kRows[i].name, card, centered(0, y, 480, 62), "", 28, kButton,
                          "SettingsPanel.flip", [settings, i] {
                              if (settings) settings->flip(i);
                          });
@@ -175,7 +223,16 @@ void buildSettingsPanel(World& world, Object& root) {
             {kRows[i].key, kRows[i].caption, kRows[i].byDefault,
              *b.object().findChild("Label")->getComponent<engine::TextLabel>()});
     }
-    button(world, "SettingsDone", card, centered(0, -168, 240, 64), "DONE", 30, kAccent,
+    // the keys panel lies over the settings card, which it covers while open
+    game::KeysPanel& keys = buildKeysPanel(world, root, panel);
+    engine::Ref<game::KeysPanel> keysRef = keys;
+    keys.opener =
+        button(world, "Keys", card, centered(0, y, 480, 62), "KEYS...", 28, kButton, "KeysPanel.open",
+               [keysRef] {
+                   if (keysRef) keysRef->open();
+               })
+            .object();
+    button(world, "SettingsDone", card, centered(0, -172, 240, 60), "DONE", 30, kAccent,
            "SettingsPanel.close", [settings] {
                if (settings) settings->close();
            });

@@ -9,6 +9,7 @@
 #include "engine/object/component.h"
 #include "engine/object/ref.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/covered_controls.h"
 
 namespace game {
 
@@ -37,11 +38,7 @@ public:
 
 private:
     void show(std::size_t i);
-    /// While open, the screen's other controls take no press (the panel covers them), and say so.
-    void cover(engine::Object& o);
-
-    std::vector<engine::Ref<engine::Button>> coveredButtons_;
-    std::vector<engine::Ref<engine::Slider>> coveredSliders_;
+    CoveredControls covered_;
 };
 
 }  // namespace game

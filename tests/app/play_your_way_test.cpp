@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/input/key_bindings.h"
 #include "engine/object/system.h"
 #include "engine/object/world.h"
 #include "game/camera/rotate_camera.h"
@@ -132,6 +133,49 @@ TEST_F(HeadlessGame, ReducedMotionStillsTheShakeAndTheWallsTurnAndPlaysTheSameGa
         return;
     }
     FAIL() << "the car broke no wall in 110 s with any seed up to 6";
+}
+
+/// Stands in for the keyboard: the next key "pressed" while the game listens is J (SDL's 13).
+class KeyboardStandIn : public engine::System {
+public:
+    void beginFrame(engine::World&) override {
+        engine::KeyBindings& b = engine::keyBindings();
+        if (const auto target = b.listening()) {
+            b.bind(*target, 13);
+            b.stopListening();
+        }
+    }
+};
+
+TEST_F(HeadlessGame, TheKeysPanelMovesAKeyKeepsItAndPutsEveryKeyBack) {
+    Options o =
+        options("keys", 3, 4, "0.5 press Settings\n1 press Keys\n1.5 press KeySteerLeft\n2 press KeysDone\n");
+    KeyboardStandIn keyboard;
+    const Trace moved = play(o, &keyboard);
+    EXPECT_EQ(moved.labels("KeySteerLeft/Label").back(), "STEER LEFT: key 13");
+    const std::filesystem::path settings = std::filesystem::path(o.settingsDir) / "settings.json";
+    EXPECT_NE(readText(settings).find("\"Key.A\": 13"), std::string::npos) << readText(settings);
+
+    // The next game starts with it; RESET puts it back and forgets it.
+    writeText(o.inputFile, "0.5 press Settings\n1 press Keys\n1.5 press KeysReset\n");
+    o.traceFile = (dir.path() / "keys-again.jsonl").string();
+    const Trace reset = play(o);
+    EXPECT_EQ(reset.labels("KeySteerLeft/Label").front(), "STEER LEFT: key 13");
+    EXPECT_EQ(reset.labels("KeySteerLeft/Label").back(), "STEER LEFT: A");
+    EXPECT_EQ(readText(settings).find("Key.A"), std::string::npos);
+}
+
+TEST_F(HeadlessGame, AStoredKeyThatIsNoKeyIsLoggedAndTheKeyKeepsItsOwn) {
+    Options o = options("badkey", 3, 1);
+    writeSettings(o, R"("Key.D":99999,"Key.W":13)");
+    const Trace t = play(o);
+    EXPECT_NE(t.first("log",
+                      [](const json& l) {
+                          return l["text"].get<std::string>().find("STEER RIGHT") != std::string::npos;
+                      }),
+              nullptr);
+    EXPECT_EQ(t.labels("KeySteerRight/Label").back(), "STEER RIGHT: D");
+    EXPECT_EQ(t.labels("KeyGearUp/Label").back(), "GEAR UP: key 13") << "the good one is kept";
 }
 
 }  // namespace
