@@ -36,7 +36,8 @@ namespace app {
 
 /// the replay format this build writes and reads
 inline constexpr int kReplayFormat = 1;
-/// bytes: a replay beyond this is neither kept nor read (an hour of play on the clock is about 2 MB)
+/// bytes: a replay beyond this is neither kept nor read (an hour of play on the clock at 60 frames a second
+/// is about 5 MB, mostly frame times)
 inline constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
 /// the name of the best run's replay beside the settings
 inline constexpr const char* kBestRunFileName = "best-run.replay";
