@@ -11,6 +11,9 @@
 #include "app/game_session.h"
 #include "app/output_file.h"
 #include "app/platform_services.h"
+#include "app/replay/best_run.h"
+#include "app/replay/replay_player.h"
+#include "app/replay/replay_recorder.h"
 #include "app/run_quit.h"
 #include "app/script/timeline_feeder.h"
 #include "app/trace/trace_watcher.h"
@@ -57,8 +60,9 @@ private:
     void (*previousTerm_)(int) = SIG_DFL;
 };
 
-bool finished(const Options& o, const engine::World& world) {
+bool finished(const Options& o, const engine::World& world, const std::optional<ReplayPlayer>& player) {
     if (g_stopRequested) return true;
+    if (player && !o.frames && !o.seconds) return player->over();
     if (o.frames) return world.time().frameCount() >= *o.frames;
     if (o.seconds) return world.time().realTime() + kTimeEpsilon >= *o.seconds;
     return false;
@@ -78,6 +82,16 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
         err << "deadlane: " << error << '\n';
         return 2;
     }
+    std::optional<ReplayPlayer> player;
+    if (!options.replayFile.empty()) {
+        Replay replay;
+        if (std::string error; !loadReplay(options.replayFile, replay, error)) {
+            err << "deadlane: " << error << '\n';
+            return 2;
+        }
+        player.emplace(std::move(replay));
+        timeline = player->takeInput();
+    }
     OutputFile traceFile("trace file", options.traceFile);
     if (std::string error; !traceFile.path().empty() && !traceFile.open(error)) {
         err << "deadlane: " << error << '\n';
@@ -85,11 +99,21 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     }
 
     // Everything process-wide that a run reads starts afresh, so runs in one process match runs in many.
-    content::resetProcessState(options.seed, {options.width, options.height});
+    const Replay* replay = player ? &player->replay() : nullptr;
+    const uint64_t seed = replay ? replay->seed : options.seed;
+    const content::ScreenSize screen = replay ? content::ScreenSize{replay->width, replay->height}
+                                              : content::ScreenSize{options.width, options.height};
+    content::resetProcessState(seed, screen);
+    if (replay) engine::input().setPlatform(replay->platform);
 
     Options headless = options;
     headless.headless = true;
-    PlatformServices services(headless);
+    std::optional<PlatformServices> platform;
+    if (replay)
+        platform.emplace(replay->settings);
+    else
+        platform.emplace(headless);
+    PlatformServices& services = *platform;
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
@@ -99,9 +123,14 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
         trace->attach(services.analytics());
     }
     connectGameHooks();
+    // A run that sets the record is kept to be watched again, beside the settings.
+    std::optional<ReplayRecorder> recorder;
+    const std::filesystem::path bestRun = replay ? std::filesystem::path() : bestRunFile(services.settings());
+    if (!bestRun.empty()) recorder.emplace(engine::input(), services.settings(), session.refs, seed, bestRun);
 
     session.build();
     const content::SceneRefs& refs = session.refs;
+    offerBestRun(refs, bestRun);
     TimelineFeeder feeder(std::move(timeline), engine::input());
     engine::UiEvents pointer(engine::input());
     engine::NullOutput output;
@@ -109,9 +138,11 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     std::optional<Autoplay> bot;
     QuitRequest quitRequest(refs);
     feeder.onQuit([&quitRequest] { quitRequest.request(); });
+    if (player) world.addSystem(*player);
     world.addSystem(feeder);
     world.addSystem(quitRequest);
     if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
+    if (recorder) world.addSystem(*recorder);
     world.addSystem(pointer);
     if (trace) world.addSystem(watcher.emplace(*trace, refs));
     world.addSystem(output);
@@ -128,8 +159,10 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     meter.setProfile(&profile);
     {
         StopSignals signals;
-        while (!finished(options, world)) {
-            world.step(frameTimes ? frameTimes(world.time().frameCount()) : options.dt);
+        while (!finished(options, world, player)) {
+            const uint64_t done = world.time().frameCount();
+            world.step(player ? player->frameTime(done) : frameTimes ? frameTimes(done) : options.dt);
+            if (player) player->afterFrame(world, refs);
             if (options.bench) {
                 meter.frameDone(world.time().frameCount());
                 if (meter.warmedUp()) world.setProfile(&profile);
@@ -145,12 +178,18 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     world.removeSystem(output);
     if (watcher) world.removeSystem(*watcher);
     world.removeSystem(pointer);
+    if (recorder) world.removeSystem(*recorder);
     if (bot) world.removeSystem(*bot);
     world.removeSystem(quitRequest);
     world.removeSystem(feeder);
+    if (player) world.removeSystem(*player);
     trace.reset();
     if (std::string error; !traceFile.close(error)) {
         err << "deadlane: " << error << '\n';
+        return 1;
+    }
+    if (player && player->over() && !player->matched()) {
+        err << "deadlane: the replay went another way than its run did (see the log)\n";
         return 1;
     }
     return 0;

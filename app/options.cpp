@@ -61,6 +61,7 @@ constexpr Expects kExpects[] = {
     {"--settings-dir", "a directory"},
     {"--data-dir", "a directory"},
     {"--input", "a file"},
+    {"--replay", "a file"},
     {"--trace", "a file"},
     {"--record", "a file"},
     {"--screenshot", "a file"},
@@ -146,6 +147,8 @@ void define(CLI::App& cli, Options& o) {
            "where the analytics log and the log file go (default ~/.local/state/deadlane)", text(o.dataDir));
     valued("--input", "FILE", "a timeline of player input, one \"T VERB ARGS\" event a line (below)",
            text(o.inputFile));
+    valued("--replay", "FILE", "watch a kept run, such as best-run.replay beside the settings",
+           text(o.replayFile));
     valued("--trace", "FILE", "write what a player would see change as JSON Lines", text(o.traceFile));
     valued("--record", "FILE", "write a windowed run's player input as a timeline for --input",
            text(o.recordFile));
@@ -176,6 +179,11 @@ bool checkTogether(const Options& o, std::string& error) {
     if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxFrames)) {
         error = "--seconds " + number(*o.seconds) + " is more than " + std::to_string(kMaxFrames) +
                 " frames at this frame time";
+        return false;
+    }
+    if (!o.replayFile.empty() && (!o.inputFile.empty() || o.autoplay || !o.recordFile.empty())) {
+        error =
+            "--replay plays a kept run's own input: it goes with neither --input, --autoplay nor --record";
         return false;
     }
     if (o.screenshotAt && o.screenshotFile.empty()) {

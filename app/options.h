@@ -36,6 +36,8 @@ struct Options {
     std::string settingsDir;
     std::string dataDir;
     std::string inputFile;
+    /// --replay: a kept run to watch (its own seed, screen, settings and frame times)
+    std::string replayFile;
     std::string traceFile;
     engine::log::Level logLevel = engine::log::Level::Info;
 

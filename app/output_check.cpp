@@ -8,6 +8,7 @@
 
 #include "app/log_file.h"
 #include "app/platform_services.h"
+#include "app/replay/replay_file.h"
 #include "app/shown_text.h"
 #include "engine/platform/settings_store.h"
 #ifdef DEADLANE_HAS_FRONTEND
@@ -76,6 +77,8 @@ bool checkOutputs(const Options& o, std::string& error) {
     const fs::path data = dataDir(o);
     std::vector<Kept> kept;
     if (!o.inputFile.empty()) kept.push_back({o.inputFile, "the input file"});
+    if (!o.replayFile.empty()) kept.push_back({o.replayFile, "the replay"});
+    kept.push_back({settings / kBestRunFileName, "the kept best run"});
     kept.push_back({data / kAnalyticsFileName, "the analytics log"});
     kept.push_back({data / kLogFileName, "the log file"});
     kept.push_back({data / (std::string(kLogFileName) + kPreviousLogSuffix), "the previous log file"});

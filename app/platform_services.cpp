@@ -21,14 +21,32 @@ std::filesystem::path dataDir(const Options& options) {
 }
 
 PlatformServices::PlatformServices(const Options& options)
-    : settings_(settingsDir(options), kRecord), analytics_(dataDir(options) / kAnalyticsFileName) {
+    : settings_(settingsDir(options), kRecord),
+      analytics_(std::make_unique<engine::Analytics>(dataDir(options) / kAnalyticsFileName)) {
     if (options.headless)
         device_ = std::make_unique<engine::RecordingDeviceServices>();
     else
         device_ = std::make_unique<DesktopDeviceServices>(DEADLANE_WEB_STORE_PAGE);
+    install();
+}
+
+PlatformServices::PlatformServices(const engine::settings_record::Map& settings)
+    : analytics_(std::make_unique<engine::Analytics>()) {
+    for (const auto& [key, value] : settings) {
+        if (const int* i = std::get_if<int>(&value))
+            settings_.setInt(key, *i);
+        else
+            settings_.setFloat(key, std::get<float>(value));
+    }
+    // a store page the replayed player opened is not opened again for the one watching
+    device_ = std::make_unique<engine::RecordingDeviceServices>();
+    install();
+}
+
+void PlatformServices::install() {
     engine::setSettings(&settings_);
-    engine::setAnalytics(&analytics_);
-    if (device_) engine::setDeviceServices(device_.get());
+    engine::setAnalytics(analytics_.get());
+    engine::setDeviceServices(device_.get());
 }
 
 PlatformServices::~PlatformServices() {

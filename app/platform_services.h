@@ -25,16 +25,22 @@ public:
     /// Settings in --settings-dir (default: the data dir), analytics.jsonl in --data-dir (default: the state
     /// dir). A headless run opens no links: it only records them.
     explicit PlatformServices(const Options& options);
+    /// For watching a replay: settings in memory only, starting as these, and analytics written nowhere,
+    /// so that watching leaves the record and the logs as they were.
+    explicit PlatformServices(const engine::settings_record::Map& settings);
     ~PlatformServices();
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;
 
     engine::SettingsStore& settings() { return settings_; }
-    engine::Analytics& analytics() { return analytics_; }
+    engine::Analytics& analytics() { return *analytics_; }
+
+    /// Makes these the services game code reaches again (after another set was installed meanwhile).
+    void install();
 
 private:
     engine::SettingsStore settings_;
-    engine::Analytics analytics_;
+    std::unique_ptr<engine::Analytics> analytics_;
     std::unique_ptr<engine::DeviceServices> device_;
 };
 

@@ -13,6 +13,9 @@
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
+#include "app/replay/best_run.h"
+#include "app/replay/replay_player.h"
+#include "app/replay/replay_recorder.h"
 #include "app/script/timeline_feeder.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
@@ -29,12 +32,17 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_events.h"
+#include "game/hud/flow_events.h"
 
 namespace app {
 namespace {
 
 /// the on-screen control a gamepad's shoulder button holds down
 constexpr const char* kPadHoldControl = "Flame";
+constexpr const char* kWatchBanner = "BEST RUN REPLAY  -  tap to leave";
+
+/// frames before a watched run stepped unseen in one browser frame
+constexpr int kUnseenFramesPerFrame = 240;
 
 class WebRun {
 public:
@@ -70,16 +78,47 @@ public:
         }
         engine::Input& input = engine::input();
         engine::Vec3 tilt;
-        if (input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
+        // (a watched run keeps the platform it was played on)
+        if (!player_ && input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
             // A phone: from now on tilt steers, as on the phones the game was made for.
             input.setPlatform(engine::web::onIos() ? engine::Platform::IPhone : engine::Platform::Android);
             engine::log::info("input: device motion found, tilt steers");
         }
         const auto now = Clock::now();
-        const double dt = options_.fixedDt ? options_.dt : std::chrono::duration<double>(now - last_).count();
+        const double clockDt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
         const auto cpuStart = Clock::now();
-        session_->world.step(dt);
+        if (player_) {
+            // The frames before the kept run are stepped unseen, a slice of them each browser frame; the run
+            // itself at the pace it was played.
+            engine::World& world = session_->world;
+            const bool unseen = player_->beforeRun(world.time().frameCount());
+            const int due =
+                unseen ? kUnseenFramesPerFrame : player_->framesDue(world.time().frameCount(), clockDt);
+            for (int n = 0;
+                 n < due && !player_->over() && player_->beforeRun(world.time().frameCount()) == unseen;
+                 ++n) {
+                frontend_.setPresenting(!unseen && n + 1 == due);
+                world.step(player_->frameTime(world.time().frameCount()));
+                player_->afterFrame(world, session_->refs);
+            }
+            frontend_.setPresenting(true);
+            if (frontend_.takePlayerActed() && !unseen) player_->leave();
+            if (player_->over()) {
+                endSession();
+                startSession(nullptr);
+            }
+            return !frontend_.quitRequested();
+        }
+        session_->world.step(options_.fixedDt ? options_.dt : std::max(clockDt, kShortestKeptFrame));
+        if (watchAsked_) {
+            watchAsked_ = false;
+            if (std::optional<Replay> replay = readBestRun(bestRun_)) {
+                endSession();
+                startSession(&*replay);
+                return !frontend_.quitRequested();
+            }
+        }
         if (options_.bench) {
             meter_->frameDone(session_->world.time().frameCount());
             meter_->frameDrawn(frontend_.stats().drawCalls);
@@ -116,14 +155,10 @@ private:
 
         // The trace is there before the settings are read, so that it shows a damaged file being set aside.
         session_ = std::make_unique<GameSession>();
-        engine::World& world = session_->world;
-        if (options_.traceFile == "-") trace_.emplace(std::cout, world, options_.logLevel);
+        if (options_.traceFile == "-") trace_.emplace(std::cout, session_->world, options_.logLevel);
         services_.emplace(options_);
         engine::web::syncStorage();  // a damaged file set aside, or the backup put back, is kept too
-        if (trace_) {
-            trace_->attach(services_->settings());
-            trace_->attach(services_->analytics());
-        }
+        bestRun_ = bestRunFile(services_->settings());
         engine::sdl::FrontendConfig config;
         config.window.width = options_.width;
         config.window.height = options_.height;
@@ -134,25 +169,82 @@ private:
             std::cerr << "deadlane: no WebGL2 context could be made (see the log above)\n";
             return false;
         }
-        connectGameHooks();
-        session_->build();
-
-        frontend_.attach(world);
         Timeline timeline;
         if (std::string error;
             !options_.inputFile.empty() && !loadTimeline(options_.inputFile, timeline, error))
             std::cerr << "deadlane: " << error << '\n';
-        feeder_.emplace(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
-        pointer_.emplace(engine::input());
-        world.addSystem(*feeder_);
-        if (options_.autoplay) world.addSystem(bot_.emplace(session_->refs, engine::input(), options_.seed));
-        world.addSystem(*pointer_);
-        if (trace_) world.addSystem(watcher_.emplace(*trace_, session_->refs));
-        settingsFlush_.emplace(services_->settings());
-        world.addSystem(*settingsFlush_);
+        startSession(nullptr, std::move(timeline));
         meter_.emplace(300);
         last_ = Clock::now();
         return true;
+    }
+
+    /// A session of the page: the live game, or the kept run `watched` in the settings it was kept with.
+    void startSession(const Replay* watched, Timeline timeline = {}) {
+        if (!session_) {
+            content::resetProcessState(watched ? watched->seed : options_.seed,
+                                       watched ? content::ScreenSize{watched->width, watched->height}
+                                               : content::ScreenSize{options_.width, options_.height});
+            session_ = std::make_unique<GameSession>();
+            if (options_.traceFile == "-") trace_.emplace(std::cout, session_->world, options_.logLevel);
+        }
+        engine::World& world = session_->world;
+        if (watched) {
+            engine::input().setPlatform(watched->platform);
+            watchServices_.emplace(watched->settings);
+            player_ = std::make_unique<ReplayPlayer>(*watched);
+            timeline = player_->takeInput();
+        } else {
+            services_->install();
+        }
+        if (trace_) {
+            trace_->attach(engine::settings());
+            trace_->attach(engine::analytics());
+        }
+        connectGameHooks();
+        game::FlowEvents::watchBestRun = [this] { watchAsked_ = true; };
+        if (!watched && !bestRun_.empty())
+            keeper_.emplace(engine::input(), services_->settings(), session_->refs, options_.seed, bestRun_);
+        session_->build();
+
+        frontend_.attach(world);
+        frontend_.setInputFed(!watched);
+        frontend_.setBanner(watched ? kWatchBanner : "");
+        if (player_) world.addSystem(*player_);
+        feeder_.emplace(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
+        pointer_.emplace(engine::input());
+        world.addSystem(*feeder_);
+        if (options_.autoplay && !watched)
+            world.addSystem(bot_.emplace(session_->refs, engine::input(), options_.seed));
+        if (keeper_) world.addSystem(*keeper_);
+        world.addSystem(*pointer_);
+        if (trace_) world.addSystem(watcher_.emplace(*trace_, session_->refs));
+        settingsFlush_.emplace(engine::settings());
+        world.addSystem(*settingsFlush_);
+        if (!watched) offerBestRun(session_->refs, bestRun_);
+        engine::log::info(watched ? "replay: watching the best run" : "replay: the game");
+    }
+
+    void endSession() {
+        engine::World& world = session_->world;
+        world.quit();
+        world.removeSystem(*settingsFlush_);
+        if (watcher_) world.removeSystem(*watcher_);
+        world.removeSystem(*pointer_);
+        if (keeper_) world.removeSystem(*keeper_);
+        if (bot_) world.removeSystem(*bot_);
+        world.removeSystem(*feeder_);
+        if (player_) world.removeSystem(*player_);
+        frontend_.detach(world);
+        frontend_.setPresenting(true);
+        settingsFlush_.reset();
+        watcher_.reset();
+        bot_.reset();
+        keeper_.reset();
+        trace_.reset();
+        session_.reset();
+        player_.reset();
+        watchServices_.reset();
     }
 
     Options options_;
@@ -160,6 +252,12 @@ private:
     bool hidden_ = false;
     engine::Insets safe_;  // as last logged
     std::optional<PlatformServices> services_;
+    /// while a kept run is watched: the settings it was kept with, in memory
+    std::optional<PlatformServices> watchServices_;
+    std::filesystem::path bestRun_;
+    std::unique_ptr<ReplayPlayer> player_;
+    std::optional<ReplayRecorder> keeper_;
+    bool watchAsked_ = false;
     engine::sdl::SdlFrontend frontend_;
     std::unique_ptr<GameSession> session_;
     std::optional<TraceWriter> trace_;

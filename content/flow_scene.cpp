@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/builders.h"
+#include "content/haptic_tuning.h"
 #include "content/hud_layout.h"
 #include "content/kit.h"
 #include "content/sounds.h"
@@ -13,10 +14,15 @@
 #include "engine/ui/widgets.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/anim/transform_animations.h"
+#include "game/camera/motion_comfort.h"
 #include "game/flow/first_run_hint.h"
 #include "game/flow/manager.h"
 #include "game/flow/message_lines.h"
 #include "game/flow/scenes.h"
+#include "game/hud/flow_events.h"
+#include "game/hud/hand_layout.h"
+#include "game/hud/keys_panel.h"
+#include "game/hud/settings_panel.h"
 #include "game/hud/text_a_nim.h"
 #include "game/hud/ui_stuff.h"
 #include "game/score/hud_stats.h"
@@ -135,9 +141,109 @@ engine::AudioSource& audio(World& world, std::string name, Object& parent, conte
 
 // ---- screens ---------------------------------------------------------------------------------------
 
+/// The keys panel over the start screen, opened from the settings panel's KEYS... (shown on the desktop).
+game::KeysPanel& buildKeysPanel(World& world, Object& root, Object& parent) {
+    Object& panel = uiObject(world, "KeysPanel", parent, UiRect::stretch());
+    auto& dim = image(world, "Dim", panel, UiRect::stretch(), kDim);
+    dim.raycastTarget = true;
+    Object& card =
+        image(world, "Card", panel, centered(0, 0, 600, 640), kPanel, engine::Image::Shape::RoundedRect)
+            .object();
+    // on the start screen itself, which is there from the first frame: the stored keys count from then
+    auto& keys = root.addComponent<game::KeysPanel>();
+    engine::Ref<game::KeysPanel> ref = keys;
+    label(world, "Heading", card, centered(0, 282, 540, 48), "KEYS", 34, kAccent, TextAlign::Center, true);
+    struct Row {
+        engine::Key key;
+        const char* name;
+        const char* caption;
+        const char* own;
+    };
+    constexpr Row kRows[] = {{engine::Key::A, "KeySteerLeft", "STEER LEFT", "A"},
+                             {engine::Key::D, "KeySteerRight", "STEER RIGHT", "D"},
+                             {engine::Key::W, "KeyGearUp", "GEAR UP", "W"},
+                             {engine::Key::S, "KeyGearDown", "GEAR DOWN", "S"},
+                             {engine::Key::LeftControl, "KeyFire", "FIRE", "LeftControl"},
+                             {engine::Key::LeftShift, "KeyRocket", "ROCKET", "LeftShift"},
+                             {engine::Key::R, "KeySpin", "SPIN CAMERA", "R"}};
+    float y = 214;
+    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 62) {
+        auto& b = button(world, kRows[i].name, card, centered(0, y, 500, 54), "", 26, kButton,
+                         "KeysPanel.listen", [ref, i] {
+                             if (ref) ref->listen(i);
+                         });
+        keys.rows.push_back({kRows[i].key, kRows[i].caption, kRows[i].own,
+                             *b.object().findChild("Label")->getComponent<engine::TextLabel>()});
+    }
+    button(world, "KeysReset", card, centered(-130, -262, 230, 60), "RESET", 28, kButton, "KeysPanel.reset",
+           [ref] {
+               if (ref) ref->reset();
+           });
+    button(world, "KeysDone", card, centered(130, -262, 230, 60), "DONE", 28, kAccent, "KeysPanel.close",
+           [ref] {
+               if (ref) ref->close();
+           });
+    keys.panel = panel;
+    panel.setActive(false);
+    return keys;
+}
+
+/// The SETTINGS button at the start screen's right and the panel it opens over the screen: a switch a row.
+void buildSettingsPanel(World& world, Object& root) {
+    auto& panelComponent = root.addComponent<game::SettingsPanel>();
+    engine::Ref<game::SettingsPanel> settings = panelComponent;
+    button(world, "Settings", root, anchored({1.f, 0.5f}, -24, 20, 200, 64), "SETTINGS", 28, kButton,
+           "SettingsPanel.open", [settings] {
+               if (settings) settings->open();
+           });
+    Object& panel = uiObject(world, "SettingsPanel", root, UiRect::stretch());
+    auto& dim = image(world, "Dim", panel, UiRect::stretch(), kDim);
+    dim.raycastTarget = true;  // the start screen below takes no presses while the panel is open
+    Object& card =
+        image(world, "Card", panel, centered(0, 0, 600, 430), kPanel, engine::Image::Shape::RoundedRect)
+            .object();
+    label(world, "Heading", card, centered(0, 170, 540, 48), "SETTINGS", 34, kAccent, TextAlign::Center,
+          true);
+    struct Row {
+        const char* name;
+        const char* key;
+        const char* caption;
+        bool byDefault;
+    };
+    constexpr Row kRows[] = {{"Haptics", kHapticsKey, "VIBRATION", true},
+                             {"ReducedMotion", game::kReducedMotionKey, "REDUCED MOTION", false},
+                             {"LeftHanded", game::kLeftHandedKey, "LEFT-HANDED", false}};
+    float y = 104;
+    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 72) {
+        auto& b = button(world, kRows[i].name, card, centered(0, y, 480, 62), "", 28, kButton,
+                         "SettingsPanel.flip", [settings, i] {
+                             if (settings) settings->flip(i);
+                         });
+        panelComponent.switches.push_back(
+            {kRows[i].key, kRows[i].caption, kRows[i].byDefault,
+             *b.object().findChild("Label")->getComponent<engine::TextLabel>()});
+    }
+    // the keys panel lies over the settings card, which it covers while open
+    game::KeysPanel& keys = buildKeysPanel(world, root, panel);
+    engine::Ref<game::KeysPanel> keysRef = keys;
+    keys.opener =
+        button(world, "Keys", card, centered(0, y, 480, 62), "KEYS...", 28, kButton, "KeysPanel.open",
+               [keysRef] {
+                   if (keysRef) keysRef->open();
+               })
+            .object();
+    button(world, "SettingsDone", card, centered(0, -172, 240, 60), "DONE", 30, kAccent,
+           "SettingsPanel.close", [settings] {
+               if (settings) settings->close();
+           });
+    panelComponent.panel = panel;
+    panel.setActive(false);
+}
+
 struct StartScreen {
     Object* root;
     engine::TextLabel *zombies, *time, *ratio;
+    Object* watchBest;
 };
 
 StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<game::Manager>& manager,
@@ -154,10 +260,18 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
         image(world, "RecordBox", root, centered(0, 20, 460, 230), kPanel, engine::Image::Shape::RoundedRect)
             .object();
     label(world, "Heading", box, centered(0, 78, 420, 40), "BEST RUN", 28, kAccent, TextAlign::Center, true);
-    StartScreen s{&root, nullptr, nullptr, nullptr};
+    StartScreen s{&root, nullptr, nullptr, nullptr, nullptr};
     s.zombies = &label(world, "Zombies", box, centered(0, 28, 420, 44), "Zombies: 0", 36);
     s.time = &label(world, "Time", box, centered(0, -18, 420, 44), "Time: 0", 36);
     s.ratio = &label(world, "Average", box, centered(0, -64, 420, 44), "Avg.: 1s", 36);
+    // Shown by the program once there is a kept run that this build can play back.
+    s.watchBest = &button(world, "WatchBest", box, centered(0, -118, 280, 52), "WATCH BEST RUN", 26, kAccent,
+                          "FlowEvents.watchBestRun",
+                          [] {
+                              if (game::FlowEvents::watchBestRun) game::FlowEvents::watchBestRun();
+                          })
+                       .object();
+    s.watchBest->setActive(false);
 
     button(world, "Start", root, anchored({0.5f, 0.f}, 0, 150, 340, 100), "START", 50, kAccent,
            "Manager.StartGame", [m = manager] {
@@ -191,6 +305,7 @@ StartScreen buildStartScreen(World& world, Object& canvas, const engine::Ref<gam
                u->RateUs();
                showOpening();
            });
+    buildSettingsPanel(world, root);
     return s;
 }
 
@@ -420,6 +535,10 @@ void buildFlow(World& world, SceneRefs& refs) {
     wirePoints(points, start, game, sound);
     wireUi(world, ui, message);
 
+    // the left-handed layout mirrors the fire controls and the gear buttons, on every screen that has them
+    canvas->addComponent<game::HandLayout>().mirrored = {"Shoot",  "Bazooka",  "Flame",
+                                                         "GearUp", "GearDown", "GearPanel"};
+
     flow.setActive(true);
 
     refs.manager = manager;
@@ -428,6 +547,7 @@ void buildFlow(World& world, SceneRefs& refs) {
     refs.timer = *game.timer;
     refs.ui = ui;
     refs.startScreen = *start.root;
+    refs.watchBest = *start.watchBest;
     refs.gameScreen = *game.root;
     refs.trainingScreen = training;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/input/key_bindings.h"
 #include "engine/render/screen.h"
 #include "game/ads/corvan_add_ons.h"
 #include "game/score/points_counter.h"
@@ -15,6 +16,7 @@ void resetProcessState(uint64_t seed, ScreenSize screen) {
     engine::Screen::setSafeArea({});
     engine::input().clear();
     engine::input().setPlatform(engine::Platform::Other);
+    engine::keyBindings().reset();  // the start screen takes the stored keys again
     resetGameState();
 }
 

@@ -27,6 +27,8 @@ struct SceneRefs {
     engine::ObjectRef startScreen;
     engine::ObjectRef gameScreen;
     engine::ObjectRef trainingScreen;
+    /// the start screen's WATCH BEST RUN button, off until the program has a kept run to show
+    engine::ObjectRef watchBest;
     engine::Ref<game::Manager> manager;
     engine::Ref<game::Scenes> scenes;
     engine::Ref<game::PointsCounter> points;

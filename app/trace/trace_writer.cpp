@@ -131,6 +131,14 @@ void TraceWriter::crash(std::string_view into) {
     write(l);
 }
 
+void TraceWriter::haptic(std::string_view kind, float strength, float seconds) {
+    Line l = line("haptic");
+    l["kind"] = kind;
+    l["strength"] = engine::settings_record::floatToJson(strength);
+    l["seconds"] = engine::settings_record::floatToJson(seconds);
+    write(l);
+}
+
 TraceWriter* TraceWriter::current() {
     return currentWriter();
 }

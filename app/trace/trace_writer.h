@@ -50,6 +50,8 @@ public:
     void hit(std::string_view by, std::string_view what, std::string_view zone, const bool* alive);
     /// The car's run ended on meeting an object tagged `into`.
     void crash(std::string_view into);
+    /// A pulse felt (a gamepad's rumble, a phone's vibration): its kind, strength 0..1 and seconds.
+    void haptic(std::string_view kind, float strength, float seconds);
 
     void flush() { out_.flush(); }
 

@@ -47,6 +47,8 @@ public:
     void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
     double fixedDeltaTimeExact() const { return fixedDeltaTime_; }
     double scaledDeltaExact() const { return deltaTime_; }
+    /// the frame's real seconds as the frame loop took them (clamped), unrounded: what a replay steps
+    double unscaledDeltaExact() const { return unscaledDeltaTime_; }
 
 private:
     double deltaTime_ = 0;

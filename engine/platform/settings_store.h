@@ -89,6 +89,9 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
+    /// Every value held, as the file would hold it after the next flush.
+    const settings_record::Map& values() const { return values_; }
+
     void setWriteListener(WriteListener listener) { listener_ = std::move(listener); }
 
     /// Writes the file when anything changed since the last write; nothing otherwise.

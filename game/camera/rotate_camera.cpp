@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/object/object.h"
+#include "game/camera/motion_comfort.h"
 
 namespace game {
 namespace {
@@ -67,9 +68,13 @@ void RotateCamera::CamShake() {
 engine::Routine RotateCamera::CamShakeIe() {
     auto& random = engine::random();
     float intensity = kShakeIntensity;
+    const bool still = reducedMotion();
     while (intensity > 0.f) {
-        fpCam->setLocalPosition(fpsPos + random.insideUnitSphere() * intensity);
-        tpCam->setLocalPosition(tpsPos + random.insideUnitSphere() * intensity);
+        // drawn whether or not they are shown, so that the game's draws go on the same either way
+        const engine::Vec3 fp = random.insideUnitSphere() * intensity,
+                           tp = random.insideUnitSphere() * intensity;
+        fpCam->setLocalPosition(still ? fpsPos : fpsPos + fp);
+        tpCam->setLocalPosition(still ? tpsPos : tpsPos + tp);
         intensity -= kShakeDecay * time().unscaledDeltaTime();
         co_await engine::nextFrame();
     }

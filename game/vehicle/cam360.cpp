@@ -5,6 +5,7 @@
 #include "engine/object/object.h"
 #include "engine/ui/widgets.h"
 #include "game/anim/transform_animations.h"
+#include "game/camera/motion_comfort.h"
 #include "game/camera/rotate_camera.h"
 #include "game/vehicle/car_controller.h"
 
@@ -56,7 +57,8 @@ engine::Routine Cam360::BackToNormalIE() {
     co_await engine::waitReal(kFlashTime);
 
     letCarDrive();
-    if (TransformAnimations::ins)
+    // with reduced motion the effect camera holds still: a plain slow-motion view of the wall
+    if (TransformAnimations::ins && !reducedMotion())
         TransformAnimations::ins->makeObjRotate(object(), true, engine::Vec3(0.f, 360.f, 0.f), "l", kTurnTime,
                                                 "l", 0.f);
     co_await engine::waitReal(kTurnHold);

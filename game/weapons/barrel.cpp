@@ -8,6 +8,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/camera/rotate_camera.h"
 #include "game/weapons/explosion.h"
+#include "game/zombies/hit_events.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,7 @@ bool BarrelCommon::startGoingOff(RotateCamera* shake) {
     if (!armed()) return false;
     if (shake && shake->isActiveAndEnabled()) shake->CamShake();
     if (Training && trainsys) trainsys();
+    reportBarrelBlast();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide listeners for every hit a player sees (a bullet, the flame, a rocket, a grenade, a blast or
-// the car striking something) and for the car's run ending by contact. The trace writer subscribes;
-// nothing in the game reads them.
+// the car striking something), for the car's run ending by contact and for a barrel going off. The trace
+// writer subscribes; nothing in the game reads them (the program turns some into haptic pulses).
 
 #include <functional>
 #include <string_view>
@@ -29,6 +29,8 @@ struct HitEvents {
     static inline std::function<void(const Hit&)> hit;
     /// The car's run ended on meeting an object with this tag.
     static inline std::function<void(std::string_view into)> crash;
+    /// A barrel (explosive or fuel) went off.
+    static inline std::function<void()> barrelBlast;
 };
 
 inline std::string_view hitByName(Hit::By by) {
@@ -63,6 +65,10 @@ inline void reportHit(Hit::By by, const engine::Object& struck, const ZombiesBeh
 
 inline void reportCrash(const engine::Object& into) {
     if (HitEvents::crash) HitEvents::crash(into.tag());
+}
+
+inline void reportBarrelBlast() {
+    if (HitEvents::barrelBlast) HitEvents::barrelBlast();
 }
 
 }  // namespace game

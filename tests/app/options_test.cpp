@@ -68,6 +68,8 @@ TEST(Options, ReadsEveryOptionIntoItsField) {
         {{"--frames", "1000000000000"}, [](const Options& o) { return o.frames == kMaxFrames; }},
         {{"--screenshot", "s.png", "--at", "2", "--seconds", "2"},
          [](const Options& o) { return o.screenshotAt == 2.0; }},
+        {{"--headless", "--replay", "best-run.replay", "--trace", "t.jsonl"},
+         [](const Options& o) { return o.replayFile == "best-run.replay"; }},
     };
     for (const auto& c : cases) {
         Options o;
@@ -128,6 +130,10 @@ TEST(Options, RefusesBadCommandLinesWithTheReason) {
         // Window options that a headless run would drop without a word.
         {{"--headless", "--record", "r.txt"}, "--record needs a window, and --headless opens none"},
         {{"--fullscreen", "--headless"}, "--fullscreen needs a window"},
+        {{"--replay"}, "--replay needs a file"},
+        {{"--replay", "best.replay", "--autoplay"}, "--replay plays a kept run's own input"},
+        {{"--replay", "best.replay", "--input", "in.txt"}, "--replay plays a kept run's own input"},
+        {{"--record", "r.txt", "--replay", "best.replay"}, "--replay plays a kept run's own input"},
     };
     for (const auto& [args, reason] : cases) {
         Options o;

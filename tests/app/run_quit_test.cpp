@@ -12,6 +12,8 @@
 #include "app/game_hooks.h"
 #include "app/game_session.h"
 #include "app/platform_services.h"
+#include "app/replay/best_run.h"
+#include "app/replay/replay_recorder.h"
 #include "app/run_quit.h"
 #include "app/script/input_recorder.h"
 #include "app/script/timeline_feeder.h"
@@ -153,7 +155,11 @@ TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
         trace.attach(services.settings());
         trace.attach(services.analytics());
         connectGameHooks();
+        // the best run kept and offered as the window keeps it, so the start screen shows what it shows there
+        const std::filesystem::path bestRun = bestRunFile(services.settings());
+        ReplayRecorder keeper(engine::input(), services.settings(), session.refs, played.seed, bestRun);
         session.build();
+        offerBestRun(session.refs, bestRun);
         engine::World& world = session.world;
         Timeline timeline;
         std::string error;
@@ -168,7 +174,8 @@ TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
         TraceWatcher watcher(trace, session.refs);
         engine::NullOutput output;
         engine::SettingsFlush flush(services.settings());
-        std::vector<engine::System*> systems{&feeder, &recorder, &quit, &pointer, &watcher, &output, &flush};
+        std::vector<engine::System*> systems{&feeder,  &recorder, &quit,   &keeper,
+                                             &pointer, &watcher,  &output, &flush};
         for (auto* s : systems) world.addSystem(*s);
         const auto until = [&](double t) {
             while (world.time().realTime() + 1e-9 < t) world.step(played.dt);
@@ -178,6 +185,7 @@ TEST_F(RecordedQuit, AQuitChosenWhilePausedIsRecordedAndReplaysToTheSameEnd) {
         until(9.0);
         ASSERT_TRUE(runInProgress(session.refs));
         quit.request();  // chosen on the overlay while paused
+        keeper.quitChosen(world.time().frameCount());
         until(20.0);
         world.quit();
         for (auto* s : systems) world.removeSystem(*s);

@@ -151,6 +151,14 @@ TEST(TraceWriter, TracesEachHitWithWhatStruckWhatItStruckItsZoneAndWhetherAZombi
          {"what", "Zombie"},
          {"zone", "head"},
          {"alive", true}},
+        // a head shot is felt, after the hit's own line
+        {{"t", 0.25},
+         {"rt", 0.25},
+         {"f", 1},
+         {"ev", "haptic"},
+         {"kind", "headshot"},
+         {"strength", 0.35},
+         {"seconds", 0.06}},
         {{"t", 0.25},
          {"rt", 0.25},
          {"f", 1},
@@ -160,6 +168,13 @@ TEST(TraceWriter, TracesEachHitWithWhatStruckWhatItStruckItsZoneAndWhetherAZombi
          {"zone", "none"},
          {"alive", nullptr}},
         {{"t", 0.25}, {"rt", 0.25}, {"f", 1}, {"ev", "crash"}, {"into", "Barrel"}},
+        {{"t", 0.25},
+         {"rt", 0.25},
+         {"f", 1},
+         {"ev", "haptic"},
+         {"kind", "crash"},
+         {"strength", 1.0},
+         {"seconds", 0.35}},
     };
     EXPECT_EQ(got, want);
 }

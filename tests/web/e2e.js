@@ -164,6 +164,13 @@ async function main() {
 
     await cdp.send("Browser.grantPermissions", { origin: new URL(url).origin, permissions: ["sensors"] });
 
+    // Each haptic pulse the page asks of the phone, as navigator.vibrate hears it.
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      Object.defineProperty(Navigator.prototype, "vibrate", { configurable: true,
+        value: (ms) => { window.vibrations.push(ms); return true; } });
+    });
+
     const started = Date.now();
     await page.goto(url);
     const first = await trace.wait("first frame", (l) => l.ev === "log" && /first frame shown/.test(l.text));
@@ -219,6 +226,22 @@ async function main() {
     check("the run's end stores the record", record && record.value > 0, record && `Time ${record.value}`);
     // the record, written back to browser storage after the save (and on visibilitychange)
     await new Promise((r) => setTimeout(r, 1500));
+    const pulses = trace.lines.filter((l) => l.ev === "haptic").map((l) => Math.round(l.seconds * 1000));
+    const vibrations = await page.evaluate(() => window.vibrations);
+    check("each haptic pulse of the trace vibrates the phone", JSON.stringify(pulses) === JSON.stringify(vibrations),
+          `${pulses.length} pulses (${trace.lines.filter((l) => l.ev === "haptic").map((l) => l.kind).join(" ")}), ` +
+          `navigator.vibrate ${JSON.stringify(vibrations)}`);
+    const kept = await page.evaluate(() => new Promise((resolve) => {
+      const dir = "/home/web_user/.local/share/deadlane";
+      const open = indexedDB.open(dir);
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(dir + "/best-run.replay");
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents).split("\n").slice(0, 2).join(" | ") : null);
+        get.onerror = () => resolve(null);
+      };
+    }));
+    check("the record run is kept as a replay in browser storage", kept && /#@replay 1 /.test(kept), kept);
 
     trace.lines.length = 0;
     await page.reload();
@@ -226,6 +249,27 @@ async function main() {
     const shown = trace.last((l) => l.ev === "label" && /RecordBox\/Time$/.test(l.path));
     check("after a reload the start screen shows the stored record", record && shown && shown.text === `Time: ${record.value}`,
           shown && shown.text);
+
+    // WATCH BEST RUN plays the kept run; a tap leaves it at any moment, back to the start screen.
+    mark = trace.mark();
+    await tap("WatchBest");
+    const watching = await trace.wait("the watch", (l) => l.ev === "log" && /watching the best run/.test(l.text), mark, 60)
+      .catch(() => null);
+    check("WATCH BEST RUN starts the kept run", watching);
+    await trace.wait("the watched run's game screen", (l) => l.ev === "screen" && l.name === "game", mark, 120).catch(() => null);
+    await page.screenshot({ path: path.join(artefacts, "watching.png") });
+    mark = trace.mark();
+    let left = null;
+    for (let i = 0; i < 30 && !left; ++i) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: CSS_W / 2, y: CSS_H / 2, id: 2 }] });
+      await new Promise((r) => setTimeout(r, 150));
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      left = await trace.wait("back to the game", (l) => l.ev === "log" && /replay: the game/.test(l.text), mark, 1).catch(() => null);
+    }
+    const again = left && await trace.wait("the start screen again", (l) => l.ev === "controls" && l.at.WatchBest, mark, 60).catch(() => null);
+    const stillShown = trace.last((l) => l.ev === "label" && /RecordBox\/Time$/.test(l.path));
+    check("a tap leaves the watched run for the start screen, the record as it was",
+          again && stillShown && record && stillShown.text === `Time: ${record.value}`, stillShown && stillShown.text);
 
     // A damaged settings file: the game sets it aside, starts from the backup and runs.
     const corrupted = await page.evaluate(() => new Promise((resolve) => {

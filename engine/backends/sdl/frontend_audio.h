@@ -22,6 +22,8 @@ public:
     void close();
     /// Once a frame, after it is shown, with the frame's real seconds.
     void sync(const World& world, float realSeconds) { sync_.sync(world, realSeconds); }
+    /// Stops every source mirrored so far: the world they came from is going away.
+    void forget() { sync_.clear(); }
     /// Silent while the game is paused.
     void setPaused(bool paused) { output_.setMasterVolume(paused ? 0.f : 1.f); }
     openal::AlOutput& output() { return output_; }

@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 
+#include "engine/backends/sdl/banner.h"
 #include "engine/backends/sdl/input_feed.h"
+#include "engine/backends/web/vibration.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
+#include "engine/platform/haptics.h"
 #include "engine/render/screen.h"
 
 namespace engine::sdl {
@@ -73,11 +76,17 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     quit_ = false;
     open_ = true;
     framesShown_ = 0;
+    // hits are felt on the pads that rumble and, in a phone's browser, as a vibration
+    haptics().setDevice([this](const HapticPulse& p) {
+        pump_.gamepads().rumble(p.strength, p.seconds);
+        web::vibrate(p.seconds);
+    });
     return true;
 }
 
 void SdlFrontend::close() {
     if (!open_) return;
+    haptics().setDevice({});
     audio_.close();
     pump_.close();
     renderer_.shutdown();  // while its context still exists
@@ -124,14 +133,20 @@ void SdlFrontend::beginFrame(World& world) {
         // The game sees every key and finger let go in the frame that pauses, not stuck until after it.
         pump_.releaseEverything(raw_);
         pad_.release(raw_);
-    } else {
+    } else if (inputFed_) {
         pad_.map(world, world.time().unscaledDeltaTime(), raw_);
     }
-    feedInput(raw_, input());
+    if (inputFed_) {
+        feedInput(raw_, input());
+        return;
+    }
+    input().beginFrame();
+    for (const RawKey& k : raw_.keyEvents) acted_ = acted_ || (k.down && k.key != Key::Escape);
+    for (const RawTouch& t : raw_.touches) acted_ = acted_ || t.phase == TouchPhase::Began;
 }
 
 void SdlFrontend::present(World& world) {
-    if (!open_) return;
+    if (!open_ || !presenting_) return;
     int w = 0, h = 0;
     window_.drawableSize(w, h);
     if (framesShown_ == 1) {
@@ -140,6 +155,7 @@ void SdlFrontend::present(World& world) {
         scale_.interrupt();
     }
     builder_.build(world, Vec2(float(w), float(h)), frame_);
+    if (!banner_.empty()) addBanner(frame_.ui, w, h, banner_);
     renderer_.render(frame_, w, h);
     if (screenshot_.due(world.time().realTime()))
         screenshotFailed_ = !screenshot_.takeIfDue(world.time().realTime(), renderer_, w, h);

@@ -8,6 +8,7 @@
 // while a run or the training is on, a Quit-to-start button.
 
 #include <string>
+#include <utility>
 
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/backends/gl/scene_frame.h"
@@ -36,7 +37,11 @@ public:
     bool open(const FrontendConfig& config);
     void close();
     void attach(World& world) { world.addSystem(*this); }
-    void detach(World& world) { world.removeSystem(*this); }
+    /// Taken off a world, the front end forgets its sounds: the next world it is attached to is another.
+    void detach(World& world) {
+        world.removeSystem(*this);
+        audio_.forget();
+    }
 
     void beginFrame(World& world) override;
     void present(World& world) override;
@@ -56,6 +61,16 @@ public:
     void setQuitOffered(bool offered) { pause_.setQuitOffered(offered); }
     /// True once after the player chose to quit from the pause overlay (which also resumes).
     bool takeQuitChoice() { return pause_.takeQuitChoice(); }
+    /// Off: the devices no longer reach the game's input (a replay plays its own input); what the player
+    /// does then shows only as playerActed(). The window, pausing and quitting work as ever.
+    void setInputFed(bool fed) { inputFed_ = fed; }
+    /// While the input is not fed: a key, a mouse button or a finger went down since the last call
+    /// (Escape, which pauses, aside).
+    bool takePlayerActed() { return std::exchange(acted_, false); }
+    /// A line across the top of the screen over the game's interface; empty for none.
+    void setBanner(std::string text) { banner_ = std::move(text); }
+    /// The frames stepped are not drawn nor heard (a replay stepping through to the part it shows).
+    void setPresenting(bool presenting) { presenting_ = presenting; }
     void requestScreenshot(std::string path, double atSeconds) { screenshot_ = {std::move(path), atSeconds}; }
     bool screenshotPending() const { return screenshot_.pending(); }
     /// The requested screenshot was due and could not be written (logged).
@@ -88,7 +103,11 @@ private:
     RenderScaleControl scale_;
     OpenTimes openTimes_;
     int framesShown_ = 0;  // counted up to 2: the renderer warms up before the second
+    std::string banner_;
     bool quit_ = false;
+    bool inputFed_ = true;
+    bool acted_ = false;
+    bool presenting_ = true;
     bool screenshotFailed_ = false;
     bool open_ = false;
 };

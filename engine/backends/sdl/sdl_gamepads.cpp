@@ -63,6 +63,13 @@ void SdlGamepads::open() {
     owns_ = true;
 }
 
+void SdlGamepads::rumble(float strength, float seconds) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.f, 1.f) * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.f, 1.f) * 1000.f);
+    // the heavy motor for the weight, the light one a little under it for the bite
+    for (void* d : devices_) SDL_GameControllerRumble(controller(d), level, Uint16(level * 3 / 4), ms);
+}
+
 void SdlGamepads::close() {
     for (void* d : devices_) SDL_GameControllerClose(controller(d));
     devices_.clear();

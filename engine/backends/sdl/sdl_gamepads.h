@@ -29,6 +29,9 @@ public:
     /// Buttons of every pad together, and each trigger and stick from the pad that deflects it most.
     PadReading reading() const;
     int connected() const { return static_cast<int>(devices_.size()); }
+    /// Rumbles every opened pad that can, at strength 0..1 for that many seconds (a pad without motors
+    /// ignores it).
+    void rumble(float strength, float seconds);
 
 private:
     struct Pad {

@@ -6,6 +6,7 @@
 
 #include "engine/backends/web/device_motion.h"
 #include "engine/core/log.h"
+#include "engine/input/key_bindings.h"
 
 namespace engine::sdl {
 
@@ -75,6 +76,9 @@ SdlInputPump::~SdlInputPump() {
 }
 
 void SdlInputPump::open() {
+    keyBindings().nameOf = [](int physical) {
+        return std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(physical)));
+    };
     if (opened_) return;
     opened_ = true;
     // Touches arrive as touches; SDL's copies of them as mouse events would press twice.
@@ -130,8 +134,19 @@ void SdlInputPump::keyEvent(RawInput& out, int scancode, bool down, bool repeat,
         out.toggleFullscreen = true;
     if (down && !repeat && scancode == SDL_SCANCODE_ESCAPE) out.pausePressed = true;
     if (mode == PumpMode::Paused) return;
-    Key key;
-    if (repeat || !mapKey(scancode, key)) return;
+    KeyBindings& bindings = keyBindings();
+    if (const std::optional<Key> target = bindings.listening(); target && down && !repeat) {
+        // the player gives a game key this physical key; Escape leaves it as it was
+        if (scancode != SDL_SCANCODE_ESCAPE) bindings.bind(*target, scancode);
+        bindings.stopListening();
+        return;
+    }
+    Key natural;
+    const bool known = mapKey(scancode, natural);
+    const std::optional<Key> bound =
+        bindings.resolve(scancode, known ? std::optional<Key>(natural) : std::nullopt);
+    if (repeat || !bound) return;
+    const Key key = *bound;
     const size_t i = static_cast<size_t>(key);
     if (held_[i] == down) return;
     held_[i] = down;

@@ -35,6 +35,7 @@ public:
     void releaseEverything(RawInput& out);
 
     bool mouseHeld() const { return mouseDown_; }
+    SdlGamepads& gamepads() { return gamepads_; }
 
 private:
     struct Sizes {
