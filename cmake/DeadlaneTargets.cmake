@@ -46,11 +46,17 @@ function(deadlane_test_program name)
   endif()
 endfunction()
 
-# deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
-# One GoogleTest executable of every *_test.cpp in the calling folder.
+# deadlane_test_suite(<name> DEPS <targets...> [INSIDE <folders...>] [DRIVERS])
+# One GoogleTest executable of every *_test.cpp (and *_support.cpp) in the calling folder and in its
+# INSIDE folders.
 function(deadlane_test_suite name)
-  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS;INSIDE" ${ARGN})
+  set(sources "")
+  foreach(folder . ${ARG_INSIDE})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_support.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()

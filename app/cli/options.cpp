@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "app/cli/options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/shown_text.h"
+#include "app/cli/shown_text.h"
 #include "engine/core/time.h"
 
 namespace app {

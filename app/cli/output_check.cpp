@@ -1,11 +1,11 @@
-#include "app/output_check.h"
+#include "app/cli/output_check.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "app/shown_text.h"
+#include "app/cli/shown_text.h"
 #include "engine/platform/paths.h"
 
 namespace app {

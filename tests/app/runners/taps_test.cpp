@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "app/runners/game_session.h"
 #include "app/trace/trace_writer.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

@@ -1,6 +1,6 @@
-#include "app/platform_services.h"
+#include "app/services/platform_services.h"
 
-#include "app/desktop_links.h"
+#include "app/services/desktop_links.h"
 #include "engine/platform/paths.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/headless_runner.h"
+#include "app/runners/headless_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <ostream>
 
-#include "app/options.h"
+#include "app/cli/options.h"
 
 namespace engine {
 class System;

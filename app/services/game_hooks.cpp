@@ -1,4 +1,4 @@
-#include "app/game_hooks.h"
+#include "app/services/game_hooks.h"
 
 #include "app/trace/trace_writer.h"
 #include "game/hud/flow_events.h"

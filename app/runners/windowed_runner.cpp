@@ -1,4 +1,4 @@
-#include "app/windowed_runner.h"
+#include "app/runners/windowed_runner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,14 +11,14 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/bench/bench_report.h"
-#include "app/controls_list.h"
-#include "app/game_hooks.h"
-#include "app/game_session.h"
-#include "app/log_file.h"
-#include "app/platform_services.h"
-#include "app/run_quit.h"
+#include "app/cli/controls_list.h"
+#include "app/runners/game_session.h"
+#include "app/runners/log_file.h"
+#include "app/runners/run_quit.h"
 #include "app/script/input_recorder.h"
 #include "app/script/timeline_feeder.h"
+#include "app/services/game_hooks.h"
+#include "app/services/platform_services.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
 #include "engine/backends/sdl/sdl_frontend.h"

@@ -1,4 +1,4 @@
-#include "app/controls_list.h"
+#include "app/cli/controls_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/desktop_links.h"
+#include "app/services/desktop_links.h"
 
 #include <cctype>
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/game_hooks.h"
+#include "app/services/game_hooks.h"
 #include "app/trace/trace_watcher.h"
 #include "content/zombie_model.h"
 #include "engine/core/random.h"

@@ -1,4 +1,4 @@
-#include "app/run_quit.h"
+#include "app/runners/run_quit.h"
 
 #include "engine/object/object.h"
 #include "game/flow/manager.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/desktop_links.h"
+#include "app/services/desktop_links.h"
 
 namespace app {
 namespace {

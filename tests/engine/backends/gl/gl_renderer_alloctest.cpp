@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/gl/gl_renderer.h"
-#include "offscreen_support.h"
+#include "tests/engine/backends/offscreen_support.h"
 #include "tests/engine/core/counting_new.h"
 
 namespace engine {

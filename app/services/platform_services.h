@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/options.h"
+#include "app/cli/options.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/device_services.h"
 #include "engine/platform/settings_store.h"

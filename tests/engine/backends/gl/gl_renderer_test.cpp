@@ -11,7 +11,7 @@
 
 #include "engine/backends/gl/png_writer.h"
 #include "engine/core/math.h"
-#include "offscreen_support.h"
+#include "tests/engine/backends/offscreen_support.h"
 #include "tests/engine/core/log_capture.h"
 
 namespace engine {

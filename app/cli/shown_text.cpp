@@ -1,4 +1,4 @@
-#include "app/shown_text.h"
+#include "app/cli/shown_text.h"
 
 #include <nlohmann/json.hpp>
 

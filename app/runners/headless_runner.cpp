@@ -1,4 +1,4 @@
-#include "app/headless_runner.h"
+#include "app/runners/headless_runner.h"
 
 #include <algorithm>
 #include <csignal>
@@ -7,11 +7,11 @@
 
 #include "app/autoplay/autoplay.h"
 #include "app/bench/bench_report.h"
-#include "app/controls_list.h"
-#include "app/game_hooks.h"
-#include "app/game_session.h"
-#include "app/platform_services.h"
+#include "app/cli/controls_list.h"
+#include "app/runners/game_session.h"
 #include "app/script/timeline_feeder.h"
+#include "app/services/game_hooks.h"
+#include "app/services/platform_services.h"
 #include "app/trace/trace_watcher.h"
 #include "app/trace/trace_writer.h"
 #include "content/scene.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_session.h"
-#include "app/run_quit.h"
+#include "app/runners/game_session.h"
+#include "app/runners/run_quit.h"
 #include "engine/input/input.h"
 #include "engine/platform/settings_store.h"
 #include "game/flow/manager.h"

@@ -1,10 +1,10 @@
-#include "app/program.h"
+#include "app/cli/program.h"
 
-#include "app/controls_list.h"
-#include "app/headless_runner.h"
-#include "app/options.h"
-#include "app/output_check.h"
-#include "app/windowed_runner.h"
+#include "app/cli/controls_list.h"
+#include "app/cli/options.h"
+#include "app/cli/output_check.h"
+#include "app/runners/headless_runner.h"
+#include "app/runners/windowed_runner.h"
 
 namespace app {
 

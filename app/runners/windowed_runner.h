@@ -1,7 +1,7 @@
 #pragma once
 // The game in a window, with the SDL/OpenGL/OpenAL front end.
 
-#include "app/options.h"
+#include "app/cli/options.h"
 
 namespace app {
 

@@ -1,11 +1,11 @@
-#include "app/options.h"
+#include "app/cli/options.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 
-#include "app/program.h"
+#include "app/cli/program.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {
