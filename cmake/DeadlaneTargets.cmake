@@ -72,3 +72,16 @@ endfunction()
 function(deadlane_alloc_test name source)
   deadlane_test_program(${name} SOURCES ${source} ${ARGN})
 endfunction()
+
+# deadlane_link_probe(<library>)
+# A program of every object of the library and nothing else linked but what the library links, built with
+# the rest: a call to a library it does not link (a call up the folders' order) fails to link here, even
+# where the whole program would find the symbol. Not in the browser build, where each program costs a
+# full optimising link.
+function(deadlane_link_probe library)
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  add_executable(${library}_link_probe ${PROJECT_SOURCE_DIR}/cmake/link_probe.cpp)
+  target_link_libraries(${library}_link_probe PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+endfunction()
