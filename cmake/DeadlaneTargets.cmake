@@ -1,7 +1,10 @@
 # Helpers that keep every project target on the same warnings and layout.
 
+# No compiler fuses a multiply and an add into one rounding (GCC does by default wherever the processor
+# has the instruction, as arm64 has, and clang within an expression): the game then computes the same
+# floats on every processor, and a seeded run plays the same everywhere.
 function(deadlane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
 endfunction()
 
 # deadlane_module(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [INSIDE <folders...>])

@@ -202,11 +202,16 @@ void roadRuins(engine::World& world, Object& ruins, engine::Random& rng) {
         Object& anchor = empty(world, &ruins, "Ruin");
         Object& at = empty(world, &anchor, "Ground", Vec3(0.f, -5.f, 0.f));
         switch (i % 3) {
-            case 0:
-                part(world, at, "Slab", MeshKind::Box, shade(kConcrete, rng.range(0.7f, 1.f)),
-                     Vec3(0.f, 0.12f, 0.f), Vec3(rng.range(1.2f, 2.4f), 0.25f, rng.range(0.8f, 1.6f)),
-                     Vec3(rng.range(-6.f, 6.f), 0, 0));
+            case 0: {
+                // each draw its own statement, in the order the scene was first drawn in
+                const float tilt = rng.range(-6.f, 6.f);
+                const float depth = rng.range(0.8f, 1.6f);
+                const float width = rng.range(1.2f, 2.4f);
+                const float tone = rng.range(0.7f, 1.f);
+                part(world, at, "Slab", MeshKind::Box, shade(kConcrete, tone), Vec3(0.f, 0.12f, 0.f),
+                     Vec3(width, 0.25f, depth), Vec3(tilt, 0, 0));
                 break;
+            }
             case 1:
                 part(world, at, "Tyre", MeshKind::Cylinder, kTyre, Vec3(0.f, 0.12f, 0.f),
                      Vec3(0.9f, 0.12f, 0.9f));
@@ -223,7 +228,8 @@ void roadRuins(engine::World& world, Object& ruins, engine::Random& rng) {
 
 /// A burnt car shell, for the roadside and the fields.
 void wreck(engine::World& world, Object& at, engine::Random& rng) {
-    const Color paint = shade(rng.range(0.f, 1.f) < 0.5f ? kRust : kRustDark, rng.range(0.8f, 1.15f));
+    const float tone = rng.range(0.8f, 1.15f);
+    const Color paint = shade(rng.range(0.f, 1.f) < 0.5f ? kRust : kRustDark, tone);
     part(world, at, "Shell", MeshKind::Box, paint, Vec3(0.f, 0.65f, 0.f), Vec3(2.f, 0.8f, 4.4f));
     part(world, at, "Cabin", MeshKind::Box, kSoot, Vec3(0.f, 1.35f, -0.3f), Vec3(1.8f, 0.65f, 2.f));
     part(world, at, "Tyre", MeshKind::Cylinder, kTyre, Vec3(1.f, 0.35f, 1.4f), Vec3(0.7f, 0.12f, 0.7f),
@@ -231,8 +237,10 @@ void wreck(engine::World& world, Object& at, engine::Random& rng) {
 }
 
 void slabPile(engine::World& world, Object& at, engine::Random& rng) {
-    part(world, at, "Slab", MeshKind::Box, shade(kConcrete, rng.range(0.75f, 1.f)), Vec3(0.f, 0.4f, 0.f),
-         Vec3(4.f, 0.8f, 2.5f), Vec3(0, 0, rng.range(-12.f, 12.f)));
+    const float roll = rng.range(-12.f, 12.f);
+    const float tone = rng.range(0.75f, 1.f);
+    part(world, at, "Slab", MeshKind::Box, shade(kConcrete, tone), Vec3(0.f, 0.4f, 0.f),
+         Vec3(4.f, 0.8f, 2.5f), Vec3(0, 0, roll));
     part(world, at, "Slab", MeshKind::Box, kConcreteDark, Vec3(0.8f, 1.1f, 0.3f), Vec3(2.8f, 0.6f, 1.8f),
          Vec3(rng.range(-15.f, 15.f), 20, 0));
 }
