@@ -192,7 +192,7 @@ def edges():
 
 
 def check_lines():
-    faults, named = [], set()
+    faults, faulty = [], set()  # faulty: files already told of, whose reach is not told again
     game_reach = closure(game_order())
     resolved = edges()
     for rel, number, text, target in resolved:
@@ -200,20 +200,18 @@ def check_lines():
         if why:
             shown = text if text == target else f"{text} ({target})"
             faults.append(f"{rel}:{number}: includes {shown}: {why}")
-            named.add(target)
+            faulty.add(rel)
     units = compiled_units()
     if not units:
         faults.append(f"no dependency files of a build in {BUILD}: build first (cmake --build --preset default), "
                       "the check reads the includes as the compiler resolved them")
         return faults
     below = {}
-    for rel, _, _, target in resolved:
-        below.setdefault(rel, []).append(target)
+    for rel, _, text, target in resolved:
+        below.setdefault(rel, []).append((text, target))
     told = set()
     for unit, reached in sorted(units.items()):
         for target in reached:
-            if target in named:
-                continue
             if target.split("/", 1)[0] in OURS:
                 why = folder_fault(unit, target, game_reach)
             elif unit.startswith("engine/physics/") and BULLET.search(target):
@@ -222,25 +220,30 @@ def check_lines():
                 why = None  # the program may include the backends, whose sources show the devices
             else:
                 why = library_fault(unit, target)
+            way = route(below, unit, target, BULLET if BULLET.search(target) else DEVICES)
+            if why and way and faulty.intersection(way):
+                continue
             if why and (unit, why) not in told:  # a library's first header a unit reaches stands for the rest
-                faults.append(f"{unit}: reaches {target} {route(below, unit, target)}: {why}")
-                named.add(target)
+                shown = "through " + " -> ".join(way[1:]) if way else "(an include only the compiler resolved)"
+                faults.append(f"{unit}: reaches {target} {shown}: {why}")
                 told.add((unit, why))
     return faults
 
 
-def route(below, start, goal):
-    """How start's includes lead to goal, for the message."""
+def route(below, start, goal, library):
+    """The files from start whose includes, read as text, lead to goal (or, for a library's header, to an
+    include of that library), the include last; None when only the compiler resolved the way."""
+    external = goal.split("/", 1)[0] not in OURS
     paths, seen = [[start]], {start}
     while paths:
         path = paths.pop(0)
-        for nxt in below.get(path[-1], []):
-            if nxt == goal or (not goal.split("/", 1)[0] in OURS and nxt.endswith(Path(goal).name)):
-                return "through " + " -> ".join(path[1:] + [nxt]) if len(path) > 1 else "(a direct include)"
+        for text, nxt in below.get(path[-1], []):
+            if nxt == goal or (external and nxt == text and library.search(text)):
+                return path + [nxt]
             if nxt not in seen and nxt in below:
                 seen.add(nxt)
                 paths.append(path + [nxt])
-    return "(an include only the compiler resolved)"
+    return None
 
 
 def game_graph():

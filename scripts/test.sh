@@ -6,14 +6,18 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-echo "== layer and format checks"
-scripts/check-layers.py
+echo "== format check"
 scripts/check-format.sh
 
 for preset in default asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
+  if [ "$preset" = default ]; then
+    # the includes as the compiler resolved them, from this build's dependency files
+    echo "== layer check"
+    scripts/check-layers.py --build build/default
+  fi
   echo "== $preset tests"
   ctest --preset "$preset" -j"$jobs"
 done
