@@ -57,6 +57,8 @@ public:
     engine::Routine disableObjects();
 
 private:
+    /// The flares' fade, after `hold` seconds; none while one runs when it begins.
+    engine::Routine fadeFlares(float hold);
     void showMessage(const char* text, engine::Color color);
     void copyFactorToWheels();
     void setFlareBrightness(float brightness);

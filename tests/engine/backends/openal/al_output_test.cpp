@@ -20,20 +20,12 @@
 #include "engine/audio/synth.h"
 #include "engine/backends/openal/al_buffers.h"
 #include "engine/core/log.h"
+#include "tests/engine/backends/openal/in_child.h"
 
 namespace engine::openal {
 namespace {
 
-// OpenAL Soft reads its configuration once a process, so each scenario runs in a child of its own with
-// the environment it needs. The child reports the first check that failed as its exit code.
-int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using test::inChild;
 
 std::shared_ptr<const AudioClip> sine(float hz, float seconds) {
     synth::Tone t;

@@ -12,18 +12,12 @@
 #include "engine/audio/synth.h"
 #include "engine/object/object.h"
 #include "engine/render/camera.h"
+#include "tests/engine/backends/openal/in_child.h"
 
 namespace engine::openal {
 namespace {
 
-int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using test::inChild;
 
 std::shared_ptr<const AudioClip> tone(float seconds) {
     synth::Tone t;

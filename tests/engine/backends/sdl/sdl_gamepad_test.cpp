@@ -4,26 +4,15 @@
 #include <cstdlib>
 
 #include "engine/backends/sdl/sdl_input.h"
+#include "tests/engine/backends/sdl/sdl_queue_fixture.h"
 
 namespace engine::sdl {
 namespace {
 
 // Controller events pushed into SDL's queue as a plugged-in pad would put them there; the ids are of pads
 // that were never opened, which the pump hears all the same.
-class SdlGamepadTest : public ::testing::Test {
+class SdlGamepadTest : public test::SdlQueueTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.width = 400;
-        config.height = 300;
-        config.hidden = true;
-        config.vsync = false;
-        if (!window.open(config)) GTEST_SKIP() << "no video on this machine";
-        pump.open();
-        pump.pump(window, raw);
-    }
-
     void button(SDL_JoystickID pad, SDL_GameControllerButton b, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
@@ -49,10 +38,6 @@ protected:
         pump.pump(window, raw, mode);
         return raw;
     }
-
-    SdlWindow window;
-    SdlInputPump pump;
-    RawInput raw;
 };
 
 TEST_F(SdlGamepadTest, ControllerEventsBecomeOneReadingForAllPads) {

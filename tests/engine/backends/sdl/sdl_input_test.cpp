@@ -4,25 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "tests/engine/backends/sdl/sdl_queue_fixture.h"
 
 namespace engine::sdl {
 namespace {
 
 // Events go through SDL's own queue, as a device would put them there.
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public test::SdlQueueTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.width = 400;
-        config.height = 300;
-        config.hidden = true;
-        config.vsync = false;
-        if (!window.open(config)) GTEST_SKIP() << "no video on this machine";
-        pump.open();
-        pump.pump(window, raw);  // drain whatever the window opening queued
-    }
-
     void push(SDL_Event e) { SDL_PushEvent(&e); }
     void mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
@@ -59,10 +48,6 @@ protected:
         pump.pump(window, raw);
         return raw;
     }
-
-    SdlWindow window;
-    SdlInputPump pump;
-    RawInput raw;
 };
 
 TEST_F(SdlInputTest, TheLeftMouseButtonIsTouchZeroFromTheBottomLeft) {
