@@ -9,6 +9,7 @@
 #include "app/bench/bench_report.h"
 #include "app/cli/controls_list.h"
 #include "app/runners/game_session.h"
+#include "app/runners/run_systems.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
 #include "app/services/platform_services.h"
@@ -95,28 +96,16 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
-    if (traceFile.is_open()) {
-        trace.emplace(traceFile, world, options.logLevel);
-        trace->attach(services.settings());
-        trace->attach(services.analytics());
-    }
+    if (traceFile.is_open()) services.traceTo(trace.emplace(traceFile, world, options.logLevel));
     connectGameHooks();
 
     session.build();
     const content::SceneRefs& refs = session.refs;
-    TimelineFeeder feeder(std::move(timeline), engine::input());
-    engine::UiEvents pointer(engine::input());
     engine::NullOutput output;
-    std::optional<TraceWatcher> watcher;
-    std::optional<Autoplay> bot;
-    world.addSystem(feeder);
-    if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
-    world.addSystem(pointer);
-    if (trace) world.addSystem(watcher.emplace(*trace, refs));
-    world.addSystem(output);
-    if (watch) world.addSystem(*watch);
-    engine::SettingsFlush settingsFlush(services.settings());
-    world.addSystem(settingsFlush);
+    std::optional<RunSystems> systems;
+    systems.emplace(world, refs, options, std::move(timeline), /*startsInputFrame=*/true,
+                    trace ? &*trace : nullptr, services.settings(), nullptr,
+                    std::initializer_list<engine::System*>{&output, watch});
 
     // Half of a run of known length settles the game for the allocation count; an endless one, 5 s.
     uint64_t planned = 0;
@@ -139,13 +128,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 
-    world.removeSystem(settingsFlush);
-    if (watch) world.removeSystem(*watch);
-    world.removeSystem(output);
-    if (watcher) world.removeSystem(*watcher);
-    world.removeSystem(pointer);
-    if (bot) world.removeSystem(*bot);
-    world.removeSystem(feeder);
+    systems.reset();
     trace.reset();
     if (traceFile.is_open()) {
         traceFile.close();

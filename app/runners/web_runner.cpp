@@ -11,6 +11,7 @@
 #include "app/autoplay/autoplay.h"
 #include "app/bench/bench_report.h"
 #include "app/runners/game_session.h"
+#include "app/runners/run_systems.h"
 #include "app/runners/windowed_runner.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
@@ -99,10 +100,7 @@ private:
         if (options_.traceFile == "-") trace_.emplace(std::cout, world, options_.logLevel);
         services_.emplace(options_);
         engine::web::syncStorage();  // a damaged file set aside, or the backup put back, is kept too
-        if (trace_) {
-            trace_->attach(services_->settings());
-            trace_->attach(services_->analytics());
-        }
+        if (trace_) services_->traceTo(*trace_);
         engine::sdl::FrontendConfig config;
         config.window.width = options_.width;
         config.window.height = options_.height;
@@ -121,14 +119,8 @@ private:
         if (std::string error;
             !options_.inputFile.empty() && !loadTimeline(options_.inputFile, timeline, error))
             std::cerr << "deadlane: " << error << '\n';
-        feeder_.emplace(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
-        pointer_.emplace(engine::input());
-        world.addSystem(*feeder_);
-        if (options_.autoplay) world.addSystem(bot_.emplace(session_->refs, engine::input(), options_.seed));
-        world.addSystem(*pointer_);
-        if (trace_) world.addSystem(watcher_.emplace(*trace_, session_->refs));
-        settingsFlush_.emplace(services_->settings());
-        world.addSystem(*settingsFlush_);
+        systems_.emplace(world, session_->refs, options_, std::move(timeline), /*startsInputFrame=*/false,
+                         trace_ ? &*trace_ : nullptr, services_->settings());
         meter_.emplace(300);
         last_ = Clock::now();
         return true;
@@ -141,11 +133,7 @@ private:
     engine::sdl::SdlFrontend frontend_;
     std::unique_ptr<GameSession> session_;
     std::optional<TraceWriter> trace_;
-    std::optional<TimelineFeeder> feeder_;
-    std::optional<engine::UiEvents> pointer_;
-    std::optional<TraceWatcher> watcher_;
-    std::optional<Autoplay> bot_;
-    std::optional<engine::SettingsFlush> settingsFlush_;
+    std::optional<RunSystems> systems_;
     std::optional<BenchMeter> meter_;
     Clock::time_point last_;
     double cpuSeconds_ = 0.0;

@@ -15,6 +15,7 @@
 #include "app/runners/game_session.h"
 #include "app/runners/log_file.h"
 #include "app/runners/run_quit.h"
+#include "app/runners/run_systems.h"
 #include "app/script/input_recorder.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
@@ -113,11 +114,7 @@ int runWindowed(const Options& options) {
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
-    if (traceFile.is_open()) {
-        trace.emplace(traceFile, world, options.logLevel);
-        trace->attach(services.settings());
-        trace->attach(services.analytics());
-    }
+    if (traceFile.is_open()) services.traceTo(trace.emplace(traceFile, world, options.logLevel));
     connectGameHooks();
     // The scene is built on a thread of its own while this one opens the window and the renderer: until
     // it is joined only that thread touches the world (the log takes a lock). A trace is written by one
@@ -156,22 +153,15 @@ int runWindowed(const Options& options) {
 
     // The front end reads the devices first; scripted input goes on top of them, then the pointer path.
     frontend.attach(world);
-    TimelineFeeder feeder(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
-    engine::UiEvents pointer(engine::input());
-    std::optional<TraceWatcher> watcher;
-    std::optional<Autoplay> bot;
     std::optional<InputRecorder> recorder;
-    world.addSystem(feeder);
     if (recordFile.is_open()) {
-        world.addSystem(recorder.emplace(engine::input(), recordFile));
+        recorder.emplace(engine::input(), recordFile);
         recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt, options.fixedDt,
                               options.seed);
     }
-    if (options.autoplay) world.addSystem(bot.emplace(session.refs, engine::input(), options.seed));
-    world.addSystem(pointer);
-    if (trace) world.addSystem(watcher.emplace(*trace, session.refs));
-    engine::SettingsFlush settingsFlush(services.settings());
-    world.addSystem(settingsFlush);
+    std::optional<RunSystems> systems;
+    systems.emplace(world, session.refs, options, std::move(timeline), /*startsInputFrame=*/false,
+                    trace ? &*trace : nullptr, services.settings(), recorder ? &*recorder : nullptr);
 
     uint64_t planned = 0;
     if (options.frames) planned = *options.frames;
@@ -223,12 +213,7 @@ int runWindowed(const Options& options) {
     if (options.bench) meter.report(std::cout, world.time().frameCount(), world.time().realTime());
     world.quit();
 
-    world.removeSystem(settingsFlush);
-    if (watcher) world.removeSystem(*watcher);
-    world.removeSystem(pointer);
-    if (bot) world.removeSystem(*bot);
-    if (recorder) world.removeSystem(*recorder);
-    world.removeSystem(feeder);
+    systems.reset();
     frontend.detach(world);
     trace.reset();
     if (frontend.screenshotFailed()) {

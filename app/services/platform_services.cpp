@@ -1,6 +1,7 @@
 #include "app/services/platform_services.h"
 
 #include "app/services/desktop_links.h"
+#include "app/trace/trace_writer.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -31,6 +32,11 @@ PlatformServices::~PlatformServices() {
     if (device_) engine::setDeviceServices(nullptr);
     engine::setAnalytics(nullptr);
     engine::setSettings(nullptr);
+}
+
+void PlatformServices::traceTo(TraceWriter& trace) {
+    trace.attach(settings_);
+    trace.attach(analytics_);
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@
 
 namespace app {
 
+class TraceWriter;
+
 class PlatformServices {
 public:
     /// Settings in --settings-dir (default: the data dir), analytics.jsonl in --data-dir (default: the state
@@ -22,6 +24,8 @@ public:
 
     engine::SettingsStore& settings() { return settings_; }
     engine::Analytics& analytics() { return analytics_; }
+    /// The trace hears the settings' writes and the analytics events from now on.
+    void traceTo(TraceWriter& trace);
 
 private:
     engine::SettingsStore settings_;
