@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layer check against a small tree of planted back-includes, compiled for its dependency files as
 the real build is: each planted include is caught where it is written (relative, from the root, through
-a macro or a header), and the includes the layers allow pass.
+a macro or a header), and the includes the layers allow pass. Then its check of random draws, against
+expressions that draw twice in an order the compiler picks and statements that draw in order.
 
     tests/scripts/check_layers_test.py [COMPILER]
 """
@@ -102,6 +103,41 @@ class PlantedIncludes(unittest.TestCase):
     def test_a_cycle_is_named_with_its_includes(self):
         told = "\n".join(self.faults)
         self.assertIn("game/ folders form a cycle: pool -> zombies -> pool\n    pool -> zombies  (game/pool/cycle.cpp:1)", told)
+
+
+# Each body, inside `void f(engine::Random& rng, T a, T b)`: whether it draws twice in one expression.
+DRAWS = [
+    ("g(rng.range(0, 1), rng.range(0, 2));", True),
+    ("part(a, shade(b, rng.range(0.7f, 1.f)),\n     Vec3(rng.range(1.f, 2.f), 0.f, 1.f));", True),
+    ("auto& random = engine::random();\nconst Vec3 v = a * random.range(1, 2) + b * random.range(2, 3);", True),
+    ("const Color c = shade(rng.range(0.f, 1.f) < 0.5f ? a : b, rng.range(0.8f, 1.1f));", True),
+    ("g(engine::random().value(), engine::random().value());", True),
+    ("g(draw(0, 1), draw(1, 2));", True),
+    ("const int x = rng.range(0, 1);\nconst int y = rng.range(0, 2);\ng(x, y);", False),
+    ("const int x = a ? draw(0, 1) : draw(1, 2);", False),
+    ("if (rng.range(0, 2) == 0) a = rng.range(0, 3);", False),
+    ("const bool both = rng.range(0, 2) == 0 && rng.range(0, 2) == 0;", False),
+    ("// g(rng.range(0, 1), rng.range(0, 2));\nlog(\"rng.range(0, 1) rng.range(0, 2)\");", False),
+    ("g(a.value(), b.value());", False),
+]
+HELPER = "int draw(int a, int b) {\n    return engine::random().range(a, b);\n}\n"
+
+
+class TwoDraws(unittest.TestCase):
+    def test_an_expression_that_draws_twice_is_caught_and_draws_in_order_pass(self):
+        root = Path(tempfile.mkdtemp(prefix="deadlane-draws-"))
+        try:
+            (root / "content").mkdir()
+            for n, (body, _) in enumerate(DRAWS):
+                (root / f"content/case{n}.cpp").write_text(
+                    HELPER + "void f(engine::Random& rng, T a, T b) {\n" + body + "\n}\n")
+            run = subprocess.run([sys.executable, str(CHECKER), "--root", str(root), "draws"],
+                                 capture_output=True, text=True)
+            for n, (body, twice) in enumerate(DRAWS):
+                with self.subTest(body):
+                    self.assertEqual(f"content/case{n}.cpp:" in run.stderr, twice, run.stderr)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":
