@@ -47,10 +47,10 @@ engine::Image& image(World& world, std::string name, Object& parent, const UiRec
     return img;
 }
 
-engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
-                         float size, Color color = kWhite) {
+engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect,
+                         const std::string& text, float size, Color color = kWhite) {
     auto& t = uiObject(world, std::move(name), parent, rect).addComponent<engine::TextLabel>();
-    t.setText(std::move(text));
+    t.setText(text);
     t.fontSize = size;
     t.color = color;
     t.bold = true;
@@ -73,7 +73,8 @@ engine::Button& control(World& world, Object& parent, std::string name, const Ui
 }
 
 /// One counter row: a panel (what the empty pulse shrinks) with an icon and the count.
-engine::TextLabel& counter(World& world, Object& parent, std::string name, float y, const char* iconName) {
+engine::TextLabel& counter(World& world, Object& parent, const std::string& name, float y,
+                           const char* iconName) {
     Object& row =
         image(world, name + "Panel", parent, UiRect::anchored({1.f, 1.f}, {-24.f, y}, {200.f, 62.f}), kPanel)
             .object();

@@ -182,7 +182,8 @@ void surface(engine::World& world, Object& piece) {
     road.addComponent<engine::BoxCollider>(Vec3(kRoadWidth, 0.2f, kPieceLength),
                                            Vec3(0.f, -0.1f, kPieceLength / 2.f));
     constexpr float kGroundWidth = 90.f;
-    for (float z = kTileLength / 2.f; z < kPieceLength; z += kTileLength) {
+    for (int i = 0; kTileLength / 2.f + kTileLength * float(i) < kPieceLength; ++i) {
+        const float z = kTileLength / 2.f + kTileLength * float(i);
         part(world, road, "Asphalt", MeshKind::Box, kAsphalt, Vec3(0.f, -0.1f, z),
              Vec3(kRoadWidth, 0.2f, kTileLength));
         for (float x : {-1.f, 1.f}) {
@@ -192,8 +193,8 @@ void surface(engine::World& world, Object& piece) {
                  Vec3(kGroundWidth / 10.f, 1.f, kTileLength / 10.f));
         }
     }
-    for (float z = kDashPeriod / 2.f; z < kPieceLength; z += kDashPeriod)
-        marking(world, road, Vec3(0.f, 0.01f, z), 0.3f, kDashLength);
+    for (int i = 0; kDashPeriod / 2.f + kDashPeriod * float(i) < kPieceLength; ++i)
+        marking(world, road, Vec3(0.f, 0.01f, kDashPeriod / 2.f + kDashPeriod * float(i)), 0.3f, kDashLength);
 }
 
 /// Rubble lying on the road. Laid out at height 5, so the pieces sit 5 below their anchor.
@@ -322,12 +323,12 @@ engine::ParticleSettings rain() {
 /// Rain over the piece under a few dark patches of low cloud.
 Object& storm(engine::World& world, Object& piece) {
     Object& s = empty(world, &piece, "Storm");
-    for (float z = 25.f; z < kPieceLength; z += 50.f) {
-        Object& shower = empty(world, &s, "Rain", Vec3(0.f, 18.f, z), Vec3(90, 0, 0));
+    for (int z = 25; float(z) < kPieceLength; z += 50) {
+        Object& shower = empty(world, &s, "Rain", Vec3(0.f, 18.f, float(z)), Vec3(90, 0, 0));
         shower.addComponent<engine::ParticleEffect>().settings = rain();
     }
-    for (float z = 50.f; z < kPieceLength; z += 100.f) {
-        Object& cloud = empty(world, &s, "Cloud", Vec3(0.f, 26.f, z));
+    for (int z = 50; float(z) < kPieceLength; z += 100) {
+        Object& cloud = empty(world, &s, "Cloud", Vec3(0.f, 26.f, float(z)));
         auto& patch = cloud.addComponent<engine::SpriteRenderer>();
         patch.color = kStormFog;
         patch.shape = engine::SpriteRenderer::Shape::SoftCircle;
