@@ -75,6 +75,7 @@ arm64_bullet() {
     cmake --install "$cache/arm64-bullet-build" >>"$cache/arm64-bullet.log" 2>&1 ||
     { tail -30 "$cache/arm64-bullet.log" >&2; return 1; }
   touch "$prefix/.complete"
+  rm -rf "$cache/arm64-bullet-build"
   echo "$prefix"
 }
 
