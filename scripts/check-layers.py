@@ -181,7 +181,8 @@ def compiled_units():
     for deps in lists:
         paths = [d if os.path.isabs(d) else str(BUILD / d) for d in deps]
         unit = ours(paths[0]) if paths else None
-        if unit and unit.startswith(CHECKED + SUITES_BELOW_APP):
+        # a unit since moved or removed leaves its old dependency file behind
+        if unit and unit.startswith(CHECKED + SUITES_BELOW_APP) and (ROOT / unit).is_file():
             units[unit] = [ours(p) or os.path.normpath(p) for p in paths[1:]]
     return units
 
