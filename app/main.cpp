@@ -4,7 +4,7 @@
 
 #include "app/bench/alloc_counter.h"
 #include "app/bench/bench_report.h"
-#include "app/program.h"
+#include "app/cli/program.h"
 
 int main(int argc, char** argv) {
     app::setAllocationCounter(&app::heapAllocationCount);

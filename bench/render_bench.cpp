@@ -12,8 +12,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/autoplay/autoplay.h"
-#include "app/game_hooks.h"
-#include "app/game_session.h"
+#include "app/runners/game_session.h"
+#include "app/services/game_hooks.h"
 #include "engine/backends/gl/fx_geometry.h"
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/backends/gl/scene_frame.h"

@@ -1,7 +1,10 @@
 # Helpers that keep every project target on the same warnings and layout.
 
+# No compiler fuses a multiply and an add into one rounding (GCC does by default wherever the processor
+# has the instruction, as arm64 has, and clang within an expression): the game then computes the same
+# floats on every processor, and a seeded run plays the same everywhere.
 function(deadlane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off)
 endfunction()
 
 # deadlane_module(<name> DEPS <targets...> [PRIVATE_DEPS <targets...>] [INSIDE <folders...>])
@@ -46,11 +49,17 @@ function(deadlane_test_program name)
   endif()
 endfunction()
 
-# deadlane_test_suite(<name> DEPS <targets...> [DRIVERS])
-# One GoogleTest executable of every *_test.cpp in the calling folder.
+# deadlane_test_suite(<name> DEPS <targets...> [INSIDE <folders...>] [DRIVERS])
+# One GoogleTest executable of every *_test.cpp (and *_support.cpp) in the calling folder and in its
+# INSIDE folders.
 function(deadlane_test_suite name)
-  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  cmake_parse_arguments(ARG "DRIVERS" "" "DEPS;INSIDE" ${ARGN})
+  set(sources "")
+  foreach(folder . ${ARG_INSIDE})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_support.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -65,4 +74,17 @@ endfunction()
 # A test that counts heap allocations replaces the global operator new, so it is a program of its own.
 function(deadlane_alloc_test name source)
   deadlane_test_program(${name} SOURCES ${source} ${ARGN})
+endfunction()
+
+# deadlane_link_probe(<library>)
+# A program of every object of the library and nothing else linked but what the library links, built with
+# the rest: a call to a library it does not link (a call up the folders' order) fails to link here, even
+# where the whole program would find the symbol. Not in the browser build, where each program costs a
+# full optimising link.
+function(deadlane_link_probe library)
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  add_executable(${library}_link_probe ${PROJECT_SOURCE_DIR}/cmake/link_probe.cpp)
+  target_link_libraries(${library}_link_probe PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()

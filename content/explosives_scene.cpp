@@ -428,7 +428,7 @@ void rocketStops(engine::World& world) {
 
 /// The scene's references on every barrel, the pool's samples and copies alike; references another
 /// builder set (the training barrels) stay.
-void wireBarrels(engine::World& world, const SceneRefs& refs, engine::Ref<game::RotateCamera> rig) {
+void wireBarrels(engine::World& world, const SceneRefs& refs, const engine::Ref<game::RotateCamera>& rig) {
     for (engine::Component* c : world.allComponents()) {
         if (auto* barrel = dynamic_cast<game::Barrel*>(c)) {
             if (!barrel->camRotate) barrel->camRotate = rig;

@@ -73,10 +73,10 @@ constexpr float kMessageLineStep = 60.f;
 
 // ---- widgets ---------------------------------------------------------------------------------------
 
-engine::TextLabel& addLabel(Object& o, std::string text, float size, Color color = kWhite,
+engine::TextLabel& addLabel(Object& o, const std::string& text, float size, Color color = kWhite,
                             TextAlign align = TextAlign::Center, bool bold = false) {
     auto& label = o.addComponent<engine::TextLabel>();
-    label.setText(std::move(text));
+    label.setText(text);
     label.fontSize = size;
     label.color = color;
     label.alignment = align;
@@ -84,11 +84,10 @@ engine::TextLabel& addLabel(Object& o, std::string text, float size, Color color
     return label;
 }
 
-engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
-                         float size, Color color = kWhite, TextAlign align = TextAlign::Center,
-                         bool bold = false) {
-    return addLabel(uiObject(world, std::move(name), parent, rect), std::move(text), size, color, align,
-                    bold);
+engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect,
+                         const std::string& text, float size, Color color = kWhite,
+                         TextAlign align = TextAlign::Center, bool bold = false) {
+    return addLabel(uiObject(world, std::move(name), parent, rect), text, size, color, align, bold);
 }
 
 engine::Image& image(World& world, std::string name, Object& parent, const UiRect& rect, Color color,
@@ -107,12 +106,13 @@ engine::Image& icon(World& world, std::string name, Object& parent, const UiRect
 }
 
 /// A rounded button with a centred label; its touch area is its whole rect.
-engine::Button& button(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
-                       float textSize, Color fill, std::string action, std::function<void()> onClick) {
+engine::Button& button(World& world, std::string name, Object& parent, const UiRect& rect,
+                       const std::string& text, float textSize, Color fill, std::string action,
+                       std::function<void()> onClick) {
     auto& face = image(world, std::move(name), parent, rect, fill, engine::Image::Shape::RoundedRect);
     face.raycastTarget = true;
     Object& o = face.object();
-    label(world, "Label", o, UiRect::stretch(), std::move(text), textSize, kWhite, TextAlign::Center, true);
+    label(world, "Label", o, UiRect::stretch(), text, textSize, kWhite, TextAlign::Center, true);
     auto& b = o.addComponent<engine::Button>();
     b.actionName = std::move(action);
     b.onClick = std::move(onClick);

@@ -50,10 +50,10 @@ engine::Image& image(World& world, std::string name, Object& parent, const UiRec
     return img;
 }
 
-engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect, std::string text,
-                         float size, Color color = kWhite) {
+engine::TextLabel& label(World& world, std::string name, Object& parent, const UiRect& rect,
+                         const std::string& text, float size, Color color = kWhite) {
     auto& t = uiObject(world, std::move(name), parent, rect).addComponent<engine::TextLabel>();
-    t.setText(std::move(text));
+    t.setText(text);
     t.fontSize = size;
     t.color = color;
     t.bold = true;
@@ -79,7 +79,8 @@ engine::Button& control(
 }
 
 /// One counter row: a panel (what the empty pulse shrinks) with an icon and the count.
-engine::TextLabel& counter(World& world, Object& parent, std::string name, int row, const char* iconName) {
+engine::TextLabel& counter(World& world, Object& parent, const std::string& name, int row,
+                           const char* iconName) {
     Object& row_ = image(world, name + "Panel", parent, hud::counter(row), kPanel).object();
     image(world, name + "Icon", row_, UiRect::anchored({0.f, 0.5f}, {40.f, 0.f}, {44.f, 44.f}), kWhite,
           engine::Image::Shape::Icon)

@@ -158,15 +158,17 @@ void trainingRoad(World& world, Object& ground) {
                  Vec3(kSandWidth / 10.f, 1.f, kTileLength / 10.f));
         }
     }
-    for (float z = kRoadStart + kDashPeriod / 2.f; z < kRoadStart + length; z += kDashPeriod)
-        marking(world, road, Vec3(0.f, 0.01f, z), 0.3f, kDashLength);
+    for (int i = 0; kDashPeriod / 2.f + kDashPeriod * float(i) < length; ++i)
+        marking(world, road, Vec3(0.f, 0.01f, kRoadStart + kDashPeriod / 2.f + kDashPeriod * float(i)), 0.3f,
+                kDashLength);
 
     Object& rails = empty(world, &ground, "Railing");
     for (float x : {-kRailX, kRailX}) {
         part(world, rails, "Rail", MeshKind::Box, kRailGrey, Vec3(x, 0.95f, middle),
              Vec3(0.08f, 0.12f, length));
-        for (float z = kRoadStart; z <= kRoadStart + length; z += kPostGap)
-            part(world, rails, "Post", MeshKind::Box, kRailGrey, Vec3(x, 0.5f, z), Vec3(0.1f, 1.f, 0.1f));
+        for (int i = 0; kPostGap * float(i) <= length; ++i)
+            part(world, rails, "Post", MeshKind::Box, kRailGrey,
+                 Vec3(x, 0.5f, kRoadStart + kPostGap * float(i)), Vec3(0.1f, 1.f, 0.1f));
     }
 
     Object& debris = empty(world, &ground, "Debris");
@@ -228,7 +230,7 @@ engine::Button& gearControl(World& world, Object& parent, std::string name, cons
 
 /// A round-cornered fire control with an icon and a caption, pressed the moment a finger lands on it.
 engine::Button& fireControl(World& world, Object& parent, std::string name, const UiRect& rect, Color face,
-                            const char* icon, std::string caption, std::string action) {
+                            const char* icon, const std::string& caption, std::string action) {
     auto& img = image(world, std::move(name), parent, rect, face);
     img.raycastTarget = true;
     img.cornerRadius = 28;
@@ -239,7 +241,7 @@ engine::Button& fireControl(World& world, Object& parent, std::string name, cons
     auto& text =
         uiObject(world, "Label", o, UiRect::anchored({0.5f, 0.f}, {0.f, 8.f}, {rect.sizeDelta.x, 30.f}))
             .addComponent<engine::TextLabel>();
-    text.setText(std::move(caption));
+    text.setText(caption);
     text.fontSize = 22;
     text.bold = true;
     auto& button = o.addComponent<engine::Button>();

@@ -182,7 +182,8 @@ void surface(engine::World& world, Object& piece) {
     road.addComponent<engine::BoxCollider>(Vec3(kRoadWidth, 0.2f, kPieceLength),
                                            Vec3(0.f, -0.1f, kPieceLength / 2.f));
     constexpr float kGroundWidth = 90.f;
-    for (float z = kTileLength / 2.f; z < kPieceLength; z += kTileLength) {
+    for (int i = 0; kTileLength / 2.f + kTileLength * float(i) < kPieceLength; ++i) {
+        const float z = kTileLength / 2.f + kTileLength * float(i);
         part(world, road, "Asphalt", MeshKind::Box, kAsphalt, Vec3(0.f, -0.1f, z),
              Vec3(kRoadWidth, 0.2f, kTileLength));
         for (float x : {-1.f, 1.f}) {
@@ -192,8 +193,8 @@ void surface(engine::World& world, Object& piece) {
                  Vec3(kGroundWidth / 10.f, 1.f, kTileLength / 10.f));
         }
     }
-    for (float z = kDashPeriod / 2.f; z < kPieceLength; z += kDashPeriod)
-        marking(world, road, Vec3(0.f, 0.01f, z), 0.3f, kDashLength);
+    for (int i = 0; kDashPeriod / 2.f + kDashPeriod * float(i) < kPieceLength; ++i)
+        marking(world, road, Vec3(0.f, 0.01f, kDashPeriod / 2.f + kDashPeriod * float(i)), 0.3f, kDashLength);
 }
 
 /// Rubble lying on the road. Laid out at height 5, so the pieces sit 5 below their anchor.
@@ -202,11 +203,16 @@ void roadRuins(engine::World& world, Object& ruins, engine::Random& rng) {
         Object& anchor = empty(world, &ruins, "Ruin");
         Object& at = empty(world, &anchor, "Ground", Vec3(0.f, -5.f, 0.f));
         switch (i % 3) {
-            case 0:
-                part(world, at, "Slab", MeshKind::Box, shade(kConcrete, rng.range(0.7f, 1.f)),
-                     Vec3(0.f, 0.12f, 0.f), Vec3(rng.range(1.2f, 2.4f), 0.25f, rng.range(0.8f, 1.6f)),
-                     Vec3(rng.range(-6.f, 6.f), 0, 0));
+            case 0: {
+                // each draw its own statement, in the order the scene was first drawn in
+                const float tilt = rng.range(-6.f, 6.f);
+                const float depth = rng.range(0.8f, 1.6f);
+                const float width = rng.range(1.2f, 2.4f);
+                const float tone = rng.range(0.7f, 1.f);
+                part(world, at, "Slab", MeshKind::Box, shade(kConcrete, tone), Vec3(0.f, 0.12f, 0.f),
+                     Vec3(width, 0.25f, depth), Vec3(tilt, 0, 0));
                 break;
+            }
             case 1:
                 part(world, at, "Tyre", MeshKind::Cylinder, kTyre, Vec3(0.f, 0.12f, 0.f),
                      Vec3(0.9f, 0.12f, 0.9f));
@@ -223,7 +229,8 @@ void roadRuins(engine::World& world, Object& ruins, engine::Random& rng) {
 
 /// A burnt car shell, for the roadside and the fields.
 void wreck(engine::World& world, Object& at, engine::Random& rng) {
-    const Color paint = shade(rng.range(0.f, 1.f) < 0.5f ? kRust : kRustDark, rng.range(0.8f, 1.15f));
+    const float tone = rng.range(0.8f, 1.15f);
+    const Color paint = shade(rng.range(0.f, 1.f) < 0.5f ? kRust : kRustDark, tone);
     part(world, at, "Shell", MeshKind::Box, paint, Vec3(0.f, 0.65f, 0.f), Vec3(2.f, 0.8f, 4.4f));
     part(world, at, "Cabin", MeshKind::Box, kSoot, Vec3(0.f, 1.35f, -0.3f), Vec3(1.8f, 0.65f, 2.f));
     part(world, at, "Tyre", MeshKind::Cylinder, kTyre, Vec3(1.f, 0.35f, 1.4f), Vec3(0.7f, 0.12f, 0.7f),
@@ -231,8 +238,10 @@ void wreck(engine::World& world, Object& at, engine::Random& rng) {
 }
 
 void slabPile(engine::World& world, Object& at, engine::Random& rng) {
-    part(world, at, "Slab", MeshKind::Box, shade(kConcrete, rng.range(0.75f, 1.f)), Vec3(0.f, 0.4f, 0.f),
-         Vec3(4.f, 0.8f, 2.5f), Vec3(0, 0, rng.range(-12.f, 12.f)));
+    const float roll = rng.range(-12.f, 12.f);
+    const float tone = rng.range(0.75f, 1.f);
+    part(world, at, "Slab", MeshKind::Box, shade(kConcrete, tone), Vec3(0.f, 0.4f, 0.f),
+         Vec3(4.f, 0.8f, 2.5f), Vec3(0, 0, roll));
     part(world, at, "Slab", MeshKind::Box, kConcreteDark, Vec3(0.8f, 1.1f, 0.3f), Vec3(2.8f, 0.6f, 1.8f),
          Vec3(rng.range(-15.f, 15.f), 20, 0));
 }
@@ -314,12 +323,12 @@ engine::ParticleSettings rain() {
 /// Rain over the piece under a few dark patches of low cloud.
 Object& storm(engine::World& world, Object& piece) {
     Object& s = empty(world, &piece, "Storm");
-    for (float z = 25.f; z < kPieceLength; z += 50.f) {
-        Object& shower = empty(world, &s, "Rain", Vec3(0.f, 18.f, z), Vec3(90, 0, 0));
+    for (int z = 25; float(z) < kPieceLength; z += 50) {
+        Object& shower = empty(world, &s, "Rain", Vec3(0.f, 18.f, float(z)), Vec3(90, 0, 0));
         shower.addComponent<engine::ParticleEffect>().settings = rain();
     }
-    for (float z = 50.f; z < kPieceLength; z += 100.f) {
-        Object& cloud = empty(world, &s, "Cloud", Vec3(0.f, 26.f, z));
+    for (int z = 50; float(z) < kPieceLength; z += 100) {
+        Object& cloud = empty(world, &s, "Cloud", Vec3(0.f, 26.f, float(z)));
         auto& patch = cloud.addComponent<engine::SpriteRenderer>();
         patch.color = kStormFog;
         patch.shape = engine::SpriteRenderer::Shape::SoftCircle;

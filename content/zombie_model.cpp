@@ -318,7 +318,8 @@ const std::vector<std::shared_ptr<const engine::AnimationClip>>& zombieClips() {
 void buildZombieLook(engine::World& world, Object& zombie, engine::Random& rng) {
     const Color skin = shade(kSkin, rng.range(0.85f, 1.1f));
     const Color skinDark = shade(kSkinDark, rng.range(0.85f, 1.1f));
-    const Color shirt = shade(rng.range(0, 2) == 0 ? kShirtRed : kShirtBrown, rng.range(0.8f, 1.15f));
+    const float shirtTone = rng.range(0.8f, 1.15f);
+    const Color shirt = shade(rng.range(0, 2) == 0 ? kShirtRed : kShirtBrown, shirtTone);
     const Color trousers = rng.range(0, 2) == 0 ? kTrousers : kTrousersBlue;
     const Pose p = rest();
 

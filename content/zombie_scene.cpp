@@ -293,8 +293,9 @@ void buildZombies(engine::World& world, SceneRefs& refs) {
             auto& behaviour = *z.getComponent<game::ZombiesBehaviour>();
             unit->zombie.emplace_back(behaviour);
             behaviour.resetStuff();
-            z.setLocalPosition(Vec3(float(rng.range(kWaitingX[0], kWaitingX[1])), 0.f,
-                                    float(rng.range(first ? kWaitingZFirst : kWaitingZ, kWaitingZEnd))));
+            const int waitZ = rng.range(first ? kWaitingZFirst : kWaitingZ, kWaitingZEnd);
+            const int waitX = rng.range(kWaitingX[0], kWaitingX[1]);
+            z.setLocalPosition(Vec3(float(waitX), 0.f, float(waitZ)));
             z.setEulerAngles(Vec3(0.f, 180.f, 0.f));
             z.setActive(true);
         }

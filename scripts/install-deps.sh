@@ -8,7 +8,8 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
   libsdl2-dev libepoxy-dev libopenal-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
-  clang libclang-rt-14-dev clang-format-14 python3
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3
+  g++-aarch64-linux-gnu qemu-user
   libcli11-dev strace
   emscripten chromium dpkg-dev fonttools
 )

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "app/shown_text.h"
+#include "app/cli/shown_text.h"
 #include "engine/platform/atomic_file.h"
 
 namespace app {

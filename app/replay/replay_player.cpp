@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/run_quit.h"
+#include "app/runners/run_quit.h"
 #include "content/shown_screen.h"
 #include "engine/core/log.h"
 #include "engine/object/world.h"

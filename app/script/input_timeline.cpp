@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "app/shown_text.h"
+#include "app/cli/shown_text.h"
 #include "engine/platform/atomic_file.h"
 
 namespace app {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/cli/controls_list.h"
 #include "app/trace/state_line.h"
 #include "engine/object/world.h"
 #include "engine/render/mesh_renderer.h"

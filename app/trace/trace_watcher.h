@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/controls_list.h"
+#include "app/cli/controls_list.h"
 #include "app/trace/trace_writer.h"
 #include "content/scene.h"
 #include "content/shown_screen.h"

@@ -184,41 +184,40 @@ void World::disableComponent(Component& c) {
     c.onDisable();
 }
 
-void World::activateTree(Object& root) {
+template <class Visit>
+void World::walkTree(Object& root, Visit visit) {
     auto& list = scratch();
     collectTree(root, list);
     for (Object* o : list) o->refreshActiveInHierarchy();
+    // by index into the scratch stack: a hook's own walk may grow it and move this list
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Object* o = scratchStack_[scratchDepth_ - 1][i];
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
+    for (std::size_t i = 0; i < n; ++i) visit(*scratchStack_[scratchDepth_ - 1][i]);
+    releaseScratch();
+}
+
+void World::activateTree(Object& root) {
+    walkTree(root, [this](Object& o) {
+        for (std::size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
             // a hook earlier in this walk may have switched the object off again
-            if (!o->activeInHierarchy_ || c.removing_) break;
+            if (!o.activeInHierarchy_ || c.removing_) break;
             if (!c.created_) {
                 c.created_ = true;
                 c.onCreate();
             }
-            if (c.enabled_ && !c.live_ && o->activeInHierarchy_) enableComponent(c);
+            if (c.enabled_ && !c.live_ && o.activeInHierarchy_) enableComponent(c);
         }
-    }
-    releaseScratch();
+    });
 }
 
 void World::deactivateTree(Object& root) {
-    auto& list = scratch();
-    collectTree(root, list);
-    for (Object* o : list) o->refreshActiveInHierarchy();
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Object* o = scratchStack_[scratchDepth_ - 1][i];
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
+    walkTree(root, [this](Object& o) {
+        for (std::size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
             scheduler_.stopAll(c.routines_);
             if (c.live_) disableComponent(c);
         }
-    }
-    releaseScratch();
+    });
 }
 
 void Component::setEnabled(bool enabled) {

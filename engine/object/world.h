@@ -114,6 +114,9 @@ private:
     void destroyNow(Object& object);
     void removeComponentNow(Component& c);
     void collectTree(Object& root, std::vector<Object*>& out);
+    /// Each object of root's subtree, its active flags brought up to date first, as visit(object).
+    template <class Visit>
+    void walkTree(Object& root, Visit visit);
     void hierarchyChanged() { ++hierarchyVersion_; }
     /// Takes a component out of the lists the frame loop walks (it stays a null entry until the end of
     /// the frame).

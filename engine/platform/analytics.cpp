@@ -23,7 +23,7 @@ Analytics* g_current = nullptr;
 
 /// bytes each of the two line buffers holds before it grows: far more than a game writes between two
 /// wake-ups of the writer
-constexpr std::size_t kBufferRoom = 16 * 1024;
+constexpr std::size_t kBufferRoom = std::size_t{16} * 1024;
 
 double secondsSinceEpoch() {
     using namespace std::chrono;

@@ -36,7 +36,7 @@ struct Target {
 
 /// Writes contents to a new temporary, fsyncs it, renames it over file and fsyncs the directory. A failure
 /// leaves no temporary behind.
-bool replace(Target& file, std::string_view contents, std::string& error);
+bool replace(Target& target, std::string_view contents, std::string& error);
 
 /// Makes `to` hold the bytes of `from` (which are `contents`) without ever leaving `to` half written: a hard
 /// link where the file system allows one, else a copy through replace().

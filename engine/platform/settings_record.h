@@ -10,9 +10,9 @@ namespace engine::settings_record {
 using Value = std::variant<int, float>;
 using Map = std::map<std::string, Value, std::less<>>;
 
-/// Fills out and returns true only when the whole record is sound: an object with "version" 1, optional
+/// Fills result and returns true only when the whole record is sound: an object with "version" 1, optional
 /// "ints" of 32-bit integers and "floats" of finite floats, no key in both. Otherwise says why.
-bool parse(const std::string& text, Map& out, std::string& why);
+bool parse(const std::string& text, Map& result, std::string& why);
 
 /// The record as the file holds it, indented two spaces.
 std::string serialize(const Map& values);

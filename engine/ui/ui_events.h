@@ -29,15 +29,15 @@ public:
     void beginFrame(World& world) override;
 
     /// The topmost button under a screen point, or nullptr (also when something above it takes the press).
-    static Button* buttonAt(const World& world, Vec2 screenPoint, Vec2 screenSize);
+    static Button* buttonAt(const World& world, Vec2 p, Vec2 screen);
     /// The topmost slider under a screen point, or nullptr.
-    static Slider* sliderAt(const World& world, Vec2 screenPoint, Vec2 screenSize);
+    static Slider* sliderAt(const World& world, Vec2 p, Vec2 screen);
     /// True when a visible interface element that takes presses lies under the point.
-    static bool overInterface(const World& world, Vec2 screenPoint, Vec2 screenSize);
-    /// The value a slider laid out in `rect` (screen pixels) takes under a finger at `screenPoint`: its
+    static bool overInterface(const World& world, Vec2 p, Vec2 screen);
+    /// The value a slider laid out in `rect` (screen pixels) takes under a finger at `p`: its
     /// handle's centre runs along the rect from half the rect's height in from the left to as far in from
     /// the right, minimum at the left.
-    static float sliderValueAt(const Slider& slider, const Rect& rect, Vec2 screenPoint);
+    static float sliderValueAt(const Slider& slider, const Rect& rect, Vec2 p);
     /// True while the finger went down on the interface (its presses are not the game's).
     bool fingerOnInterface(int fingerId) const;
     /// Screen centre of an interface object found by name anywhere under a canvas, for scripted presses.

@@ -1,6 +1,7 @@
 #include "game/anim/transform_animations.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/time.h"
 
@@ -148,31 +149,31 @@ engine::Routine TransformAnimations::_tweenObj(engine::ObjectRef trans, float pe
 engine::Routine TransformAnimations::_scaleDownObj(engine::ObjectRef trans, Vec3 tragetScale,
                                                    float effectTime, const AnimationCurve& curve,
                                                    float delay) {
-    return tween(trans, LocalScale{}, tragetScale, effectTime, curve, delay, time(), false);
+    return tween(std::move(trans), LocalScale{}, tragetScale, effectTime, curve, delay, time(), false);
 }
 
 engine::Routine TransformAnimations::_volumeChange(engine::Ref<engine::AudioSource> trans, float tragetScale,
                                                    float effectTime, const AnimationCurve& curve,
                                                    float delay) {
-    return tween(trans, Volume{}, tragetScale, effectTime, curve, delay, time(), false);
+    return tween(std::move(trans), Volume{}, tragetScale, effectTime, curve, delay, time(), false);
 }
 
 engine::Routine TransformAnimations::_moveObj(engine::ObjectRef trans, bool realTime, Vec3 targetPos,
                                               bool world, float effectTime, const AnimationCurve& curve,
                                               float delay) {
-    return tween(trans, Position{world}, targetPos, effectTime, curve, delay, time(), realTime);
+    return tween(std::move(trans), Position{world}, targetPos, effectTime, curve, delay, time(), realTime);
 }
 
 engine::Routine TransformAnimations::_RotateObj(engine::ObjectRef trans, bool realTime, Vec3 targetPos,
                                                 bool world, float effectTime, const AnimationCurve& curve,
                                                 float delay) {
-    return tween(trans, EulerAngles{world}, targetPos, effectTime, curve, delay, time(), realTime);
+    return tween(std::move(trans), EulerAngles{world}, targetPos, effectTime, curve, delay, time(), realTime);
 }
 
 engine::Routine TransformAnimations::_RotateObj(engine::ObjectRef trans, bool realTime, Quat targetPos,
                                                 bool world, float effectTime, const AnimationCurve& curve,
                                                 float delay) {
-    return tween(trans, Rotation{world}, targetPos, effectTime, curve, delay, time(), realTime);
+    return tween(std::move(trans), Rotation{world}, targetPos, effectTime, curve, delay, time(), realTime);
 }
 
 template <class Target>

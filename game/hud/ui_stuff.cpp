@@ -83,11 +83,14 @@ engine::Routine UiStuff::_fadeMessage(engine::Ref<engine::TextLabel> label, engi
     co_await engine::wait(0.f);
     if (auto* l = label.get()) {
         const engine::Color from = l->color;
-        for (float timer = 0.f; timer <= kMessageFade; timer += time().deltaTime()) {
+        // the time run so far, a frame's time at a time: a sum, not a count of steps
+        float timer = 0.f;
+        while (timer <= kMessageFade) {
             if ((l = label.get()))
                 l->color =
                     engine::lerp(from, to, engine::clamp01(trans->Linar.evaluate(timer / kMessageFade)));
             co_await engine::nextFrame();
+            timer += time().deltaTime();
         }
         if ((l = label.get())) l->color = to;
     } else {

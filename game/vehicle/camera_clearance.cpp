@@ -19,9 +19,14 @@ engine::Vec3 CameraClearance::clearSpot(const engine::Vec3& base) {
     if (const engine::Object* target = trail && trail->follow ? trail->target.get() : nullptr) {
         const engine::Vec3 way = target->position() - base;
         const float distance = glm::length(way);
-        if (distance > 0.f && followStep > 0.f)
-            for (float d = followStep; d <= distance; d += followStep)
+        if (distance > 0.f && followStep > 0.f) {
+            // the spots along the way at a running sum of steps, as they were always tried
+            float d = followStep;
+            while (d <= distance) {
                 if (const engine::Vec3 at = base + way * (d / distance); !blocked(at)) return at;
+                d += followStep;
+            }
+        }
     }
     // from the pose upwards in world space, the first clear spot
     float lift = liftStep;

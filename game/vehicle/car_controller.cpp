@@ -329,8 +329,10 @@ void CarController::carBoom() {
     if (audio) audio->play();
     auto& random = engine::random();
     engine::RigidBody& body = *blastingCam;
-    body.addForce(Vec3(static_cast<float>(random.range(-5, 5)), static_cast<float>(random.range(5, 10)),
-                       static_cast<float>(random.range(15, 20))),
+    const int kickZ = random.range(15, 20);
+    const int kickY = random.range(5, 10);
+    const int kickX = random.range(-5, 5);
+    body.addForce(Vec3(static_cast<float>(kickX), static_cast<float>(kickY), static_cast<float>(kickZ)),
                   engine::ForceMode::Impulse);
     engine::Object& crashCam = body.object();
     crashCam.setActive(true);
@@ -338,8 +340,10 @@ void CarController::carBoom() {
         const engine::Object& playerCam = *cameraSettings->currentActive;
         crashCam.setPositionAndRotation(playerCam.position(), playerCam.rotation());
     }
-    body.addForce(Vec3(random.range(-7.5f, 7.5f), static_cast<float>(random.range(10, 20)),
-                       static_cast<float>(random.range(10, 15))),
+    const int pushZ = random.range(10, 15);
+    const int pushY = random.range(10, 20);
+    const float pushX = random.range(-7.5f, 7.5f);
+    body.addForce(Vec3(pushX, static_cast<float>(pushY), static_cast<float>(pushZ)),
                   engine::ForceMode::Impulse);
     body.addTorque(Vec3(random.range(-0.5f, 0.5f), 0.f, 0.f), engine::ForceMode::Impulse);
     crashCam.setParent(object().parent());

@@ -41,9 +41,16 @@ float CrashBlast::next01() {
 
 engine::Routine CrashBlast::shakeIe() {
     // its own draws: the look of a crash never changes the game's random sequence
-    for (float intensity = shakeIntensity; intensity > 0.f; intensity -= shakeDecay) {
-        shake_ = engine::Vec3(next01() * 2.f - 1.f, next01() * 2.f - 1.f, next01() * 2.f - 1.f) * intensity;
+    // the shake fades by a step a frame: a running quantity, not a count
+    float intensity = shakeIntensity;
+    while (intensity > 0.f) {
+        // one draw a statement, in the order they were always drawn in
+        const float z = next01() * 2.f - 1.f;
+        const float y = next01() * 2.f - 1.f;
+        const float x = next01() * 2.f - 1.f;
+        shake_ = engine::Vec3(x, y, z) * intensity;
         co_await engine::nextFrame();
+        intensity -= shakeDecay;
     }
     shake_ = engine::Vec3(0.f);
 }

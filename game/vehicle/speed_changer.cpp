@@ -102,20 +102,17 @@ void SpeedChanger::stopThings() {
 }
 
 engine::Routine SpeedChanger::disableFlare() {
-    if (flares) co_return;  // a fade already runs
-    flares = true;
-    for (int i = 0; i < kFadeSteps; ++i) {
-        setFlareBrightness(1.f - kFadeStep * static_cast<float>(i));
-        co_await engine::wait(kFadeWait);
-    }
-    enableFlares(false);
-    flares = false;
+    return fadeFlares(0.f);
 }
 
 engine::Routine SpeedChanger::disableFlareLonger() {
-    if (flares) co_return;
-    co_await engine::wait(kLongFlareHold);
-    // The fade itself, without the test: a fade begun during the hold runs beside this one.
+    return fadeFlares(kLongFlareHold);
+}
+
+engine::Routine SpeedChanger::fadeFlares(float hold) {
+    if (flares) co_return;  // a fade already runs
+    // After a hold the fade runs without the test again: one begun during the hold runs beside this one.
+    if (hold > 0.f) co_await engine::wait(hold);
     flares = true;
     for (int i = 0; i < kFadeSteps; ++i) {
         setFlareBrightness(1.f - kFadeStep * static_cast<float>(i));

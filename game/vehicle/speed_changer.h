@@ -62,6 +62,8 @@ public:
 private:
     /// Whether the gear keys act now (see gearControls).
     bool keysShift() const;
+    /// The flares' fade, after `hold` seconds; none while one runs when it begins.
+    engine::Routine fadeFlares(float hold);
     void showMessage(const char* text, engine::Color color);
     void copyFactorToWheels();
     void setFlareBrightness(float brightness);

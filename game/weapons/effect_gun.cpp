@@ -164,8 +164,9 @@ void EffectGun::callShell(engine::Object& shellPos, float bulletTravelTime) {
         body->setVelocity(Vec3(0.f));
         body->setAngularVelocity(Vec3(0.f));
         auto& random = engine::random();
-        const Vec3 push = shellPos.up() * static_cast<float>(random.range(kShellUpMin, kShellUpEnd)) +
-                          shellPos.right() * random.range(kShellRightMin, kShellRightMax);
+        const float right = random.range(kShellRightMin, kShellRightMax);
+        const int up = random.range(kShellUpMin, kShellUpEnd);
+        const Vec3 push = shellPos.up() * static_cast<float>(up) + shellPos.right() * right;
         body->addRelativeForce(push, engine::ForceMode::Impulse);
     }
     item->resetSelf(bulletTravelTime);

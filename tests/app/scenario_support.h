@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/runners/headless_runner.h"
 #include "tests/app/app_test_support.h"
 
 namespace app::test {

@@ -183,8 +183,8 @@ void FontAtlas::bake() {
         const Bitmap& b = bitmaps[i];
         const auto [px, py] = place[i];
         for (int row = 0; row < b.h; ++row)
-            std::memcpy(&pixels_[size_t(py + row) * size_t(width_) + size_t(px)], b.data + row * b.w,
-                        size_t(b.w));
+            std::memcpy(&pixels_[size_t(py + row) * size_t(width_) + size_t(px)],
+                        b.data + ptrdiff_t(row) * b.w, size_t(b.w));
         Glyph& g = faces_[b.face].glyphs[b.codepoint];
         g.visible = true;
         // The bitmap's first row is the glyph's top; stb's offsets are y-down from the pen.

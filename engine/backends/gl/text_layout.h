@@ -70,8 +70,8 @@ Vec2 measureText(const FontAtlas& atlas, std::string_view utf8, const TextParams
 /// Glyph quads placed and aligned inside `rect`; text may overflow the rect, it is never clipped here.
 TextBlock layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect,
                      const TextParams& params);
-/// The same into `out`, reusing its room and the scratch's.
+/// The same into `block`, reusing its room and the scratch's.
 void layoutText(const FontAtlas& atlas, std::string_view utf8, const UiRect& rect, const TextParams& params,
-                TextBlock& out, TextScratch& scratch);
+                TextBlock& block, TextScratch& scratch);
 
 }  // namespace engine::gl

@@ -109,6 +109,7 @@ void firstFrameShown() {
     pageFirstFrame();
 }
 #else
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value as the browser build's, which keeps it
 void runFrameLoop(std::function<bool()> frame) {
     while (frame()) {
     }

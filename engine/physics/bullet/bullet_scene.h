@@ -49,8 +49,8 @@ public:
     void detach(Collider& collider);
     /// After a shape or trigger setting changed.
     void reseat(Collider& collider);
-    void attach(RigidBody& body);
-    void detach(RigidBody& body);
+    void attach(RigidBody& rb);
+    void detach(RigidBody& rb);
     void markDirty(BodyBinding& body);
     /// Takes a placed collider out of Bullet and queues it to be placed again.
     void unplace(ColliderBinding& c);

@@ -7,6 +7,6 @@
 namespace engine::detail {
 
 /// Whether the shapes are at most `distance` apart; overlapping counts, however deep.
-bool withinDistance(const PlacedShape& a, const PlacedShape& b, float distance);
+bool withinDistance(const PlacedShape& first, const PlacedShape& second, float distance);
 
 }  // namespace engine::detail

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,27 @@ TEST_F(Determinism, TwoRunsInOneProcessGiveTheSameStateLines) {
     EXPECT_EQ(summary(first), goldenSummary())
         << "the run no longer plays as the checked-in one: if the change of behaviour is meant, run "
            "scripts/update-golden.sh and commit " DEADLANE_GOLDEN_FILE;
+}
+
+// Shorter runs of other seeds, pinned as well: each seed builds another scene and plays another run, so
+// together they show that every build (x86-64 GCC and clang, the browser's, arm64) plays the same game,
+// which one seed alone may not (scripts/cross-check.sh plays these on the other processors).
+TEST_F(Determinism, OtherSeedsPlayAsPinned) {
+    constexpr double kShortSeconds = 60;
+    std::ostringstream runs;
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+        Options o = options("seed-" + std::to_string(seed), seed, kShortSeconds);
+        o.autoplay = true;
+        runs << "seed " << seed << ", " << kShortSeconds << " s: " << summary(stateLines(play(o))) << "\n";
+    }
+    const char* update = std::getenv("DEADLANE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream(DEADLANE_SEEDS_GOLDEN_FILE) << runs.str();
+        GTEST_SKIP() << "wrote " << DEADLANE_SEEDS_GOLDEN_FILE;
+    }
+    std::ifstream in(DEADLANE_SEEDS_GOLDEN_FILE);
+    const std::string pinned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(runs.str(), pinned) << "if the change of behaviour is meant, run scripts/update-golden.sh";
 }
 
 TEST_F(Determinism, TwoProgramsAndThisProcessGiveTheSameStateLines) {

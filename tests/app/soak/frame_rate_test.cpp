@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/runners/headless_runner.h"
 #include "engine/object/object.h"
 #include "engine/object/system.h"
 #include "engine/object/world.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/headless_runner.h"
+#include "app/runners/headless_runner.h"
 #include "engine/object/object.h"
 #include "engine/object/system.h"
 #include "engine/object/world.h"

@@ -1,4 +1,4 @@
-#include "offscreen_support.h"
+#include "tests/engine/backends/offscreen_support.h"
 
 #include <cstdlib>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/core/assert_stop.h"
+
 namespace engine {
 namespace {
 
@@ -12,6 +14,21 @@ int checkedHalf(int even) {
 
 TEST(EngineAssert, PassesThroughWhenTheConditionHolds) {
     EXPECT_EQ(checkedHalf(8), 4);
+}
+
+TEST(EngineAssert, AReplacedHandlerIsGivenTheConditionTheMessageAndThePlaceThenTheDefaultComesBack) {
+    {
+        test::AssertsThrow asserts;
+        try {
+            checkedHalf(3);
+            ADD_FAILURE() << "the check let an odd count through";
+        } catch (const test::AssertStop& stop) {
+            EXPECT_EQ(stop.condition, "even % 2 == 0");
+            EXPECT_EQ(stop.message, "halving an odd count");
+            EXPECT_NE(stop.place.find("assert_test.cpp:"), std::string::npos) << stop.place;
+        }
+    }
+    EXPECT_EQ(setAssertHandler(nullptr), nullptr) << "the test's handler outlived it";
 }
 
 TEST(EngineAssertDeathTest, StopsWithTheMessageTheConditionAndThePlace) {

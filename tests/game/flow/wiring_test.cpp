@@ -1,7 +1,10 @@
 // The built-in scene's components check what they cannot work without once, as they start: a scene that
-// left one of those references out stops at that moment with a line naming it, not later in play.
+// left one of those references out stops at that moment with a line naming it, not later in play. The
+// check's stop is seen in this process (tests/engine/core/assert_stop.h), so the browser build runs it too.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "content/scene.h"
 #include "engine/object/world.h"
@@ -11,6 +14,7 @@
 #include "game/flow/training_system.h"
 #include "game/hud/ui_stuff.h"
 #include "game/score/timer.h"
+#include "tests/engine/core/assert_stop.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace game::test {
@@ -24,40 +28,39 @@ struct Missing {
     const char* message;
 };
 
-[[maybe_unused]] const Missing kMissing[] = {
-    {"TheRunsEnd", [](content::SceneRefs& r) { r.timer->fuelRanOut = nullptr; }, "\\(fuelRanOut\\)"},
-    {"TheAdvertNotice", [](content::SceneRefs& r) { r.manager->txtAd = nullptr; }, "\\(txtAd\\)"},
-    {"TheStartSound", [](content::SceneRefs& r) { r.scenes->SlapSound = nullptr; }, "\\(SlapSound\\)"},
-    {"TheMessagesTweens", [](content::SceneRefs& r) { r.ui->trans = nullptr; }, "\\(trans\\)"},
-    // the training checks its wiring when its screen first shows
+const Missing kMissing[] = {
+    {"TheRunsEnd", [](content::SceneRefs& r) { r.timer->fuelRanOut = nullptr; }, "(fuelRanOut)"},
+    {"TheAdvertNotice", [](content::SceneRefs& r) { r.manager->txtAd = nullptr; }, "(txtAd)"},
+    {"TheStartSound", [](content::SceneRefs& r) { r.scenes->SlapSound = nullptr; }, "(SlapSound)"},
+    {"TheMessagesTweens", [](content::SceneRefs& r) { r.ui->trans = nullptr; }, "(trans)"},
+    // the training checks its wiring when its screen first shows (as the screen flow's swap shows it;
+    // a stop thrown inside a timed routine would end the program, as a routine's exceptions do)
     {"TheTrainingsCarSpot",
      [](content::SceneRefs& r) {
          r.training->carSpot = nullptr;
-         r.scenes->TrainingSeason();
+         r.scenes->traningObj->setActive(true);
      },
-     "\\(ground, carSpot\\)"},
+     "(ground, carSpot)"},
 };
 
-TEST(RequiredWiringDeathTest, AMissingReferenceStopsTheSceneWhenItStartsNamingIt) {
-#if GTEST_HAS_DEATH_TEST
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(RequiredWiring, AMissingReferenceStopsTheSceneWhenItStartsNamingIt) {
     for (const Missing& m : kMissing) {
         SCOPED_TRACE(m.what);
-        EXPECT_DEATH(
-            {
-                Services services;
-                resetProgramState();
-                engine::World world;
-                engine::PhysicsWorld physics{world};
-                content::SceneRefs refs = content::buildScene(world);
-                m.leaveOut(refs);
-                for (int i = 0; i < framesFor(2.0); ++i) world.step(kDt);
-            },
-            m.message);
+        engine::test::AssertsThrow asserts;
+        std::string stopped;
+        Services services;
+        resetProgramState();
+        engine::World world;
+        engine::PhysicsWorld physics{world};
+        content::SceneRefs refs = content::buildScene(world);
+        try {
+            m.leaveOut(refs);
+            for (int i = 0; i < framesFor(2.0); ++i) world.step(kDt);
+        } catch (const engine::test::AssertStop& stop) {
+            stopped = stop.message;
+        }
+        EXPECT_NE(stopped.find(m.message), std::string::npos) << "stopped with: '" << stopped << "'";
     }
-#else
-    GTEST_SKIP() << "needs death tests (another process), which the browser build lacks";
-#endif
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+// The game in a browser page (the browser build's runWindowed): the same front end and session as the
+// desktop window, driven by the browser's frame loop. Its state lives on the heap, since the browser's
+// loop never returns to this function's frame. Settings and the analytics log live in browser storage,
+// read before the game starts and written back after each save and when the page is hidden.
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/autoplay/autoplay.h"
+#include "app/bench/bench_report.h"
+#include "app/replay/best_run.h"
+#include "app/replay/replay_player.h"
+#include "app/replay/replay_recorder.h"
+#include "app/runners/game_session.h"
+#include "app/runners/windowed_runner.h"
+#include "app/script/timeline_feeder.h"
+#include "app/services/game_hooks.h"
+#include "app/services/platform_services.h"
+#include "app/trace/trace_watcher.h"
+#include "app/trace/trace_writer.h"
+#include "engine/backends/sdl/sdl_frontend.h"
+#include "engine/backends/web/browser_page.h"
+#include "engine/backends/web/device_motion.h"
+#include "engine/backends/web/safe_area.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/settings_flush.h"
+#include "engine/platform/settings_store.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_events.h"
+#include "game/hud/flow_events.h"
+
+namespace app {
+namespace {
+
+/// the on-screen control a gamepad's shoulder button holds down
+constexpr const char* kPadHoldControl = "Flame";
+constexpr const char* kWatchBanner = "BEST RUN REPLAY  -  tap to leave";
+
+/// frames before a watched run stepped unseen in one browser frame
+constexpr int kUnseenFramesPerFrame = 240;
+
+class WebRun {
+public:
+    explicit WebRun(Options options) : options_(std::move(options)) {}
+
+    /// One browser frame; false when the run is over.
+    bool frame() {
+        if (!started_) {
+            if (!engine::web::storageReady()) return true;  // the saved files are still being read
+            if (!start()) return false;
+            started_ = true;
+        }
+        // the page's safe area follows the phone as it turns: the HUD keeps inside it
+        if (engine::Insets safe; engine::web::safeAreaInsets(safe)) {
+            engine::Screen::setSafeArea(safe);
+            const engine::Insets& now = engine::Screen::safeArea();
+            if (now.left != safe_.left || now.right != safe_.right || now.top != safe_.top ||
+                now.bottom != safe_.bottom) {
+                safe_ = now;
+                engine::log::info("screen: safe area " + std::to_string(int(now.left)) + " " +
+                                  std::to_string(int(now.right)) + " " + std::to_string(int(now.top)) + " " +
+                                  std::to_string(int(now.bottom)) + " CSS px (left right top bottom)");
+            }
+        }
+        if (engine::web::pageHidden() != hidden_) {
+            hidden_ = !hidden_;
+            frontend_.setPaused(hidden_);
+        }
+        if (frontend_.paused()) {
+            frontend_.pausedFrame();
+            last_ = Clock::now();
+            return !frontend_.quitRequested();
+        }
+        engine::Input& input = engine::input();
+        engine::Vec3 tilt;
+        // (a watched run keeps the platform it was played on)
+        if (!player_ && input.platform() == engine::Platform::Other && engine::web::latestTilt(tilt)) {
+            // A phone: from now on tilt steers, as on the phones the game was made for.
+            input.setPlatform(engine::web::onIos() ? engine::Platform::IPhone : engine::Platform::Android);
+            engine::log::info("input: device motion found, tilt steers");
+        }
+        const auto now = Clock::now();
+        const double clockDt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        const auto cpuStart = Clock::now();
+        if (player_) {
+            // The frames before the kept run are stepped unseen, a slice of them each browser frame; the run
+            // itself at the pace it was played.
+            engine::World& world = session_->world;
+            const bool unseen = player_->beforeRun(world.time().frameCount());
+            const int due =
+                unseen ? kUnseenFramesPerFrame : player_->framesDue(world.time().frameCount(), clockDt);
+            for (int n = 0;
+                 n < due && !player_->over() && player_->beforeRun(world.time().frameCount()) == unseen;
+                 ++n) {
+                frontend_.setPresenting(!unseen && n + 1 == due);
+                world.step(player_->frameTime(world.time().frameCount()));
+                player_->afterFrame(world, session_->refs);
+            }
+            frontend_.setPresenting(true);
+            if (frontend_.takePlayerActed() && !unseen) player_->leave();
+            if (player_->over()) {
+                endSession();
+                startSession(nullptr);
+            }
+            return !frontend_.quitRequested();
+        }
+        session_->world.step(options_.fixedDt ? options_.dt : std::max(clockDt, kShortestKeptFrame));
+        if (watchAsked_) {
+            watchAsked_ = false;
+            if (std::optional<Replay> replay = readBestRun(bestRun_)) {
+                endSession();
+                startSession(&*replay);
+                return !frontend_.quitRequested();
+            }
+        }
+        if (options_.bench) {
+            meter_->frameDone(session_->world.time().frameCount());
+            meter_->frameDrawn(frontend_.stats().drawCalls);
+            cpuSeconds_ += std::chrono::duration<double>(Clock::now() - cpuStart).count();
+        }
+        const uint64_t frames = session_->world.time().frameCount();
+        if (frames == 1) {
+            engine::log::info("first frame shown " + std::to_string(int(secondsSinceLoad() * 1e3)) +
+                              " ms after the start");
+            engine::web::firstFrameShown();
+        }
+        if (options_.bench && frames % 600 == 0)
+            engine::log::info("bench: " + std::to_string(cpuSeconds_ / 600.0 * 1e3) +
+                              " ms of CPU per frame over the last 600 frames"),
+                cpuSeconds_ = 0.0;
+        if (options_.frames && frames >= *options_.frames) return false;
+        if (options_.seconds && session_->world.time().realTime() >= *options_.seconds) return false;
+        return !frontend_.quitRequested();
+    }
+
+    /// The run is over: a trace that could not be written all through is said (a page has no exit status).
+    void finish() {
+        if (!trace_) return;
+        std::cout.flush();
+        if (!std::cout) std::cerr << "deadlane: writing the trace to the console failed; it is incomplete\n";
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool start() {
+        content::resetProcessState(options_.seed, {options_.width, options_.height});
+        engine::web::startDeviceMotion();
+
+        // The trace is there before the settings are read, so that it shows a damaged file being set aside.
+        session_ = std::make_unique<GameSession>();
+        if (options_.traceFile == "-") trace_.emplace(std::cout, session_->world, options_.logLevel);
+        services_.emplace(options_);
+        engine::web::syncStorage();  // a damaged file set aside, or the backup put back, is kept too
+        bestRun_ = bestRunFile(services_->settings());
+        engine::sdl::FrontendConfig config;
+        config.window.width = options_.width;
+        config.window.height = options_.height;
+        config.window.resizable = true;   // the canvas follows the page
+        config.pauseOnFocusLoss = false;  // the page's visibility pauses instead
+        config.padHoldControl = kPadHoldControl;
+        if (!frontend_.open(config)) {
+            std::cerr << "deadlane: no WebGL2 context could be made (see the log above)\n";
+            return false;
+        }
+        Timeline timeline;
+        if (std::string error;
+            !options_.inputFile.empty() && !loadTimeline(options_.inputFile, timeline, error))
+            std::cerr << "deadlane: " << error << '\n';
+        startSession(nullptr, std::move(timeline));
+        meter_.emplace(300);
+        last_ = Clock::now();
+        return true;
+    }
+
+    /// A session of the page: the live game, or the kept run `watched` in the settings it was kept with.
+    void startSession(const Replay* watched, Timeline timeline = {}) {
+        if (!session_) {
+            content::resetProcessState(watched ? watched->seed : options_.seed,
+                                       watched ? content::ScreenSize{watched->width, watched->height}
+                                               : content::ScreenSize{options_.width, options_.height});
+            session_ = std::make_unique<GameSession>();
+            if (options_.traceFile == "-") trace_.emplace(std::cout, session_->world, options_.logLevel);
+        }
+        engine::World& world = session_->world;
+        if (watched) {
+            engine::input().setPlatform(watched->platform);
+            watchServices_.emplace(watched->settings);
+            player_ = std::make_unique<ReplayPlayer>(*watched);
+            timeline = player_->takeInput();
+        } else {
+            services_->install();
+        }
+        if (trace_) {
+            trace_->attach(engine::settings());
+            trace_->attach(engine::analytics());
+        }
+        connectGameHooks();
+        game::FlowEvents::watchBestRun = [this] { watchAsked_ = true; };
+        if (!watched && !bestRun_.empty())
+            keeper_.emplace(engine::input(), services_->settings(), session_->refs, options_.seed, bestRun_);
+        session_->build();
+
+        frontend_.attach(world);
+        frontend_.setInputFed(!watched);
+        frontend_.setBanner(watched ? kWatchBanner : "");
+        if (player_) world.addSystem(*player_);
+        feeder_.emplace(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
+        pointer_.emplace(engine::input());
+        world.addSystem(*feeder_);
+        if (options_.autoplay && !watched)
+            world.addSystem(bot_.emplace(session_->refs, engine::input(), options_.seed));
+        if (keeper_) world.addSystem(*keeper_);
+        world.addSystem(*pointer_);
+        if (trace_) world.addSystem(watcher_.emplace(*trace_, session_->refs));
+        settingsFlush_.emplace(engine::settings());
+        world.addSystem(*settingsFlush_);
+        if (!watched) offerBestRun(session_->refs, bestRun_);
+        engine::log::info(watched ? "replay: watching the best run" : "replay: the game");
+    }
+
+    void endSession() {
+        engine::World& world = session_->world;
+        world.quit();
+        world.removeSystem(*settingsFlush_);
+        if (watcher_) world.removeSystem(*watcher_);
+        world.removeSystem(*pointer_);
+        if (keeper_) world.removeSystem(*keeper_);
+        if (bot_) world.removeSystem(*bot_);
+        world.removeSystem(*feeder_);
+        if (player_) world.removeSystem(*player_);
+        frontend_.detach(world);
+        frontend_.setPresenting(true);
+        settingsFlush_.reset();
+        watcher_.reset();
+        bot_.reset();
+        keeper_.reset();
+        trace_.reset();
+        session_.reset();
+        player_.reset();
+        watchServices_.reset();
+    }
+
+    Options options_;
+    bool started_ = false;
+    bool hidden_ = false;
+    engine::Insets safe_;  // as last logged
+    std::optional<PlatformServices> services_;
+    /// while a kept run is watched: the settings it was kept with, in memory
+    std::optional<PlatformServices> watchServices_;
+    std::filesystem::path bestRun_;
+    std::unique_ptr<ReplayPlayer> player_;
+    std::optional<ReplayRecorder> keeper_;
+    bool watchAsked_ = false;
+    engine::sdl::SdlFrontend frontend_;
+    std::unique_ptr<GameSession> session_;
+    std::optional<TraceWriter> trace_;
+    std::optional<TimelineFeeder> feeder_;
+    std::optional<engine::UiEvents> pointer_;
+    std::optional<TraceWatcher> watcher_;
+    std::optional<Autoplay> bot_;
+    std::optional<engine::SettingsFlush> settingsFlush_;
+    std::optional<BenchMeter> meter_;
+    Clock::time_point last_;
+    double cpuSeconds_ = 0.0;
+};
+
+}  // namespace
+
+int runWindowed(const Options& options) {
+    engine::web::mountStorage(
+        {options.settingsDir.empty() ? engine::defaultDataDir() : std::filesystem::path(options.settingsDir),
+         options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)});
+    engine::atomic_file::setReplacedHook(&engine::web::syncStorage);
+    auto run = std::make_shared<WebRun>(options);
+    engine::web::runFrameLoop([run] {
+        const bool goesOn = run->frame();
+        if (!goesOn) run->finish();
+        return goesOn;
+    });
+    return 0;
+}
+
+}  // namespace app

@@ -1,9 +1,0 @@
-#include "app/shown_text.h"
-
-namespace app {
-
-std::string shownText(std::string_view text) {
-    return engine::shownText(text, kShownBytes);
-}
-
-}  // namespace app
