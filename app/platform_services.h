@@ -21,9 +21,14 @@ public:
     PlatformServices& operator=(const PlatformServices&) = delete;
 
     engine::SettingsStore& settings() { return settings_; }
+    /// Opens the settings afresh from their folder, keeping the record held in memory when it is the higher
+    /// (a browser tab that has just become the game's owner reads what the other tab left, and writes from
+    /// now on).
+    void reopenSettings();
     engine::Analytics& analytics() { return analytics_; }
 
 private:
+    std::filesystem::path settingsDir_;
     engine::SettingsStore settings_;
     engine::Analytics analytics_;
     std::unique_ptr<engine::DeviceServices> device_;
