@@ -60,7 +60,12 @@ public:
             // The world stands still; the time spent here must not reach the next frame as one long step.
             frontend_.setQuitOffered(runOn);
             frontend_.pausedFrame();
-            if (frontend_.takeQuitChoice()) quitRun(session_->refs);
+            if (frontend_.takeQuitChoice()) {
+                quitRun(session_->refs);
+                // The world's own flush comes at the end of its next step; a tab closed before it would
+                // lose the record just stored.
+                services_->settings().flush();
+            }
             tellPage(runOn, frontend_.paused());
             last_ = Clock::now();
             return !frontend_.quitRequested();
