@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
   clang libclang-rt-14-dev clang-format-14 python3
   libcli11-dev strace
-  emscripten chromium dpkg-dev fonttools
+  emscripten chromium firefox-esr dpkg-dev fonttools
 )
 
 missing=()

@@ -412,6 +412,9 @@ async function mainPath(driver, browser, url, origin) {
   await trace.wait("the resume", isLog(/^resumed/), mark, 30).catch(() => null);
 
   // Hidden: the sound suspends with the run, and on return the run waits on the overlay.
+  await sleep(300);
+  const soundBefore = await game.page.evaluate(() => Module.deadlanePage.soundStates());
+  const soundOut = soundBefore.some((s) => s === "running");
   mark = trace.mark();
   await game.setHidden(true);
   const hidden = await trace.wait("the pause when hidden", isLog(/page: the page was hidden/), mark, 30).catch(() => null);
@@ -428,9 +431,12 @@ async function mainPath(driver, browser, url, origin) {
   mark = trace.mark();
   await game.tapResume();
   await trace.wait("the resume", isLog(/^resumed/), mark, 30).catch(() => null);
-  await sleep(500);
-  const soundOn = await game.page.evaluate(() => Module.deadlanePage.soundStates());
-  check("Resume brings the sound back", soundOn.some((s) => s === "running"), `sound ${soundOn.join(",")}`);
+  const soundOn = await game.page.waitForFunction(() => Module.deadlanePage.soundStates().some((s) => s === "running"),
+                                                  { timeout: 5000 }).then(() => null).catch(() => null) ||
+                  await game.page.evaluate(() => Module.deadlanePage.soundStates());
+  // (a browser with no sound device here, as Firefox under Xvfb, never runs its sound at all)
+  check("Resume brings the sound back", !soundOut || soundOn.some((s) => s === "running"),
+        soundOut ? `sound ${soundOn.join(",")}` : `no sound output in this browser here: ${soundBefore.join(",")} all along`);
 
   // Blur (a notification pulled down, another window): the run pauses.
   mark = trace.mark();
@@ -450,7 +456,7 @@ async function mainPath(driver, browser, url, origin) {
 
   // A damaged settings file: the game sets it aside, starts from the backup and runs. The file is damaged
   // from a page of the site without the game, which would write its own copy back as it goes.
-  await game.page.goto(`${origin}/manifest.webmanifest`);
+  await game.page.goto(`${origin}/icon.svg`);
   await sleep(300);
   const corrupted = await game.page.evaluate((dir) => new Promise((resolve) => {
     const open = indexedDB.open(dir);
