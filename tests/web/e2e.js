@@ -555,6 +555,31 @@ async function twoTabs(driver, browser, url, origin) {
   }
 }
 
+/// The same without Web Locks (a page served over plain http from another machine has none): the
+/// second tab still keeps nothing, and takes over when the first closes.
+async function twoTabsWithoutLocks(driver, browser, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const noLocks = () => Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined, configurable: true });
+    const tabs = [];
+    for (const name of ["lease-a", "lease-b"]) {
+      const game = await newGame(driver, context, name);
+      await game.page.evaluateOnNewDocument(noLocks);
+      await game.open(url);
+      tabs.push(game);
+    }
+    const [a, b] = tabs;
+    check("without Web Locks, a second tab still keeps nothing", a.trace.find(isLog(/^settings: /)) === null &&
+          b.trace.find(isLog(/in use by another running game/)));
+    await a.page.close();
+    await b.page.bringToFront();
+    const handed = await b.trace.wait("the hand-over", isLog(/this one keeps the settings now/), 0, 30).catch(() => null);
+    check("without Web Locks, closing the first tab hands the game on", handed);
+  } finally {
+    await context.close();
+  }
+}
+
 /// What a device without WebAssembly, WebGL2 or storage is shown (each simulated in the page).
 async function cannotRun(driver, browser, url) {
   const cases = [
@@ -636,6 +661,7 @@ async function runBrowser(driver, exe) {
     if (part("reload"))
       for (const delay of RELOAD_DELAYS) await timed(`reload ${delay} ms after`, () => reloadAfter(driver, browser, url, origin, delay));
     if (part("tabs")) await timed("two tabs", () => twoTabs(driver, browser, url, origin));
+    if (part("tabs")) await timed("two tabs without Web Locks", () => twoTabsWithoutLocks(driver, browser, url));
     if (part("cannot")) await timed("what cannot run", () => cannotRun(driver, browser, url));
     if (main) await timed("offline", () => offline(main, server));
   } catch (e) {
