@@ -470,7 +470,8 @@ async function mainPath(driver, browser, url, origin) {
         if (!get.result) { resolve("no " + key); return; }
         const entry = get.result;
         entry.contents = new TextEncoder().encode("{\"version\": 1, \"Time\": 12, trunc");
-        entry.timestamp = new Date(Date.now() + 1000);  // later than the quick copy in localStorage
+        entry.timestamp = new Date();
+        localStorage.removeItem("deadlane:" + key);  // the quick copy is lost too
         const put = store.put(entry, key);
         put.onsuccess = () => { db.close(); resolve("ok"); };
         put.onerror = () => resolve("cannot write");

@@ -16,9 +16,11 @@ namespace {
 // clang-format off
 // The page's script sets deadlanePage.owner (true, false, or null while it does not know yet) and
 // deadlanePage.handedOver (this tab has just become the owner).
-// A mirrored file is kept as {m: its modification time in ms, d: its bytes as a string of char codes
-// 0-255}; at load it replaces what IndexedDB gave unless IndexedDB's copy is later. A copy that cannot be
-// written is removed, never left stale.
+// A mirrored file is kept as {n: the number of the write that made it, d: its bytes as a string of char
+// codes 0-255}; "deadlane:pushed" is the number of the last write that IndexedDB is known to hold (its
+// write back finished). At load a copy replaces what IndexedDB gave when it is later than that, or when
+// IndexedDB has no such file. Counting writes, not clock time, keeps this right when the clock is set
+// back. A copy that cannot be written is removed, never left stale.
 EM_JS(void, storageSetUp, (const char* mirroredJoined), {
     const page = Module["deadlanePage"] || (Module["deadlanePage"] = {owner: true});
     const s = {pulled: false, busy: false, again: false, refused: false, idbFailed: false,
@@ -27,6 +29,10 @@ EM_JS(void, storageSetUp, (const char* mirroredJoined), {
     Module["deadlaneStorage"] = s;
     s.owner = function() { return page.owner === true; };
     s.key = function(p) { return "deadlane:" + p; };
+    s.number = function(ls, key) {
+        const n = Number(ls.getItem(key));
+        return Number.isFinite(n) && n > 0 ? n : 0;
+    };
     s.local = function() {
         try {
             const ls = window.localStorage;
@@ -38,6 +44,12 @@ EM_JS(void, storageSetUp, (const char* mirroredJoined), {
     s.mirror = function() {
         const ls = s.local();
         if (!ls) return;
+        let n = 0;
+        try {
+            n = s.number(ls, "deadlane:written") + 1;
+            ls.setItem("deadlane:written", String(n));
+        } catch (e) {
+        }
         s.mirrored.forEach(function(p) {
             let entry = null;
             try {
@@ -45,7 +57,7 @@ EM_JS(void, storageSetUp, (const char* mirroredJoined), {
                 let text = "";
                 for (let i = 0; i < bytes.length; i += 8192)
                     text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-                entry = JSON.stringify({m: FS.stat(p).mtime.getTime(), d: text});
+                entry = JSON.stringify({n: n, d: text});
             } catch (e) {
             }
             try {
@@ -62,18 +74,15 @@ EM_JS(void, storageSetUp, (const char* mirroredJoined), {
         const ls = s.local();
         if (!ls) return false;
         let changed = false;
+        let pushed = 0;
+        try { pushed = s.number(ls, "deadlane:pushed"); } catch (e) {}
         s.mirrored.forEach(function(p) {
             let entry = null;
             try { entry = JSON.parse(ls.getItem(s.key(p))); } catch (e) {}
-            if (!entry || typeof entry.d !== "string" || typeof entry.m !== "number") return;
-            let mtime = -1;
+            if (!entry || typeof entry.d !== "string" || typeof entry.n !== "number") return;
             let now = null;
-            try {
-                mtime = FS.stat(p).mtime.getTime();
-                now = FS.readFile(p);
-            } catch (e) {
-            }
-            if (entry.m < mtime) return;
+            try { now = FS.readFile(p); } catch (e) {}
+            if (now && entry.n <= pushed) return;
             const bytes = new Uint8Array(entry.d.length);
             for (let i = 0; i < bytes.length; ++i) bytes[i] = entry.d.charCodeAt(i) & 255;
             if (now && now.length == bytes.length && now.every(function(b, i) { return b == bytes[i]; })) return;
@@ -112,8 +121,15 @@ EM_JS(void, storageSetUp, (const char* mirroredJoined), {
             return;
         }
         s.busy = true;
+        const ls = s.local();
+        let written = 0;
+        try { written = ls ? s.number(ls, "deadlane:written") : 0; } catch (e) {}
         FS.syncfs(false, function(err) {
             s.busy = false;
+            try {
+                if (!err && ls && written > s.number(ls, "deadlane:pushed")) ls.setItem("deadlane:pushed", String(written));
+            } catch (e) {
+            }
             if (err && !s.warnedSave) console.warn("storage: cannot save: " + err);
             if (err) s.warnedSave = true;
             if (Module["onStorageSaved"]) Module["onStorageSaved"](err);
