@@ -492,17 +492,26 @@ async function mainPath(driver, browser, url, origin) {
   return game;
 }
 
-/// A reload `delay` ms after a run's end, in a profile of its own.
-async function reloadAfter(driver, browser, url, origin, delay) {
+/// A reload `delay` ms after a run's end, in a profile of its own; with `stalled`, IndexedDB never takes
+/// a write (as when the tab is killed before its write-back finishes): the quick copy alone keeps the record.
+async function reloadAfter(driver, browser, url, delay, stalled) {
   const context = await browser.createBrowserContext();
   try {
     const game = await newGame(driver, context, `reload-${delay}`);
+    if (stalled)
+      await game.page.evaluateOnNewDocument(() => {
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+          if (mode === "readwrite" && /deadlane/.test(this.name)) throw new DOMException("stalled for the test", "AbortError");
+          return transaction.call(this, stores, mode, ...rest);
+        };
+      });
     await game.open(url);
     await game.startRun();
     const record = await game.quitRun(6);
     if (delay) await sleep(delay);
     await game.reload();
-    check(`a reload ${delay} ms after the run's end keeps the record`, record && game.shownRecord() === `Time: ${record.value}`,
+    check(`a reload ${delay} ms after the run's end keeps the record${stalled ? ", with IndexedDB taking no write" : ""}`, record && game.shownRecord() === `Time: ${record.value}`,
           `${record ? "stored Time " + record.value : "no record stored"}, shown ${game.shownRecord()}`);
   } finally {
     await context.close();
@@ -660,7 +669,8 @@ async function runBrowser(driver, exe) {
     const part = (name) => !only || only.split(",").includes(name);
     const main = part("main") ? await timed("a player's path", () => mainPath(driver, browser, url, origin)) : null;
     if (part("reload"))
-      for (const delay of RELOAD_DELAYS) await timed(`reload ${delay} ms after`, () => reloadAfter(driver, browser, url, origin, delay));
+      for (const [i, delay] of RELOAD_DELAYS.entries())
+        await timed(`reload ${delay} ms after`, () => reloadAfter(driver, browser, url, delay, i === 0));
     if (part("tabs")) await timed("two tabs", () => twoTabs(driver, browser, url, origin));
     if (part("tabs")) await timed("two tabs without Web Locks", () => twoTabsWithoutLocks(driver, browser, url));
     if (part("cannot")) await timed("what cannot run", () => cannotRun(driver, browser, url));
