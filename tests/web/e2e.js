@@ -240,6 +240,9 @@ class GamePage {
 
 const chromium = {
   name: "chromium",
+  // ServiceWorkerRegistration.update() takes 60 s here: under the DevTools protocol's attachment the new
+  // worker waits that long before it starts (Firefox takes a second)
+  holdsNewServiceWorkers: "under the DevTools protocol Chromium holds a new service worker 60 s before it starts; checked in Firefox",
   find() { return process.env.CHROMIUM || onPath(["chromium", "chromium-browser", "google-chrome"]); },
   async launch(exe, extraArgs = []) {
     const args = ["--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
@@ -633,25 +636,48 @@ async function cannotRun(driver, browser, url) {
   }
 }
 
-async function offline(game, server) {
+/// A new build on the server (written into the folder it serves): the next visit installs its copy and
+/// drops the old one, the visit after it plays the new build; then, with no server at all, the game still
+/// starts. Stops `server`.
+async function offline(game, server, served) {
   const controlled = await game.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
                                                      { timeout: 60000 }).then(() => true).catch(() => false);
-  const caches_ = await game.page.evaluate(() => caches.keys());
+  check("the service worker takes charge of the page after the first visit", controlled);
+  const old = (await game.page.evaluate(() => caches.keys()))[0];
+  if (game.driver.holdsNewServiceWorkers) {
+    skip(`${game.driver.name}: a new build replaces the offline copy`, game.driver.holdsNewServiceWorkers);
+  } else {
+    await nextBuild(game, served, old);
+  }
   await server.stop();
   let first = null;
   try {
     first = await game.reload();
   } catch (e) {}
-  check("after a first visit the game starts offline, from the copy named by the build",
-        controlled && first && caches_.length === 1 && /^deadlane-[0-9a-f]{16}$/.test(caches_[0]),
-        `service worker ${controlled ? "in charge" : "missing"}, caches ${caches_.join(",")}`);
+  const now = await game.page.evaluate(() => caches.keys());
+  check("after a visit the game starts offline, from the copy named by the build",
+        first && now.length === 1 && /^deadlane-[0-9a-f]{16}$/.test(now[0]), `caches ${now.join(",")}`);
   await game.shot("offline");
+}
+
+async function nextBuild(game, served, old) {
+  fs.appendFileSync(path.join(served, "index.html"), "<!-- the next build -->\n");
+  execFileSync("python3", [path.join(__dirname, "../../web/tools/finish_site.py"), path.join(__dirname, "../../web/sw.js"), served]);
+  await game.reload();
+  const replaced = await game.page.waitForFunction((was) => caches.keys().then((k) => k.length === 1 && k[0] !== was ? k[0] : null),
+                                                   { timeout: 60000, polling: 250 }, old).then((h) => h.jsonValue()).catch(() => null);
+  await game.reload();
+  const html = await game.page.content();
+  check("a new build replaces the offline copy", replaced && html.includes("the next build"), `${old} -> ${replaced || "not replaced"}`);
 }
 
 async function runBrowser(driver, exe) {
   prefix = `${driver.name}: `;
   const t0 = Date.now();
-  let server = await serve(site);
+  // a copy of the site, which the offline test turns into the next build
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), "deadlane-site-"));
+  fs.cpSync(site, served, { recursive: true, preserveTimestamps: true });
+  let server = await serve(served);
   const origin = `http://127.0.0.1:${server.port}`;
   const url = `${origin}/index.html?trace&seed=1`;
   const browser = await driver.launch(exe);
@@ -674,12 +700,13 @@ async function runBrowser(driver, exe) {
     if (part("tabs")) await timed("two tabs", () => twoTabs(driver, browser, url, origin));
     if (part("tabs")) await timed("two tabs without Web Locks", () => twoTabsWithoutLocks(driver, browser, url));
     if (part("cannot")) await timed("what cannot run", () => cannotRun(driver, browser, url));
-    if (main) await timed("offline", () => offline(main, server));
+    if (main) await timed("a new build, offline", () => offline(main, server, served));
   } catch (e) {
     check("the test ran to its end", false, e.stack || e.message);
   } finally {
     await browser.close().catch(() => {});
     await server.stop().catch(() => {});
+    fs.rmSync(served, { recursive: true, force: true });
   }
   if (driver === chromium) {
     // a browser with WebGL turned off, for real
