@@ -29,10 +29,31 @@ endforeach()
 add_custom_target(deadlane_web_fonts DEPENDS ${font_files})
 add_dependencies(deadlane deadlane_web_fonts)
 set_property(TARGET deadlane APPEND PROPERTY LINK_DEPENDS ${font_files})
-file(GLOB page_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*")
+file(GLOB page_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*")
+list(REMOVE_ITEM page_files "${PROJECT_SOURCE_DIR}/web/sw.js")  # written by finish_site.py
 foreach(f ${page_files})
   get_filename_component(name "${f}" NAME)
   configure_file("${f}" "${DEADLANE_SITE_DIR}/${name}" COPYONLY)
 endforeach()
 # the desktop icon serves the page too (tab, home screen)
 configure_file("${PROJECT_SOURCE_DIR}/app/desktop/deadlane.svg" "${DEADLANE_SITE_DIR}/icon.svg" COPYONLY)
+
+# The PNG icons (home screen, install, apple-touch-icon), painted at build time by a tool of this build,
+# run under node like the unit suites.
+add_executable(deadlane_make_icons "${PROJECT_SOURCE_DIR}/web/tools/make_icons.cpp")
+target_link_libraries(deadlane_make_icons PRIVATE deadlane_stb)
+set(icon_files)
+foreach(icon icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+  list(APPEND icon_files "${DEADLANE_SITE_DIR}/${icon}")
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:deadlane_make_icons> "${DEADLANE_SITE_DIR}"
+  DEPENDS deadlane_make_icons VERBATIM)
+add_custom_target(deadlane_web_icons DEPENDS ${icon_files})
+
+# After every build: the offline copy's service worker, named by the build, and gzip copies of the files.
+find_program(PYTHON3 python3 REQUIRED)
+add_custom_target(deadlane_site ALL
+  COMMAND ${PYTHON3} "${PROJECT_SOURCE_DIR}/web/tools/finish_site.py" "${PROJECT_SOURCE_DIR}/web/sw.js" "${DEADLANE_SITE_DIR}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/web/tools/finish_site.py" VERBATIM)
+add_dependencies(deadlane_site deadlane deadlane_web_icons)

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3
   g++-aarch64-linux-gnu qemu-user
   libcli11-dev strace
-  emscripten chromium dpkg-dev fonttools
+  emscripten chromium firefox-esr dpkg-dev fonttools
 )
 
 missing=()

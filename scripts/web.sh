@@ -8,7 +8,8 @@ scripts/web-deps.sh
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=$(nproc)
 cmake --preset web -DDEADLANE_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset web -j"$jobs" --target deadlane
+cmake --build --preset web -j"$jobs" --target deadlane_site
 port=${PORT:-8000}
 echo "Deadlane for the browser: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
-exec python3 -m http.server "$port" --bind "${BIND:-127.0.0.1}" --directory build/web/site
+# the build's gzip copies to browsers that take them
+exec python3 scripts/web-serve.py build/web/site --port "$port" --bind "${BIND:-127.0.0.1}"

@@ -1,7 +1,9 @@
 // The game in a browser page (the browser build's runWindowed): the same front end and session as the
 // desktop window, driven by the browser's frame loop. Its state lives on the heap, since the browser's
 // loop never returns to this function's frame. Settings and the analytics log live in browser storage,
-// read before the game starts and written back after each save and when the page is hidden.
+// read before the game starts and written back after each save and when the page is hidden; only the tab
+// that owns the game writes them. The page's script asks for pauses (the page hidden or blurred, the phone
+// upright, the pause button) and is told when a run is on and when the game pauses.
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "app/replay/replay_player.h"
 #include "app/replay/replay_recorder.h"
 #include "app/runners/game_session.h"
+#include "app/runners/run_quit.h"
 #include "app/runners/windowed_runner.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
@@ -22,6 +25,7 @@
 #include "app/trace/trace_writer.h"
 #include "engine/backends/sdl/sdl_frontend.h"
 #include "engine/backends/web/browser_page.h"
+#include "engine/backends/web/browser_storage.h"
 #include "engine/backends/web/device_motion.h"
 #include "engine/backends/web/safe_area.h"
 #include "engine/core/log.h"
@@ -67,15 +71,33 @@ public:
                                   std::to_string(int(now.bottom)) + " CSS px (left right top bottom)");
             }
         }
-        if (engine::web::pageHidden() != hidden_) {
-            hidden_ = !hidden_;
-            frontend_.setPaused(hidden_);
+        if (engine::web::takeOwnership()) handingOver_ = true;
+        if (handingOver_ && engine::web::storageReady()) {
+            handingOver_ = false;
+            takeOverSettings();
         }
+        const bool runOn = runInProgress(session_->refs);
+        followPage(runOn);
         if (frontend_.paused()) {
+            // The world stands still; the time spent here must not reach the next frame as one long step.
+            frontend_.setQuitOffered(player_ || quitOffered(session_->refs));
             frontend_.pausedFrame();
+            if (frontend_.takeQuitChoice()) {
+                if (player_) {
+                    player_->leave();  // the next frame goes back to the game
+                } else {
+                    quitRun(session_->refs);
+                    if (keeper_) keeper_->quitChosen(session_->world.time().frameCount());
+                    // The world's own flush comes at the end of its next step; a tab closed before it
+                    // would lose the record just stored.
+                    services_->settings().flush();
+                }
+            }
+            tellPage(runOn, frontend_.paused());
             last_ = Clock::now();
             return !frontend_.quitRequested();
         }
+        tellPage(runOn, false);
         engine::Input& input = engine::input();
         engine::Vec3 tilt;
         // (a watched run keeps the platform it was played on)
@@ -149,6 +171,42 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    /// A run pauses, to stay paused until the player resumes it, when the page asks (hidden, blurred, the
+    /// phone upright, the pause button) or is found hidden. The start screen only stands still while the
+    /// page is hidden.
+    void followPage(bool runOn) {
+        engine::web::PauseRequest asked = engine::web::takePauseRequest();
+        const bool hidden = engine::web::pageHidden();
+        if (hidden && asked == engine::web::PauseRequest::None) asked = engine::web::PauseRequest::Hidden;
+        if (runOn && asked != engine::web::PauseRequest::None && (!frontend_.paused() || hiddenPause_)) {
+            engine::log::info(std::string("page: ") + engine::web::pauseRequestText(asked));
+            hiddenPause_ = false;
+            frontend_.setPaused(true);
+        } else if (!runOn && hidden && !frontend_.paused()) {
+            hiddenPause_ = true;
+            frontend_.setPaused(true);
+        } else if (!hidden && hiddenPause_) {
+            hiddenPause_ = false;
+            frontend_.setPaused(false);
+        }
+    }
+
+    void tellPage(bool runOn, bool paused) {
+        const int state = (runOn ? 1 : 0) | (paused ? 2 : 0);
+        if (state == shownState_) return;
+        shownState_ = state;
+        engine::web::showGameState(runOn, paused);
+    }
+
+    /// This tab has just become the game's owner: the settings are read afresh from what the other tab
+    /// left, the higher record kept, and written from now on.
+    void takeOverSettings() {
+        services_->reopenSettings();
+        if (trace_) trace_->attach(services_->settings());
+        engine::log::info("settings: the game's other tab has closed; this one keeps the settings now");
+        engine::web::syncStorage();
+    }
+
     bool start() {
         content::resetProcessState(options_.seed, {options_.width, options_.height});
         engine::web::startDeviceMotion();
@@ -167,6 +225,7 @@ private:
         config.padHoldControl = kPadHoldControl;
         if (!frontend_.open(config)) {
             std::cerr << "deadlane: no WebGL2 context could be made (see the log above)\n";
+            engine::web::cannotRun("webgl2", "no WebGL2 context could be made");
             return false;
         }
         Timeline timeline;
@@ -249,8 +308,13 @@ private:
 
     Options options_;
     bool started_ = false;
-    bool hidden_ = false;
     engine::Insets safe_;  // as last logged
+    /// paused while the page is hidden, with no run on: resumes when the page shows again
+    bool hiddenPause_ = false;
+    /// this tab has become the owner and waits for the saved files to be read again
+    bool handingOver_ = false;
+    /// what the page was last told: bit 0 a run is on, bit 1 paused (-1: nothing yet)
+    int shownState_ = -1;
     std::optional<PlatformServices> services_;
     /// while a kept run is watched: the settings it was kept with, in memory
     std::optional<PlatformServices> watchServices_;
@@ -274,10 +338,15 @@ private:
 }  // namespace
 
 int runWindowed(const Options& options) {
-    engine::web::mountStorage(
-        {options.settingsDir.empty() ? engine::defaultDataDir() : std::filesystem::path(options.settingsDir),
-         options.dataDir.empty() ? engine::defaultStateDir() : std::filesystem::path(options.dataDir)});
+    const std::filesystem::path settingsDir =
+        options.settingsDir.empty() ? engine::defaultDataDir() : std::filesystem::path(options.settingsDir);
+    // The settings store's file and its backup (the record lives in both) are kept in localStorage too.
+    engine::web::mountStorage({settingsDir, options.dataDir.empty() ? engine::defaultStateDir()
+                                                                    : std::filesystem::path(options.dataDir)},
+                              {settingsDir / "settings.json", settingsDir / "settings.json.bak"});
     engine::atomic_file::setReplacedHook(&engine::web::syncStorage);
+    // A second tab's settings store finds the folder locked, as a second game on the desktop does.
+    engine::atomic_file::setLockedElsewhereHook([] { return !engine::web::ownsGame(); });
     auto run = std::make_shared<WebRun>(options);
     engine::web::runFrameLoop([run] {
         const bool goesOn = run->frame();

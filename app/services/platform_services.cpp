@@ -1,5 +1,9 @@
 #include "app/services/platform_services.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/services/desktop_links.h"
 #include "app/trace/trace_writer.h"
 #include "engine/platform/paths.h"
@@ -22,7 +26,8 @@ std::filesystem::path dataDir(const Options& options) {
 }
 
 PlatformServices::PlatformServices(const Options& options)
-    : settings_(settingsDir(options), kRecord),
+    : settingsDir_(settingsDir(options)),
+      settings_(settingsDir_, kRecord),
       analytics_(std::make_unique<engine::Analytics>(dataDir(options) / kAnalyticsFileName)) {
     if (options.headless)
         device_ = std::make_unique<engine::RecordingDeviceServices>();
@@ -48,6 +53,23 @@ void PlatformServices::install() {
     engine::setSettings(&settings_);
     engine::setAnalytics(analytics_.get());
     engine::setDeviceServices(device_.get());
+}
+
+void PlatformServices::reopenSettings() {
+    if (settingsDir_.empty()) return;  // settings kept in memory only: nothing to read again
+    // The record's values are ints, as the points counter stores them.
+    std::vector<std::pair<std::string, int>> held;
+    const bool hasRecord = settings_.hasKey(kRecord.key);
+    if (hasRecord) {
+        held.emplace_back(kRecord.key, settings_.getInt(kRecord.key));
+        for (const std::string& key : kRecord.with)
+            if (settings_.hasKey(key)) held.emplace_back(key, settings_.getInt(key));
+    }
+    settings_ = engine::SettingsStore(settingsDir_, kRecord);
+    if (hasRecord && held.front().second > settings_.getInt(kRecord.key, -1)) {
+        // the "with" keys first: the record's own key decides the write
+        for (auto it = held.rbegin(); it != held.rend(); ++it) settings_.setInt(it->first, it->second);
+    }
 }
 
 PlatformServices::~PlatformServices() {

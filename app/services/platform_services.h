@@ -35,6 +35,10 @@ public:
     PlatformServices& operator=(const PlatformServices&) = delete;
 
     engine::SettingsStore& settings() { return settings_; }
+    /// Opens the settings afresh from their folder, keeping the record held in memory when it is the higher
+    /// (a browser tab that has just become the game's owner reads what the other tab left, and writes from
+    /// now on).
+    void reopenSettings();
     engine::Analytics& analytics() { return *analytics_; }
     /// The trace hears the settings' writes and the analytics events from now on.
     void traceTo(TraceWriter& trace);
@@ -43,6 +47,7 @@ public:
     void install();
 
 private:
+    std::filesystem::path settingsDir_;  ///< empty for settings kept in memory only
     engine::SettingsStore settings_;
     std::unique_ptr<engine::Analytics> analytics_;
     std::unique_ptr<engine::DeviceServices> device_;

@@ -37,6 +37,7 @@ bool syncDirectory(const std::filesystem::path& dir, std::string& error) {
 }
 
 void (*g_replacedHook)() = nullptr;
+bool (*g_lockedElsewhere)() = nullptr;
 
 const char* kindName(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
@@ -257,6 +258,10 @@ void setReplacedHook(void (*hook)()) {
     g_replacedHook = hook;
 }
 
+void setLockedElsewhereHook(bool (*lockedElsewhere)()) {
+    g_lockedElsewhere = lockedElsewhere;
+}
+
 bool preserveAs(const std::filesystem::path& from, Target& to, std::string_view contents,
                 std::string& error) {
     // The link goes in under a fresh temporary name first: rename is the only step that touches `to`.
@@ -416,6 +421,10 @@ void FolderLock::release() {
 
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& lockFile, std::string& error) {
     release();
+    if (g_lockedElsewhere && g_lockedElsewhere()) {
+        error = lockFile.string() + " is held by another copy of the game";
+        return Result::Busy;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {

@@ -95,4 +95,8 @@ private:
 /// Called after each successful replace() or preserveAs(): the browser build writes its storage back there.
 void setReplacedHook(void (*hook)());
 
+/// Asked by FolderLock::acquire() before it takes a lock: true makes it Busy. The browser build answers
+/// whether another tab of the same browser owns the game, which no file lock of this page can see.
+void setLockedElsewhereHook(bool (*lockedElsewhere)());
+
 }  // namespace engine::atomic_file

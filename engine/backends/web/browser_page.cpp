@@ -1,7 +1,6 @@
 #include "engine/backends/web/browser_page.h"
 
 #include <memory>
-#include <system_error>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -9,6 +8,22 @@
 #endif
 
 namespace engine::web {
+
+const char* pauseRequestText(PauseRequest request) {
+    switch (request) {
+        case PauseRequest::None:
+            break;
+        case PauseRequest::Hidden:
+            return "the page was hidden";
+        case PauseRequest::Upright:
+            return "the phone was turned upright";
+        case PauseRequest::Blur:
+            return "the page lost the focus";
+        case PauseRequest::Button:
+            return "the pause button";
+    }
+    return "nothing";
+}
 
 #ifdef __EMSCRIPTEN__
 namespace {
@@ -21,56 +36,27 @@ void oneFrame(void* arg) {
     }
 }
 
-// clang-format off: the script below is JavaScript
-// Writes back run one at a time; one asked for while another runs follows it.
-EM_JS(void, storageSetUp, (), {
-    const s = {ready : false, busy : false, again : false};
-    Module["deadlaneStorage"] = s;
-    s.sync = function() {
-        if (s.busy) {
-            s.again = true;
-            return;
-        }
-        s.busy = true;
-        FS.syncfs(
-            false, function(err) {
-                s.busy = false;
-                if (err) console.warn("storage: cannot save: " + err);
-                if (Module["onStorageSaved"]) Module["onStorageSaved"](err);
-                if (s.again) {
-                    s.again = false;
-                    s.sync();
-                }
-            });
-    };
-    document.addEventListener(
-        "visibilitychange", function() {
-            if (document.visibilityState == "hidden" && s.ready) s.sync();
-        });
+// The scripts below are JavaScript.
+// clang-format off
+// deadlanePage.pauseAsked: 0 or the PauseRequest the page's script last set.
+EM_JS(int, pageTakePause, (), {
+    const page = Module["deadlanePage"];
+    if (!page || !page.pauseAsked) return 0;
+    const asked = page.pauseAsked;
+    page.pauseAsked = 0;
+    return asked;
 });
 
-EM_JS(void, storageMount, (const char* folder), { FS.mount(IDBFS, {}, UTF8ToString(folder)); });
-
-EM_JS(void, storageLoad, (), {
-    FS.syncfs(
-        true, function(err) {
-            if (err) console.warn("storage: cannot read saved files: " + err);
-            Module["deadlaneStorage"].ready = true;
-        });
-});
-
-EM_JS(int, storageIsReady, (), {
-    const s = Module["deadlaneStorage"];
-    return s && s.ready ? 1 : 0;
-});
-
-EM_JS(void, storageSync, (), {
-    const s = Module["deadlaneStorage"];
-    if (s && s.ready) s.sync();
+EM_JS(void, pageGameState, (int runOn, int paused), {
+    if (Module["onGameState"]) Module["onGameState"](runOn != 0, paused != 0);
 });
 
 EM_JS(void, pageFirstFrame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
+});
+
+EM_JS(void, pageCannotRun, (const char* missing, const char* detail), {
+    if (Module["onCannotRun"]) Module["onCannotRun"](UTF8ToString(missing), UTF8ToString(detail));
 });
 
 // clang-format on
@@ -87,26 +73,22 @@ bool pageHidden() {
     return emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
 }
 
-void mountStorage(const std::vector<std::filesystem::path>& folders) {
-    storageSetUp();
-    for (const auto& folder : folders) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        storageMount(folder.c_str());
-    }
-    storageLoad();
+PauseRequest takePauseRequest() {
+    const int asked = pageTakePause();
+    return asked >= int(PauseRequest::Hidden) && asked <= int(PauseRequest::Button) ? PauseRequest(asked)
+                                                                                    : PauseRequest::None;
 }
 
-bool storageReady() {
-    return storageIsReady() != 0;
-}
-
-void syncStorage() {
-    storageSync();
+void showGameState(bool runOn, bool paused) {
+    pageGameState(runOn ? 1 : 0, paused ? 1 : 0);
 }
 
 void firstFrameShown() {
     pageFirstFrame();
+}
+
+void cannotRun(const char* missing, const char* detail) {
+    pageCannotRun(missing, detail);
 }
 #else
 // NOLINTNEXTLINE(performance-unnecessary-value-param): by value as the browser build's, which keeps it
@@ -117,12 +99,12 @@ void runFrameLoop(std::function<bool()> frame) {
 bool pageHidden() {
     return false;
 }
-void mountStorage(const std::vector<std::filesystem::path>&) {}
-bool storageReady() {
-    return true;
+PauseRequest takePauseRequest() {
+    return PauseRequest::None;
 }
-void syncStorage() {}
+void showGameState(bool, bool) {}
 void firstFrameShown() {}
+void cannotRun(const char*, const char*) {}
 #endif
 
 }  // namespace engine::web

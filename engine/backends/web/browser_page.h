@@ -1,11 +1,10 @@
 #pragma once
-// The page around the browser build: its frame loop, its visibility and the browser storage that keeps
-// the game's folders (IndexedDB through emscripten's IDBFS). Outside the browser build these do the
-// plain thing: the loop runs until it is told to stop, the page is always visible, storage is the disk.
+// The page around the browser build: its frame loop, its visibility, what the page's script asks of the
+// game (a pause) and what it is told (the first frame, a run on or paused, a device the game cannot use).
+// Outside the browser build these do the plain thing: the loop runs until it is told to stop, the page is
+// always visible and asks nothing.
 
-#include <filesystem>
 #include <functional>
-#include <vector>
 
 namespace engine::web {
 
@@ -16,15 +15,21 @@ void runFrameLoop(std::function<bool()> frame);
 /// The page is hidden (another tab, the phone's screen off).
 bool pageHidden();
 
-/// Mounts browser storage on each folder (created as needed) and starts reading what it holds; the
-/// folders' files are there once storageReady() says so. Each folder is written back to storage by
-/// syncStorage(), and when the page is hidden.
-void mountStorage(const std::vector<std::filesystem::path>& folders);
-bool storageReady();
-/// Writes the mounted folders back to browser storage (a write already under way is followed by another).
-void syncStorage();
+/// Why the page asks for the run to pause (the page's script asks only while a run is on).
+enum class PauseRequest { None, Hidden, Upright, Blur, Button };
+/// The page's latest request since the last call, then None.
+PauseRequest takePauseRequest();
+/// "the page was hidden", ...: for the log.
+const char* pauseRequestText(PauseRequest request);
+
+/// Tells the page's script whether a run is on and whether the game is paused (it shows the pause
+/// button of a touch screen, and suspends or resumes the page's sound).
+void showGameState(bool runOn, bool paused);
 
 /// Tells the page's script that the game has drawn its first frame (it hides the loading bar).
 void firstFrameShown();
+/// Tells the page's script that the game cannot run here: `missing` is "webgl2" (no context could be made)
+/// and `detail` the reason, for the page that says what to try.
+void cannotRun(const char* missing, const char* detail);
 
 }  // namespace engine::web
