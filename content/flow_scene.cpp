@@ -166,8 +166,8 @@ game::KeysPanel& buildKeysPanel(World& world, Object& root, Object& parent) {
                              {engine::Key::LeftControl, "KeyFire", "FIRE", "LeftControl"},
                              {engine::Key::LeftShift, "KeyRocket", "ROCKET", "LeftShift"},
                              {engine::Key::R, "KeySpin", "SPIN CAMERA", "R"}};
-    float y = 214;
-    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 62) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const float y = 214.f - 62.f * static_cast<float>(i);
         auto& b = button(world, kRows[i].name, card, centered(0, y, 500, 54), "", 26, kButton,
                          "KeysPanel.listen", [ref, i] {
                              if (ref) ref->listen(i);
@@ -213,8 +213,8 @@ void buildSettingsPanel(World& world, Object& root) {
     constexpr Row kRows[] = {{"Haptics", kHapticsKey, "VIBRATION", true},
                              {"ReducedMotion", game::kReducedMotionKey, "REDUCED MOTION", false},
                              {"LeftHanded", game::kLeftHandedKey, "LEFT-HANDED", false}};
-    float y = 104;
-    for (std::size_t i = 0; i < std::size(kRows); ++i, y -= 72) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const float y = 104.f - 72.f * static_cast<float>(i);
         auto& b = button(world, kRows[i].name, card, centered(0, y, 480, 62), "", 28, kButton,
                          "SettingsPanel.flip", [settings, i] {
                              if (settings) settings->flip(i);
@@ -227,7 +227,8 @@ void buildSettingsPanel(World& world, Object& root) {
     game::KeysPanel& keys = buildKeysPanel(world, root, panel);
     engine::Ref<game::KeysPanel> keysRef = keys;
     keys.opener =
-        button(world, "Keys", card, centered(0, y, 480, 62), "KEYS...", 28, kButton, "KeysPanel.open",
+        button(world, "Keys", card, centered(0, 104.f - 72.f * static_cast<float>(std::size(kRows)), 480, 62),
+               "KEYS...", 28, kButton, "KeysPanel.open",
                [keysRef] {
                    if (keysRef) keysRef->open();
                })

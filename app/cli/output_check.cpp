@@ -60,12 +60,12 @@ bool storeName(const std::string& name) {
 
 std::string storeFileNamed(const fs::path& output, const fs::path& settingsDir) {
     const fs::path at = resolved(output);
-    const std::string name = at.filename().string();
+    std::string name = at.filename().string();
     if (storeName(name) && at.parent_path() == resolved(settingsDir)) return name;
     std::error_code ec;
     if (!fs::exists(output, ec)) return {};
     for (fs::directory_iterator it(settingsDir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string kept = it->path().filename().string();
+        std::string kept = it->path().filename().string();
         if (storeName(kept) && fs::equivalent(output, it->path(), ec)) return kept;
     }
     return {};

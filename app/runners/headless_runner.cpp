@@ -13,6 +13,7 @@
 #include "app/replay/replay_recorder.h"
 #include "app/runners/game_session.h"
 #include "app/runners/run_quit.h"
+#include "app/runners/run_systems.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
 #include "app/services/platform_services.h"
@@ -117,11 +118,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     GameSession session;
     engine::World& world = session.world;
     std::optional<TraceWriter> trace;
-    if (traceFile.isOpen()) {
-        trace.emplace(traceFile.stream(), world, options.logLevel);
-        trace->attach(services.settings());
-        trace->attach(services.analytics());
-    }
+    if (traceFile.isOpen()) services.traceTo(trace.emplace(traceFile.stream(), world, options.logLevel));
     connectGameHooks();
     // A run that sets the record is kept to be watched again, beside the settings.
     std::optional<ReplayRecorder> recorder;
@@ -131,24 +128,13 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     session.build();
     const content::SceneRefs& refs = session.refs;
     offerBestRun(refs, bestRun);
-    TimelineFeeder feeder(std::move(timeline), engine::input());
-    engine::UiEvents pointer(engine::input());
     engine::NullOutput output;
-    std::optional<TraceWatcher> watcher;
-    std::optional<Autoplay> bot;
-    QuitRequest quitRequest(refs);
-    feeder.onQuit([&quitRequest] { quitRequest.request(); });
-    if (player) world.addSystem(*player);
-    world.addSystem(feeder);
-    world.addSystem(quitRequest);
-    if (options.autoplay) world.addSystem(bot.emplace(refs, engine::input(), options.seed));
-    if (recorder) world.addSystem(*recorder);
-    world.addSystem(pointer);
-    if (trace) world.addSystem(watcher.emplace(*trace, refs));
-    world.addSystem(output);
-    if (watch) world.addSystem(*watch);
-    engine::SettingsFlush settingsFlush(services.settings());
-    world.addSystem(settingsFlush);
+    std::optional<RunSystems> systems;
+    systems.emplace(world, refs, std::move(timeline), /*startsInputFrame=*/true, trace ? &*trace : nullptr,
+                    services.settings(), options.autoplay, options.seed,
+                    RunSlots{.player = player ? &*player : nullptr,
+                             .keeper = recorder ? &*recorder : nullptr,
+                             .own = {&output, watch}});
 
     // Half of a run of known length settles the game for the allocation count; an endless one, 5 s.
     uint64_t planned = 0;
@@ -173,16 +159,7 @@ int runHeadless(const Options& options, std::ostream& err, std::ostream* report,
     if (options.bench && report) meter.report(*report, world.time().frameCount(), world.time().realTime());
     world.quit();
 
-    world.removeSystem(settingsFlush);
-    if (watch) world.removeSystem(*watch);
-    world.removeSystem(output);
-    if (watcher) world.removeSystem(*watcher);
-    world.removeSystem(pointer);
-    if (recorder) world.removeSystem(*recorder);
-    if (bot) world.removeSystem(*bot);
-    world.removeSystem(quitRequest);
-    world.removeSystem(feeder);
-    if (player) world.removeSystem(*player);
+    systems.reset();
     trace.reset();
     if (std::string error; !traceFile.close(error)) {
         err << "deadlane: " << error << '\n';

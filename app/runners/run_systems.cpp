@@ -7,20 +7,24 @@
 
 namespace app {
 
-RunSystems::RunSystems(engine::World& world, const content::SceneRefs& refs, const Options& options,
-                       Timeline timeline, bool startsInputFrame, TraceWriter* trace,
-                       engine::SettingsStore& settings, engine::System* recorder,
-                       std::initializer_list<engine::System*> own)
+RunSystems::RunSystems(engine::World& world, const content::SceneRefs& refs, Timeline timeline,
+                       bool startsInputFrame, TraceWriter* trace, engine::SettingsStore& settings,
+                       bool autoplay, uint64_t seed, const RunSlots& slots)
     : world_(world),
       feeder_(std::move(timeline), engine::input(), startsInputFrame),
+      quitRequest_(refs),
       pointer_(engine::input()),
       settingsFlush_(settings) {
+    feeder_.onQuit([this] { quitRequest_.request(); });
+    add(slots.player);
     add(&feeder_);
-    add(recorder);
-    if (options.autoplay) add(&bot_.emplace(refs, engine::input(), options.seed));
+    add(slots.recorder);
+    add(&quitRequest_);
+    if (autoplay) add(&bot_.emplace(refs, engine::input(), seed));
+    add(slots.keeper);
     add(&pointer_);
     if (trace) add(&watcher_.emplace(*trace, refs));
-    for (engine::System* system : own) add(system);
+    for (engine::System* system : slots.own) add(system);
     add(&settingsFlush_);
 }
 

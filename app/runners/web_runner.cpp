@@ -17,6 +17,7 @@
 #include "app/replay/replay_recorder.h"
 #include "app/runners/game_session.h"
 #include "app/runners/run_quit.h"
+#include "app/runners/run_systems.h"
 #include "app/runners/windowed_runner.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
@@ -269,17 +270,10 @@ private:
         frontend_.attach(world);
         frontend_.setInputFed(!watched);
         frontend_.setBanner(watched ? kWatchBanner : "");
-        if (player_) world.addSystem(*player_);
-        feeder_.emplace(std::move(timeline), engine::input(), /*startsInputFrame=*/false);
-        pointer_.emplace(engine::input());
-        world.addSystem(*feeder_);
-        if (options_.autoplay && !watched)
-            world.addSystem(bot_.emplace(session_->refs, engine::input(), options_.seed));
-        if (keeper_) world.addSystem(*keeper_);
-        world.addSystem(*pointer_);
-        if (trace_) world.addSystem(watcher_.emplace(*trace_, session_->refs));
-        settingsFlush_.emplace(engine::settings());
-        world.addSystem(*settingsFlush_);
+        systems_.emplace(world, session_->refs, std::move(timeline), /*startsInputFrame=*/false,
+                         trace_ ? &*trace_ : nullptr, engine::settings(), options_.autoplay && !watched,
+                         options_.seed,
+                         RunSlots{.player = player_.get(), .keeper = keeper_ ? &*keeper_ : nullptr});
         if (!watched) offerBestRun(session_->refs, bestRun_);
         engine::log::info(watched ? "replay: watching the best run" : "replay: the game");
     }
@@ -287,18 +281,9 @@ private:
     void endSession() {
         engine::World& world = session_->world;
         world.quit();
-        world.removeSystem(*settingsFlush_);
-        if (watcher_) world.removeSystem(*watcher_);
-        world.removeSystem(*pointer_);
-        if (keeper_) world.removeSystem(*keeper_);
-        if (bot_) world.removeSystem(*bot_);
-        world.removeSystem(*feeder_);
-        if (player_) world.removeSystem(*player_);
+        systems_.reset();
         frontend_.detach(world);
         frontend_.setPresenting(true);
-        settingsFlush_.reset();
-        watcher_.reset();
-        bot_.reset();
         keeper_.reset();
         trace_.reset();
         session_.reset();
@@ -325,11 +310,7 @@ private:
     engine::sdl::SdlFrontend frontend_;
     std::unique_ptr<GameSession> session_;
     std::optional<TraceWriter> trace_;
-    std::optional<TimelineFeeder> feeder_;
-    std::optional<engine::UiEvents> pointer_;
-    std::optional<TraceWatcher> watcher_;
-    std::optional<Autoplay> bot_;
-    std::optional<engine::SettingsFlush> settingsFlush_;
+    std::optional<RunSystems> systems_;
     std::optional<BenchMeter> meter_;
     Clock::time_point last_;
     double cpuSeconds_ = 0.0;

@@ -20,6 +20,7 @@
 #include "app/runners/game_session.h"
 #include "app/runners/log_file.h"
 #include "app/runners/run_quit.h"
+#include "app/runners/run_systems.h"
 #include "app/script/input_recorder.h"
 #include "app/script/timeline_feeder.h"
 #include "app/services/game_hooks.h"
@@ -210,31 +211,22 @@ int runWindowed(const Options& options) {
         frontend.setInputFed(!player);
         frontend.setBanner(player ? kWatchBanner : "");
         // The front end reads the devices first; scripted input goes on top of them, then the pointer path.
-        TimelineFeeder feeder(player  ? player->takeInput()
-                              : first ? std::move(timeline)
-                                      : Timeline{},
-                              engine::input(), /*startsInputFrame=*/false);
-        engine::UiEvents pointer(engine::input());
-        std::optional<TraceWatcher> watcher;
-        std::optional<Autoplay> bot;
+        Timeline feederTimeline = player ? player->takeInput() : first ? std::move(timeline) : Timeline{};
         std::optional<InputRecorder> recorder;
-        QuitRequest quitRequest(s.refs);
-        feeder.onQuit([&quitRequest] { quitRequest.request(); });
-        if (player) world.addSystem(*player);
-        world.addSystem(feeder);
         if (first && recordFile.isOpen()) {
-            world.addSystem(recorder.emplace(engine::input(), recordFile.stream()));
+            recorder.emplace(engine::input(), recordFile.stream());
             recorder->writeHeader(engine::Screen::width(), engine::Screen::height(), options.dt,
                                   options.fixedDt, options.seed);
-            quitRequest.onQuit([&recorder](double t) { recorder->quit(t); });
         }
-        world.addSystem(quitRequest);
-        if (options.autoplay && !player) world.addSystem(bot.emplace(s.refs, engine::input(), options.seed));
-        if (keeper) world.addSystem(*keeper);
-        world.addSystem(pointer);
-        if (trace) world.addSystem(watcher.emplace(*trace, s.refs));
-        engine::SettingsFlush settingsFlush(engine::settings());
-        world.addSystem(settingsFlush);
+        std::optional<RunSystems> systems;
+        systems.emplace(world, s.refs, std::move(feederTimeline), /*startsInputFrame=*/false,
+                        trace ? &*trace : nullptr, engine::settings(), options.autoplay && !player,
+                        options.seed,
+                        RunSlots{.player = player,
+                                 .recorder = recorder ? &*recorder : nullptr,
+                                 .keeper = keeper ? &*keeper : nullptr});
+        QuitRequest& quitRequest = systems->quitRequest();
+        if (recorder) quitRequest.onQuit([&recorder](double t) { recorder->quit(t); });
         if (!player) offerBestRun(s.refs, bestRun);
 
         SessionEnd end = SessionEnd::Quit;
@@ -310,15 +302,7 @@ int runWindowed(const Options& options) {
             meter.report(std::cout, world.time().frameCount(), world.time().realTime());
         world.quit();
 
-        world.removeSystem(settingsFlush);
-        if (watcher) world.removeSystem(*watcher);
-        world.removeSystem(pointer);
-        if (keeper) world.removeSystem(*keeper);
-        if (bot) world.removeSystem(*bot);
-        world.removeSystem(quitRequest);
-        if (recorder) world.removeSystem(*recorder);
-        world.removeSystem(feeder);
-        if (player) world.removeSystem(*player);
+        systems.reset();
         frontend.detach(world);
         frontend.setPresenting(true);
         return end;

@@ -204,7 +204,7 @@ bool writeOutput(const std::filesystem::path& file, std::string_view contents, s
         // A link the user keeps at the name leads to the file to replace, as a plain write through it would.
         std::error_code ec;
         std::filesystem::path at = kindOf(file) == Kind::Link ? std::filesystem::canonical(file, ec) : file;
-        Target target(ec ? file : std::move(at));
+        Target target(ec ? file : at);
         return replace(target, contents, error);
     }
     if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) {
