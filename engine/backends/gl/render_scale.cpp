@@ -48,15 +48,21 @@ float RenderScaleGovernor::frame(double seconds) {
             next = step_ + 1;
             fpsBeforeDown_ = fps;
         }
-        // the step up just taken did not hold: wait longer before the next try
-        if (lastWasUp_) retryWait_ = tuning_.retryDelaySeconds;
+        // the step up just taken did not hold: wait before the next try, longer after each such try
+        if (lastWasUp_) {
+            if (retryDelay_ <= 0.0) retryDelay_ = tuning_.retryDelaySeconds;
+            retryWait_ = retryDelay_;
+            retryDelay_ = std::min(retryDelay_ * 2.0, double(tuning_.maxRetryDelaySeconds));
+        }
         lastWasUp_ = false;
     } else {
+        if (lastWasUp_) retryDelay_ = 0.0;  // it held
         lastWasUp_ = false;
         if (step_ > 0 && retryWait_ <= 0.0) {
             const double share =
                 double(tuning_.steps[size_t(step_)]) / double(tuning_.steps[size_t(step_ - 1)]);
-            if (fps * share * share >= double(tuning_.targetFps * tuning_.raiseMargin)) {
+            const bool surely = fps * share * share >= double(tuning_.targetFps * tuning_.raiseMargin);
+            if (surely || fps >= double(tuning_.targetFps * tuning_.tryMargin)) {
                 next = step_ - 1;
                 lastWasUp_ = true;
             }
