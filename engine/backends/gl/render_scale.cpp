@@ -38,14 +38,23 @@ float RenderScaleGovernor::frame(double seconds) {
             downWait_ = tuning_.fruitlessDelaySeconds;
             retryWait_ = 0.0;
             lastWasUp_ = false;
-            step_ = step_ - 1;
+            step_ = stepBeforeDown_;
             settle_ = 0.0;
             return scale();
         }
     }
     if (fps < tuning_.targetFps) {
         if (step_ < last && downWait_ <= 0.0) {
+            // as far down as the pixel estimate says the target needs (it promises the most a step can
+            // give, so the jump falls short rather than too far), one step at the least
             next = step_ + 1;
+            const double now = double(tuning_.steps[size_t(step_)]);
+            while (next < last) {
+                const double share = now / double(tuning_.steps[size_t(next)]);
+                if (fps * share * share >= double(tuning_.targetFps)) break;
+                ++next;
+            }
+            stepBeforeDown_ = step_;
             fpsBeforeDown_ = fps;
         }
         // the step up just taken did not hold: wait before the next try, longer after each such try

@@ -1,7 +1,7 @@
 #pragma once
 // Picks the share of the screen's resolution the 3D view is drawn at (the overlay always draws at full
-// resolution), as phone games do: one step down when the frame rate over a measuring window falls below
-// the target, one step up when the frame rate it would have one step up still clears the target with room
+// resolution), as phone games do: down when the frame rate over a measuring window falls below the target
+// (as many steps as the view's cost taken as its pixel count says the target needs), one step up when the frame rate it would have one step up still clears the target with room
 // to spare (the view's cost taken as its pixel count). That estimate is the worst case: where the pixels
 // are a small part of the frame (a step down made by one noisy second) it would never allow the way back,
 // so a frame rate that clears the target by a smaller margin tries the step up as well, and keeps it if
@@ -52,6 +52,7 @@ private:
     double retryWait_ = 0.0;
     double retryDelay_ = 0.0;     // seconds the next failed step up waits; 0: the tuning's first delay
     double fpsBeforeDown_ = 0.0;  // the frame rate that made the last step down; 0 once it is judged
+    int stepBeforeDown_ = 0;
     double downWait_ = 0.0;
 };
 

@@ -48,6 +48,14 @@ TEST(RenderScaleGovernor, StepsDownUntilTheViewIsCheapEnough) {
     EXPECT_EQ(playModel(g, 0.004, 0.029, 0.0, 60.0), scale) << "no hunting up and down";
 }
 
+TEST(RenderScaleGovernor, AFrameRateFarBelowTheTargetGoesDownSeveralStepsAtOnce) {
+    // 20 fps, all of it the view's pixels: half size is the first step that can reach 55, and one
+    // judgement (a second's settling, a second's window) takes it there, not four.
+    RenderScaleGovernor g;
+    EXPECT_EQ(playModel(g, 0.002, 0.048, 0.0, 2.5), 0.5f);
+    EXPECT_EQ(playModel(g, 0.002, 0.048, 0.0, 30.0), 0.5f);
+}
+
 TEST(RenderScaleGovernor, TakesBackAStepDownThatDoesNotPay) {
     // Stretching the view costs more than its pixels save (a software rasteriser): back to full size.
     RenderScaleGovernor g;
