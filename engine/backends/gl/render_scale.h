@@ -1,14 +1,15 @@
 #pragma once
 // Picks the share of the screen's resolution the 3D view is drawn at (the overlay always draws at full
 // resolution), as phone games do: down when the frame rate over a measuring window falls below the target
-// (as many steps as the view's cost taken as its pixel count says the target needs), one step up when the frame rate it would have one step up still clears the target with room
-// to spare (the view's cost taken as its pixel count). That estimate is the worst case: where the pixels
-// are a small part of the frame (a step down made by one noisy second) it would never allow the way back,
-// so a frame rate that clears the target by a smaller margin tries the step up as well, and keeps it if
-// it holds. A step down that did not raise the frame rate (where the stretch to the screen costs more than
-// the pixels it saves, as on a software rasteriser) is taken back and not tried again for a while. Windows
-// with a hitch in them (a pause, a load) are not judged, and a step up that had to be taken back delays the
-// next try up, twice as long after each such try in a row.
+// (as many steps as the view's cost taken as its pixel count says the target needs), one step up when the
+// frame rate it would have one step up still clears the target with room to spare (the view's cost taken as
+// its pixel count). That estimate is the worst case: where the pixels are a small part of the frame (a step
+// down made by one noisy second) it would never allow the way back, so a frame rate that clears the target by
+// a smaller margin tries the step up as well, and keeps it if it holds. A step down that did not raise the
+// frame rate (where the stretch to the screen costs more than the pixels it saves, as on a software
+// rasteriser) is taken back and not tried again for a while. Windows with a hitch in them (a pause, a load)
+// are not judged, and a step up that had to be taken back delays the next try up, twice as long after each
+// such try in a row.
 
 #include <array>
 #include <cstddef>

@@ -67,7 +67,7 @@ public:
     const gl::RenderStats& stats() const { return renderer_.statsLastFrame(); }
     gl::GlRenderer& renderer() { return renderer_; }
     /// The render scale the next frame draws at (see FrontendConfig::renderScale).
-    float renderScale() const { return renderer_.renderScale(); }
+    float renderScale() const { return scale_.scale(renderer_); }
     SdlWindow& window() { return window_; }
     openal::AlOutput& audio() { return audio_.output(); }
 
@@ -89,6 +89,7 @@ private:
     int framesShown_ = 0;  // counted up to 2: the renderer warms up before the second
     bool quit_ = false;
     bool screenshotFailed_ = false;
+    bool soundPending_ = false;  // the sound is opened after the first frame (the browser build)
     bool open_ = false;
 };
 
