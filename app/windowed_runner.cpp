@@ -109,6 +109,7 @@ int runWindowed(const Options& options) {
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
     config.fontCacheDir = engine::defaultCacheDir();
+    config.shippedFontAtlas = engine::shippedFile(kFontAtlasFile);
     engine::sdl::SdlFrontend frontend;
     GameSession session;
     engine::World& world = session.world;
