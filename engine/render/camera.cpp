@@ -1,36 +1,19 @@
 #include "engine/render/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <vector>
 
-#include "engine/object/world.h"
+#include "engine/object/component_list.h"
 
 namespace engine {
 
 namespace {
-void collectCameras(const Object& o, std::vector<Camera*>& out) {
-    for (auto& c : o.components())
-        if (auto* cam = componentCast<Camera>(c.get())) out.push_back(cam);
-    for (auto* child : o.children()) collectCameras(*child, out);
-}
-
-// Every camera of the world last asked about, in the order of a walk of its tree: the walk of thousands of
-// objects is made again only when the tree or its components change, not each time a frame asks.
-struct CameraList {
-    uint64_t structureVersion = 0;
-    std::vector<Camera*> cameras;
-};
-CameraList g_cameras;
+// of the world last asked about (the game has one at a time)
+ComponentList<Camera> g_cameras;
 }  // namespace
 
 Camera* Camera::active(const World& world) {
-    if (g_cameras.structureVersion != world.structureVersion()) {
-        g_cameras.cameras.clear();
-        for (auto* root : world.roots()) collectCameras(*root, g_cameras.cameras);
-        g_cameras.structureVersion = world.structureVersion();
-    }
     Camera* best = nullptr;
-    for (Camera* cam : g_cameras.cameras)
+    for (Camera* cam : g_cameras.of(world))
         if (cam->isActiveAndEnabled() && (!best || cam->depth > best->depth)) best = cam;
     return best;
 }
