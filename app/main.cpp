@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     app::setAllocationCounter(&app::heapAllocationCount);
+    app::setMallocCounter(app::mallocCallCounter());
     const std::vector<std::string> args(argv + 1, argv + argc);
     return app::runProgram(args, std::cout, std::cerr);
 }

@@ -39,6 +39,12 @@ function(deadlane_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   deadlane_warnings(${name})
+  if(EMSCRIPTEN)
+    # Run under node, never shipped: binaryen's light passes at the link (the code is compiled as the
+    # page's is) link each program in about a second instead of six to seven, of the test command's
+    # largest waits on two cores.
+    target_link_options(${name} PRIVATE -O1)
+  endif()
   if(ARG_DRIVERS)
     # Mesa and OpenAL Soft keep allocations until exit and unload themselves, so their leaks cannot be
     # told apart from ours by stack; every other sanitizer check still runs on this program.

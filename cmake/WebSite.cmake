@@ -26,6 +26,13 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   list(APPEND font_files "${packed}")
   target_link_options(deadlane PRIVATE "SHELL:--preload-file ${packed}@${source}")
 endforeach()
+# the atlas of those fonts, baked now (the bake tool under node) so that the page's start only reads it
+set(atlas "${CMAKE_BINARY_DIR}/fonts/font-atlas.bin")
+add_custom_command(OUTPUT "${atlas}"
+  COMMAND bake_font_atlas "${atlas}" ${font_files}
+  DEPENDS bake_font_atlas ${font_files} VERBATIM)
+target_link_options(deadlane PRIVATE "SHELL:--preload-file ${atlas}@/usr/share/deadlane/font-atlas.bin")
+list(APPEND font_files "${atlas}")
 add_custom_target(deadlane_web_fonts DEPENDS ${font_files})
 add_dependencies(deadlane deadlane_web_fonts)
 set_property(TARGET deadlane APPEND PROPERTY LINK_DEPENDS ${font_files})

@@ -15,6 +15,7 @@ namespace app {
 namespace {
 
 AllocationCounter g_counter = nullptr;
+AllocationCounter g_mallocCounter = nullptr;
 const std::chrono::steady_clock::time_point g_loaded = std::chrono::steady_clock::now();
 
 /// kilobytes
@@ -27,6 +28,9 @@ long peakResident() {
 
 void setAllocationCounter(AllocationCounter counter) {
     g_counter = counter;
+}
+void setMallocCounter(AllocationCounter counter) {
+    g_mallocCounter = counter;
 }
 
 double secondsSinceLoad() {
@@ -59,6 +63,7 @@ void BenchMeter::frameDone(uint64_t frames) {
     if (!warmedUp_ && frames >= warmupFrames_) {
         warmedUp_ = true;
         framesAtWarmup_ = frames;
+        if (g_mallocCounter) mallocsAtWarmup_ = g_mallocCounter();
         if (g_counter) allocationsAtWarmup_ = g_counter();
     }
 }
@@ -82,6 +87,7 @@ void BenchMeter::startupPart(const char* name, double milliseconds) {
 void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeconds) const {
     // read before the report allocates its own text
     const uint64_t allocations = g_counter ? g_counter() : 0;
+    const uint64_t mallocs = g_mallocCounter ? g_mallocCounter() : 0;
     const double wall = secondsSinceLoad() - firstFrame_;
     std::ostringstream s;
     s << std::fixed << std::setprecision(1);
@@ -102,6 +108,14 @@ void BenchMeter::report(std::ostream& out, uint64_t frames, double simulatedSeco
         s << "bench: " << std::setprecision(2) << double(made) / double(steadyFrames)
           << " heap allocations per frame over frames " << framesAtWarmup_ + 1 << ".." << frames << " ("
           << made << " in all)\n";
+    }
+    if (g_mallocCounter && steadyFrames > 0) {
+        const uint64_t made = mallocs - mallocsAtWarmup_;
+        s << "bench: " << std::setprecision(2) << double(made) / double(steadyFrames)
+          << " malloc calls per frame over frames " << framesAtWarmup_ + 1 << ".." << frames << " (" << made
+          << " in all, operator new's among them)\n";
+    } else if (steadyFrames > 0) {
+        s << "bench: malloc calls not counted in this build\n";
     }
     if (drawnFrames_ > 0)
         s << "bench: " << std::setprecision(1) << double(drawCalls_) / double(drawnFrames_)

@@ -18,6 +18,8 @@ namespace app {
 /// the global operator new); elsewhere none is installed and the figure is left out.
 using AllocationCounter = uint64_t (*)();
 void setAllocationCounter(AllocationCounter counter);
+/// Calls of malloc and its kin (operator new's own among them), where the program can count them.
+void setMallocCounter(AllocationCounter counter);
 
 /// Real seconds since the program was loaded (its static initialisation).
 double secondsSinceLoad();
@@ -50,6 +52,7 @@ private:
     double firstFrame_ = 0;
     std::optional<double> firstFrameSinceExec_;
     uint64_t allocationsAtWarmup_ = 0;
+    uint64_t mallocsAtWarmup_ = 0;
     uint64_t framesAtWarmup_ = 0;
     bool warmedUp_ = false;
     // draw calls of the frames drawn after the warm-up

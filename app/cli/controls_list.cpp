@@ -20,26 +20,40 @@ void listUnder(const engine::Object& o, bool underCanvas, std::ostream& out) {
     for (auto* c : o.children()) listUnder(*c, underCanvas, out);
 }
 
-void pressableUnder(const engine::Object& o, bool underCanvas, engine::Vec2 screen,
-                    std::vector<PressableControl>& out) {
-    if (!o.activeInHierarchy()) return;
+/// The objects under a canvas with a button or a slider, in tree order, active or not.
+void controlsUnder(const engine::Object& o, bool underCanvas, std::vector<const engine::Object*>& out) {
     underCanvas = underCanvas || o.getComponent<engine::Canvas>();
-    if (underCanvas) {
-        auto* b = o.getComponent<engine::Button>();
-        auto* s = o.getComponent<engine::Slider>();
-        if ((b && b->isActiveAndEnabled() && b->interactable) || (s && s->isActiveAndEnabled())) {
-            const engine::Rect touch = engine::touchRect(o, screen);
-            out.push_back({o.name(), touch.center(), {touch.w, touch.h}});
-        }
-    }
-    for (auto* c : o.children()) pressableUnder(*c, underCanvas, screen, out);
+    if (underCanvas && (o.getComponent<engine::Button>() || o.getComponent<engine::Slider>()))
+        out.push_back(&o);
+    for (auto* c : o.children()) controlsUnder(*c, underCanvas, out);
 }
+
+// Listed again only when the world's structure changes: walking every object each frame (the trace asks
+// once a frame) cost a phone's page a twentieth of its script.
+struct ControlObjects {
+    uint64_t structureVersion = 0;
+    std::vector<const engine::Object*> objects;
+};
+ControlObjects g_controls;
 
 }  // namespace
 
 void pressableControls(const engine::World& world, engine::Vec2 screen, std::vector<PressableControl>& out) {
     out.clear();
-    for (auto* root : world.roots()) pressableUnder(*root, false, screen, out);
+    if (g_controls.structureVersion != world.structureVersion()) {
+        g_controls.objects.clear();
+        for (auto* root : world.roots()) controlsUnder(*root, false, g_controls.objects);
+        g_controls.structureVersion = world.structureVersion();
+    }
+    for (const engine::Object* o : g_controls.objects) {
+        if (!o->activeInHierarchy()) continue;
+        auto* b = o->getComponent<engine::Button>();
+        auto* s = o->getComponent<engine::Slider>();
+        if ((b && b->isActiveAndEnabled() && b->interactable) || (s && s->isActiveAndEnabled())) {
+            const engine::Rect touch = engine::touchRect(*o, screen);
+            out.push_back({o->name(), touch.center(), {touch.w, touch.h}});
+        }
+    }
 }
 
 void listControls(const engine::World& world, std::ostream& out) {

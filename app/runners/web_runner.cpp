@@ -224,6 +224,7 @@ private:
         config.window.resizable = true;   // the canvas follows the page
         config.pauseOnFocusLoss = false;  // the page's visibility pauses instead
         config.padHoldControl = kPadHoldControl;
+        config.shippedFontAtlas = engine::shippedFile(kFontAtlasFile);
         if (!frontend_.open(config)) {
             std::cerr << "deadlane: no WebGL2 context could be made (see the log above)\n";
             engine::web::cannotRun("webgl2", "no WebGL2 context could be made");

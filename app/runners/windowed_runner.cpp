@@ -127,6 +127,7 @@ int runWindowed(const Options& options) {
                               services.settings().getInt(kPauseOnFocusLossKey, 1) != 0;
     config.padHoldControl = kPadHoldControl;
     config.fontCacheDir = engine::defaultCacheDir();
+    config.shippedFontAtlas = engine::shippedFile(kFontAtlasFile);
     engine::sdl::SdlFrontend frontend;
     auto session = std::make_unique<GameSession>();
     std::optional<TraceWriter> trace;

@@ -64,7 +64,17 @@ std::vector<RefBase*>*& refCollector() {
 
 // ---- world ---------------------------------------------------------------------------------------
 
+namespace {
+// one sequence for every world of the process (they all live on the game thread)
+uint64_t g_structureVersions = 0;
+}  // namespace
+
+void World::structureChanged() {
+    structureVersion_ = ++g_structureVersions;
+}
+
 World::World(TimeSettings settings) : settings_(settings), previous_(g_current) {
+    structureChanged();
     time_.setFixedDeltaTime(static_cast<float>(settings.fixedDeltaTime));
     components_.reserve(1024);
     pendingStarts_.reserve(256);
@@ -129,6 +139,7 @@ void World::removeSystem(System& system) {
 void World::registerComponent(Component& c) {
     c.id_ = componentSlots_.add(&c);
     components_.push_back(&c);
+    structureChanged();
     const uint8_t hooks = c.frameHooks();
     if (hooks & kUpdateHook) updaters_.push_back(&c);
     if (hooks & kLateUpdateHook) lateUpdaters_.push_back(&c);
@@ -384,6 +395,7 @@ void World::removeComponentNow(Component& c) {
     scheduler_.stopAll(c.routines_);  // onDestroy may have started one
     Object& o = *c.object_;
     componentSlots_.remove(c.id_);
+    structureChanged();
     unlist(c);
     if (c.pendingStart_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, (Component*)nullptr);
     auto owned = std::find_if(o.components_.begin(), o.components_.end(),

@@ -51,6 +51,10 @@ public:
     /// Changes whenever a path of names could lead somewhere else: an object made, destroyed, renamed,
     /// moved to another parent or among its siblings. Lets a found object be kept until then.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    /// Changes whenever an object or a component is made or removed, or an object moves in the tree; no
+    /// two worlds of the process share a value, so a cache keyed by it alone never mistakes one world for
+    /// another. Lets what a walk of the tree found be kept until then.
+    uint64_t structureVersion() const { return structureVersion_; }
     template <class T>
     T* findComponent(bool includeInactive = true) const {
         for (auto* root : roots_)
@@ -117,7 +121,11 @@ private:
     /// Each object of root's subtree, its active flags brought up to date first, as visit(object).
     template <class Visit>
     void walkTree(Object& root, Visit visit);
-    void hierarchyChanged() { ++hierarchyVersion_; }
+    void hierarchyChanged() {
+        ++hierarchyVersion_;
+        structureChanged();
+    }
+    void structureChanged();
     /// Takes a component out of the lists the frame loop walks (it stays a null entry until the end of
     /// the frame).
     void unlist(Component& c);
@@ -145,6 +153,7 @@ private:
     std::size_t scratchDepth_ = 0;
     std::size_t liveObjects_ = 0;
     uint64_t hierarchyVersion_ = 0;
+    uint64_t structureVersion_ = 0;
     double accumulator_ = 0;
     FrameProfile* profile_ = nullptr;
     bool componentsDirty_ = false;

@@ -2,24 +2,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/object/world.h"
+#include "engine/object/component_list.h"
 
 namespace engine {
 
 namespace {
-void collectCameras(const Object& o, Camera*& best) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components()) {
-        auto* cam = componentCast<Camera>(c.get());
-        if (cam && cam->isActiveAndEnabled() && (!best || cam->depth > best->depth)) best = cam;
-    }
-    for (auto* child : o.children()) collectCameras(*child, best);
-}
+// of the world last asked about (the game has one at a time)
+ComponentList<Camera> g_cameras;
 }  // namespace
 
 Camera* Camera::active(const World& world) {
     Camera* best = nullptr;
-    for (auto* root : world.roots()) collectCameras(*root, best);
+    for (Camera* cam : g_cameras.of(world))
+        if (cam->isActiveAndEnabled() && (!best || cam->depth > best->depth)) best = cam;
     return best;
 }
 

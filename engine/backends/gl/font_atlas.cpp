@@ -54,12 +54,16 @@ const char* FontAtlas::defaultBoldPath() {
 }
 
 bool FontAtlas::loadFace(Face& face, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         log::error("font: cannot open " + shownPath(path));
         return false;
     }
-    face.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    face.ttf.assign(size > 0 ? std::size_t(size) : 0, 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(face.ttf.data()), std::streamsize(face.ttf.size())))
+        face.ttf.clear();
     face.info = std::make_shared<stbtt_fontinfo>();
     const int offset = face.ttf.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(face.ttf.data(), 0);
     if (offset < 0 || !stbtt_InitFont(fontInfo(face.info), face.ttf.data(), offset)) {
@@ -86,12 +90,16 @@ bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath
     }
     indexGlyphs();
     fromCache_ = false;
-    const uint64_t key = cacheDir_.empty() ? 0 : cacheKey(regularPath, boldPath);
-    if (!cacheDir_.empty() && readCache(key)) {
+    fromShipped_ = false;
+    key_ = cacheKey();
+    if (!shippedFile_.empty() && readAtlas(shippedFile_, key_, "shipped", /*missingIsNews=*/true)) {
+        fromShipped_ = true;
+    } else if (!cacheDir_.empty() && readAtlas(cacheFile(key_), key_, "cached", /*missingIsNews=*/false)) {
         fromCache_ = true;
     } else {
         bake();
-        if (!cacheDir_.empty()) writeCache(key);
+        if (!cacheDir_.empty() && !writeAtlasFile(cacheFile(key_), key_))
+            log::warning("font: the baked atlas cannot be cached in " + cacheDir_.string());
     }
     setFallbacks();
     loaded_ = true;

@@ -46,9 +46,11 @@ public:
     static const char* defaultBoldPath();
 
     /// Loads both faces and bakes the atlas; logs and returns false when a font cannot be read.
-    /// A missing bold face falls back to the regular one. With a cache directory set, a baked atlas is
-    /// read from there when one was made from the same font files at the same size, and written there
-    /// after a bake.
+    /// A missing bold face falls back to the regular one. A shipped atlas (made when the program was
+    /// built) is read first when one is set and it was made from the same fonts at the same size; else,
+    /// with a cache directory set, a baked atlas is read from there when one was made from the same fonts,
+    /// and written there after a bake. A shipped atlas that is missing, damaged or made from other fonts
+    /// costs a warning and the bake.
     bool load(const std::string& regularPath = defaultRegularPath(),
               const std::string& boldPath = defaultBoldPath());
     bool loaded() const { return loaded_; }
@@ -56,6 +58,13 @@ public:
     void setCacheDir(std::filesystem::path dir) { cacheDir_ = std::move(dir); }
     /// Whether the last load read its atlas from the cache.
     bool fromCache() const { return fromCache_; }
+    /// The atlas made when the program was built; empty, the default, looks for none.
+    void setShippedAtlas(std::filesystem::path file) { shippedFile_ = std::move(file); }
+    /// Whether the last load read the shipped atlas.
+    bool fromShipped() const { return fromShipped_; }
+    /// Writes the loaded atlas as a file a later load can read (setShippedAtlas), before its pixels are
+    /// released; false (logged) when it cannot be written.
+    bool writeAtlas(const std::filesystem::path& file) const;
 
     /// The glyph for a code point, or the face's replacement glyph ('?') when it was not baked.
     const Glyph& glyph(FontFace face, uint32_t codepoint) const;
@@ -92,13 +101,15 @@ private:
     void indexGlyphs();
     void bake();
     void setFallbacks();
-    /// Tells one bake from another: the font files' bytes, the bake's settings and its code points.
-    uint64_t cacheKey(const std::string& regularPath, const std::string& boldPath) const;
+    /// Tells one bake from another: the font files' bytes, the bake's settings and its code points (not
+    /// the files' paths: a bake made at build time is read from wherever the fonts are installed).
+    uint64_t cacheKey() const;
     std::filesystem::path cacheFile(uint64_t key) const;
-    /// Fills the glyph rectangles and pixels from a cached bake; false (logged, nothing changed) when the
-    /// file is missing, unreadable or not a bake of this key.
-    bool readCache(uint64_t key);
-    void writeCache(uint64_t key) const;
+    /// Fills the glyph rectangles and pixels from a stored bake; false (nothing changed) when the file is
+    /// missing (logged if `missingIsNews`), unreadable or not a bake of this key (logged).
+    bool readAtlas(const std::filesystem::path& file, uint64_t key, const char* what, bool missingIsNews);
+    /// Writes the atlas whole under a temporary name, then renames it into place; false on failure.
+    bool writeAtlasFile(const std::filesystem::path& file, uint64_t key) const;
 
     Face faces_[2];
     std::vector<uint8_t> pixels_;
@@ -106,7 +117,10 @@ private:
     int height_ = 0;
     bool loaded_ = false;
     bool fromCache_ = false;
+    bool fromShipped_ = false;
+    uint64_t key_ = 0;
     std::filesystem::path cacheDir_;
+    std::filesystem::path shippedFile_;
 };
 
 /// The code points every face bakes: printable ASCII, Latin-1 and a few typographic marks.

@@ -1,6 +1,6 @@
-// The baked atlas kept on disk: one file a key, written whole to a temporary name and renamed into place,
-// so that a reader sees a whole bake or none. Every read is checked (size, key, checksum) before anything
-// is taken from it.
+// The baked atlas kept on disk: one file a key in the cache, or the one shipped with the program (made at
+// build time), written whole to a temporary name and renamed into place, so that a reader sees a whole
+// bake or none. Every read is checked (size, key, checksum) before anything is taken from it.
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace engine::gl {
 namespace {
 
 constexpr char kMagic[4] = {'D', 'L', 'F', 'A'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;        // 2: the key leaves out the fonts' paths
 constexpr uint32_t kMaxHeight = 16384;  /// texels
 
 struct Fnv {
@@ -55,7 +55,7 @@ void put(std::string& out, const T& v) {
 
 }  // namespace
 
-uint64_t FontAtlas::cacheKey(const std::string& regularPath, const std::string& boldPath) const {
+uint64_t FontAtlas::cacheKey() const {
     Fnv f;
     f.value(kVersion);
     f.value(kBakeSize);
@@ -63,9 +63,7 @@ uint64_t FontAtlas::cacheKey(const std::string& regularPath, const std::string& 
     f.value(kOnEdge);
     f.value(kAtlasWidth);
     for (uint32_t cp : bakedCodepoints()) f.value(cp);
-    const std::string* paths[2] = {&regularPath, &boldPath};
     for (int i = 0; i < 2; ++i) {
-        f.add(paths[i]->data(), paths[i]->size());
         const uint64_t bytes = faces_[i].ttf.size();  // 0: the bold face stands in for the regular one
         f.value(bytes);
         f.add(faces_[i].ttf.data(), faces_[i].ttf.size());
@@ -79,13 +77,20 @@ std::filesystem::path FontAtlas::cacheFile(uint64_t key) const {
     return cacheDir_ / name;
 }
 
-bool FontAtlas::readCache(uint64_t key) {
-    const std::filesystem::path path = cacheFile(key);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;  // not made yet: no news
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool FontAtlas::readAtlas(const std::filesystem::path& path, uint64_t key, const char* what,
+                          bool missingIsNews) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        if (missingIsNews) log::warning(std::string("font: no ") + what + " atlas at " + shownPath(path));
+        return false;
+    }
+    // read in one call: a character at a time, the browser build took tens of milliseconds over it
+    const std::streamoff size = in.tellg();
+    std::string data(size > 0 ? std::size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(data.data(), std::streamsize(data.size()))) data.clear();
     const auto ignored = [&](const char* why) {
-        log::warning("font: cached atlas " + shownPath(path) + " ignored (" + why + "), baking afresh");
+        log::warning(std::string("font: ") + what + " atlas " + shownPath(path) + " ignored (" + why + ")");
         return false;
     };
     Header h{};
@@ -125,7 +130,17 @@ bool FontAtlas::readCache(uint64_t key) {
     return true;
 }
 
-void FontAtlas::writeCache(uint64_t key) const {
+bool FontAtlas::writeAtlas(const std::filesystem::path& file) const {
+    if (!loaded_ || pixels_.empty()) {
+        log::error("font: no atlas to write to " + file.string());
+        return false;
+    }
+    if (writeAtlasFile(file, key_)) return true;
+    log::error("font: the atlas cannot be written as " + file.string());
+    return false;
+}
+
+bool FontAtlas::writeAtlasFile(const std::filesystem::path& path, uint64_t key) const {
     std::string out;
     Header h{};
     std::memcpy(h.magic, kMagic, 4);
@@ -144,27 +159,26 @@ void FontAtlas::writeCache(uint64_t key) const {
     sum.add(out.data(), out.size());
     put(out, sum.h);
 
-    const std::filesystem::path path = cacheFile(key);
     // a name of this process's own: two games starting at once must not write into one file
     const std::filesystem::path temp = path.string() + "." + std::to_string(getpid()) + ".tmp";
     std::error_code ec;
-    std::filesystem::create_directories(cacheDir_, ec);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         file.write(out.data(), std::streamsize(out.size()));
         file.flush();
         if (!file) {
-            log::warning("font: the baked atlas cannot be cached in " + shownPath(cacheDir_));
             file.close();
             std::filesystem::remove(temp, ec);
-            return;
+            return false;
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        log::warning("font: the baked atlas cannot be cached as " + shownPath(path) + ": " + ec.message());
         std::filesystem::remove(temp, ec);
+        return false;
     }
+    return true;
 }
 
 }  // namespace engine::gl

@@ -54,8 +54,10 @@ void GlFlareOcclusion::prepare(const FrameDesc& frame, int width, int height) {
     const Mat4 viewProj =
         GlRenderer::projectionMatrix(camera, float(width) / float(height)) * GlRenderer::viewMatrix(camera);
     const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
+    // Only a query that counts samples needs the target's samples a pixel. In WebGL the question waits
+    // for the GPU process's answer (1.7 ms a frame on a phone's page), and its query only says yes or no.
     GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
+    if (kQueryCountsSamples) glGetIntegerv(GL_SAMPLES, &samples);
     const float perPixel = float(std::max(samples, 1));
 
     for (const FlareDesc& f : frame.flares) {

@@ -30,6 +30,8 @@ public:
     void prepareFonts();
     /// Where the baked font atlas is kept between runs (see FontAtlas::setCacheDir); before prepareFonts.
     void setFontCacheDir(std::filesystem::path dir) { fonts_.setCacheDir(std::move(dir)); }
+    /// The font atlas made when the program was built (see FontAtlas::setShippedAtlas); before prepareFonts.
+    void setShippedFontAtlas(std::filesystem::path file) { fonts_.setShippedAtlas(std::move(file)); }
     void shutdown();
     bool ready() const { return ready_; }
 

@@ -38,25 +38,40 @@ float RenderScaleGovernor::frame(double seconds) {
             downWait_ = tuning_.fruitlessDelaySeconds;
             retryWait_ = 0.0;
             lastWasUp_ = false;
-            step_ = step_ - 1;
+            step_ = stepBeforeDown_;
             settle_ = 0.0;
             return scale();
         }
     }
     if (fps < tuning_.targetFps) {
         if (step_ < last && downWait_ <= 0.0) {
+            // as far down as the pixel estimate says the target needs (it promises the most a step can
+            // give, so the jump falls short rather than too far), one step at the least
             next = step_ + 1;
+            const double now = double(tuning_.steps[size_t(step_)]);
+            while (next < last) {
+                const double share = now / double(tuning_.steps[size_t(next)]);
+                if (fps * share * share >= double(tuning_.targetFps)) break;
+                ++next;
+            }
+            stepBeforeDown_ = step_;
             fpsBeforeDown_ = fps;
         }
-        // the step up just taken did not hold: wait longer before the next try
-        if (lastWasUp_) retryWait_ = tuning_.retryDelaySeconds;
+        // the step up just taken did not hold: wait before the next try, longer after each such try
+        if (lastWasUp_) {
+            if (retryDelay_ <= 0.0) retryDelay_ = tuning_.retryDelaySeconds;
+            retryWait_ = retryDelay_;
+            retryDelay_ = std::min(retryDelay_ * 2.0, double(tuning_.maxRetryDelaySeconds));
+        }
         lastWasUp_ = false;
     } else {
+        if (lastWasUp_) retryDelay_ = 0.0;  // it held
         lastWasUp_ = false;
         if (step_ > 0 && retryWait_ <= 0.0) {
             const double share =
                 double(tuning_.steps[size_t(step_)]) / double(tuning_.steps[size_t(step_ - 1)]);
-            if (fps * share * share >= double(tuning_.targetFps * tuning_.raiseMargin)) {
+            const bool surely = fps * share * share >= double(tuning_.targetFps * tuning_.raiseMargin);
+            if (surely || fps >= double(tuning_.targetFps * tuning_.tryMargin)) {
                 next = step_ - 1;
                 lastWasUp_ = true;
             }

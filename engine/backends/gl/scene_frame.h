@@ -36,12 +36,24 @@ public:
     SceneFrameTuning tuning;
 
 private:
-    void visit(const Object& o, FrameDesc& out);
+    /// Lists what draws (and the canvases) anew when the world's structure changed since the last frame.
+    void list(const World& world);
+    void list(const Object& o);
+    /// Adds what one live drawing component of `o` shows.
+    void draw(const Component& c, const Object& o, FrameDesc& out);
     TrailDesc& newTrail(FrameDesc& out);
     ParticleBatch& newParticleBatch(FrameDesc& out);
     /// Gives the frame's lists their room (FrameRoom); nothing once they have it.
     static void reserve(FrameDesc& out);
     static constexpr size_t kCanvasRoom = 16;
+    /// drawing components of a scene, listed up front
+    static constexpr size_t kDrawerRoom = 8192;
+    // Every drawing component outside the canvases, and every canvas object, in the order a walk of the
+    // tree meets them: walking thousands of objects each frame cost the browser's page a tenth of its
+    // script. Made again only when the world's structure changes; each frame asks which are live.
+    uint64_t listedVersion_ = 0;
+    std::vector<const Component*> drawers_;
+    std::vector<const Object*> canvasObjects_;
     std::vector<const Object*> canvases_;
     // the last frame's point and particle lists, kept for their room
     std::vector<std::vector<Vec3>> sparePoints_;

@@ -27,7 +27,6 @@ AudioSync::AudioSync(AlOutput& output) : output_(output) {
         giveVoiceRoom(entries_[i].voices);
         free_.push_back(uint32_t(i));
     }
-    found_.reserve(kFoundRoom);
 }
 
 void AudioSync::sync(const World& world, float realSeconds) {
@@ -36,7 +35,8 @@ void AudioSync::sync(const World& world, float realSeconds) {
         const Object& eye = camera->object();
         output_.setListener({eye.position(), eye.forward(), eye.up()});
     }
-    for (const Object* root : world.roots()) visit(*root);
+    for (const AudioSource* a : sources_.of(world))
+        if (a->isActiveAndEnabled()) mirror(*a, a->object());
     std::erase_if(live_, [&](uint32_t index) {
         Entry& e = entries_[index];
         if (e.seen == pass_) return false;
@@ -83,16 +83,6 @@ SourceId AudioSync::sourceOf(const Component& c) const {
     if (id.index >= bySlot_.size() || bySlot_[id.index] == kNone) return 0;
     const Entry& e = entries_[bySlot_[id.index]];
     return e.generation == id.generation ? e.source : 0;
-}
-
-void AudioSync::visit(const Object& o) {
-    if (!o.activeInHierarchy()) return;
-    found_.clear();
-    o.getComponents(found_);
-    // children reuse found_, so this object's sources are done first
-    for (const AudioSource* a : found_)
-        if (a->isActiveAndEnabled()) mirror(*a, o);
-    for (const Object* child : o.children()) visit(*child);
 }
 
 void AudioSync::mirror(const AudioSource& a, const Object& o) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/backends/openal/al_output.h"
+#include "engine/object/component_list.h"
 #include "engine/object/world.h"
 
 namespace engine {
@@ -44,10 +45,9 @@ private:
     static constexpr std::size_t kEntryRoom = 128;
     /// component slots covered up front
     static constexpr std::size_t kSlotRoom = 4096;
-    /// audio sources on one object
-    static constexpr std::size_t kFoundRoom = 16;
+    /// audio sources in the whole scene, listed up front
+    static constexpr std::size_t kListRoom = 1024;
 
-    void visit(const Object& o);
     void mirror(const AudioSource& a, const Object& o);
     Entry& entryFor(SlotId id);
 
@@ -58,7 +58,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<uint32_t> live_;  // indices of entries in use
     std::vector<uint32_t> free_;  // of entries not in use
-    std::vector<AudioSource*> found_;
+    ComponentList<AudioSource> sources_{
+        kListRoom};  // every source of the world, walked again only as it changes
     uint64_t pass_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/backends/gl/render_scale.h"
+#include "engine/backends/sdl/canvas_scale.h"
 #include "engine/backends/sdl/gamepad_map.h"
 #include "engine/backends/sdl/sdl_window.h"
 
@@ -21,9 +22,11 @@ struct FrontendConfig {
     PadTuning pad;
     std::string padHoldControl;          // the on-screen control a shoulder button holds down; empty: none
     std::filesystem::path fontCacheDir;  // where the baked font atlas is kept; empty: bake every start
-    /// share of the screen's resolution the 3D view draws at; 0 chooses it from the frame rate
+    std::filesystem::path shippedFontAtlas;  // the atlas made at build time, read first; empty: none
+    /// share of the screen's resolution the 3D view (in a browser, the whole canvas) draws at; 0 chooses it
+    /// from the frame rate
     float renderScale = 0.f;
-    gl::RenderScaleTuning renderScaleTuning;
+    gl::RenderScaleTuning renderScaleTuning = kScalesCanvas ? canvasScaleTuning() : gl::RenderScaleTuning{};
 };
 
 /// Milliseconds each part of opening took; the font atlas is made while the window opens.
@@ -31,8 +34,8 @@ struct OpenTimes {
     double window = 0.0;  // all of SdlWindow::open, split in windowParts
     WindowOpenTimes windowParts;
     double fonts = 0.0;
-    bool fontsCached = false;
-    double renderer = 0.0;  // programs, meshes, textures
+    bool fontsCached = false;  // read, from the cache or the atlas shipped with the program
+    double renderer = 0.0;     // programs, meshes, textures
     double sound = 0.0;
 };
 

@@ -36,6 +36,7 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     openTimes_ = {};
     // the font atlas needs no GL: made (or read from its cache) while the window opens
     renderer_.setFontCacheDir(config.fontCacheDir);
+    renderer_.setShippedFontAtlas(config.shippedFontAtlas);
     const auto start = Clock::now();
 #ifdef __EMSCRIPTEN__
     renderer_.prepareFonts();  // no threads in the browser build
@@ -52,7 +53,7 @@ bool SdlFrontend::open(const FrontendConfig& config) {
 #ifndef __EMSCRIPTEN__
     fonts.join();
 #endif
-    openTimes_.fontsCached = renderer_.fonts().fromCache();
+    openTimes_.fontsCached = renderer_.fonts().fromCache() || renderer_.fonts().fromShipped();
     if (!opened) return false;
     const auto rendererStart = Clock::now();
     if (!renderer_.init()) {
@@ -62,9 +63,15 @@ bool SdlFrontend::open(const FrontendConfig& config) {
     openTimes_.renderer = ms(rendererStart);
     SdlWindow::setScreensaverAllowed(!config.keepScreenAwake);
     pump_.open();
+#ifdef __EMSCRIPTEN__
+    // Opened once the first frame is shown: a page's sound starts only at the first tap anyway, and making
+    // its contexts took a fifth of the page's start.
+    soundPending_ = config.sound;
+#else
     const auto soundStart = Clock::now();
     audio_.open(config.sound);
     openTimes_.sound = ms(soundStart);
+#endif
     if (!config.screenshotPath.empty()) requestScreenshot(config.screenshotPath, config.screenshotAt);
     scale_.reset(config.renderScale, config.renderScaleTuning, renderer_);
     pad_.reset(config.pad, config.padHoldControl);
@@ -124,6 +131,7 @@ void SdlFrontend::setPaused(bool paused) {
 
 void SdlFrontend::beginFrame(World& world) {
     if (!open_) return;
+    scale_.keepCanvas(window_);
     pump_.pump(window_, raw_);
     windowRequests();
     if (pause_.runningFrame(raw_)) audio_.setPaused(true);
@@ -152,6 +160,8 @@ void SdlFrontend::present(World& world) {
     if (framesShown_ == 1) {
         // the driver's lazily built programs, built once the first frame is on the screen, not before it
         renderer_.warmUp();
+        if (soundPending_) audio_.open(true);
+        soundPending_ = false;
         scale_.interrupt();
     }
     builder_.build(world, Vec2(float(w), float(h)), frame_);

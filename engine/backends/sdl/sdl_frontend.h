@@ -82,7 +82,7 @@ public:
     const gl::RenderStats& stats() const { return renderer_.statsLastFrame(); }
     gl::GlRenderer& renderer() { return renderer_; }
     /// The render scale the next frame draws at (see FrontendConfig::renderScale).
-    float renderScale() const { return renderer_.renderScale(); }
+    float renderScale() const { return scale_.scale(renderer_); }
     SdlWindow& window() { return window_; }
     openal::AlOutput& audio() { return audio_.output(); }
 
@@ -109,6 +109,7 @@ private:
     bool acted_ = false;
     bool presenting_ = true;
     bool screenshotFailed_ = false;
+    bool soundPending_ = false;  // the sound is opened after the first frame (the browser build)
     bool open_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/physics/bullet/bullet_convert.h"
+#include "engine/physics/bullet/bullet_heap.h"
 #include "engine/physics/bullet/collision_groups.h"
 #include "engine/physics/bullet/scene_frames.h"
 #include "engine/physics/collider.h"
@@ -91,6 +92,7 @@ BulletScene::BulletScene(World& world, const PhysicsSettings& settings)
       pairFilter_(std::make_unique<PairFilter>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get())) {
+    bullet_heap::install();
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     useCapsuleBoxContacts(*dispatcher_, capsuleBox_);
     dynamics_->setGravity(toBt(settings_.gravity));

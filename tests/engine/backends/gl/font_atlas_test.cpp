@@ -137,6 +137,60 @@ TEST_F(FontCacheTest, ADamagedCacheIsIgnoredWithALogLineAndMadeAgain) {
     }
 }
 
+TEST_F(FontCacheTest, TheShippedAtlasIsReadWhereverTheFontsAreInstalled) {
+    FontAtlas baked;
+    ASSERT_TRUE(baked.load());
+    const fs::path shipped = dir_ / "share" / "font-atlas.bin";
+    ASSERT_TRUE(baked.writeAtlas(shipped));
+    // the same fonts at other paths, as an installed game finds them
+    fs::create_directories(dir_ / "fonts");
+    fs::copy_file(FontAtlas::defaultRegularPath(), dir_ / "fonts" / "r.ttf");
+    fs::copy_file(FontAtlas::defaultBoldPath(), dir_ / "fonts" / "b.ttf");
+    test::LogLines log;
+    FontAtlas atlas;
+    atlas.setShippedAtlas(shipped);
+    atlas.setCacheDir(dir_ / "cache");
+    ASSERT_TRUE(atlas.load((dir_ / "fonts" / "r.ttf").string(), (dir_ / "fonts" / "b.ttf").string()));
+    EXPECT_TRUE(atlas.fromShipped());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "cache")) << "nothing baked, nothing cached";
+    expectSame(baked, atlas);
+}
+
+TEST_F(FontCacheTest, AShippedAtlasMissingDamagedOrOfOtherFontsIsSaidAndTheFontsBaked) {
+    FontAtlas baked;
+    ASSERT_TRUE(baked.load());
+    FontAtlas other;  // the regular face as bold too
+    ASSERT_TRUE(other.load(FontAtlas::defaultRegularPath(), FontAtlas::defaultRegularPath()));
+    const fs::path shipped = dir_ / "font-atlas.bin";
+    fs::create_directories(dir_);
+    ASSERT_TRUE(other.writeAtlas(shipped));
+    const std::string ofOtherFonts = read(shipped);
+    ASSERT_TRUE(baked.writeAtlas(shipped));
+    const std::string good = read(shipped);
+    const struct {
+        const char* what;
+        std::string bytes;  // none: no file
+        const char* said;
+    } cases[] = {
+        {"missing", "", "no shipped atlas"},
+        {"damaged", flip(good, good.size() - 100), "checksum"},
+        {"of other fonts", ofOtherFonts, "other fonts"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(shipped);
+        if (!c.bytes.empty()) write(shipped, c.bytes);
+        test::LogLines log;
+        FontAtlas atlas;
+        atlas.setShippedAtlas(shipped);
+        ASSERT_TRUE(atlas.load()) << c.what;
+        EXPECT_FALSE(atlas.fromShipped()) << c.what;
+        ASSERT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_NE(log.lines[0].find(c.said), std::string::npos) << log.lines[0];
+        expectSame(baked, atlas);
+    }
+}
+
 TEST_F(FontCacheTest, ACacheThatCannotBeWrittenCostsOnlyALogLine) {
     write(dir_, "a file where the directory should be");
     test::LogLines log;

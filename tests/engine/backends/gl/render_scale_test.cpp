@@ -48,6 +48,14 @@ TEST(RenderScaleGovernor, StepsDownUntilTheViewIsCheapEnough) {
     EXPECT_EQ(playModel(g, 0.004, 0.029, 0.0, 60.0), scale) << "no hunting up and down";
 }
 
+TEST(RenderScaleGovernor, AFrameRateFarBelowTheTargetGoesDownSeveralStepsAtOnce) {
+    // 20 fps, all of it the view's pixels: half size is the first step that can reach 55, and one
+    // judgement (a second's settling, a second's window) takes it there, not four.
+    RenderScaleGovernor g;
+    EXPECT_EQ(playModel(g, 0.002, 0.048, 0.0, 2.5), 0.5f);
+    EXPECT_EQ(playModel(g, 0.002, 0.048, 0.0, 30.0), 0.5f);
+}
+
 TEST(RenderScaleGovernor, TakesBackAStepDownThatDoesNotPay) {
     // Stretching the view costs more than its pixels save (a software rasteriser): back to full size.
     RenderScaleGovernor g;
@@ -65,6 +73,42 @@ TEST(RenderScaleGovernor, ComesBackUpWhenTheLoadGoes) {
     playModel(g, 0.004, 0.029, 0.0, 20.0);
     ASSERT_LT(g.scale(), 1.0f);
     EXPECT_EQ(play(g, 1.0 / 200.0, 30.0), 1.0f);
+}
+
+TEST(RenderScaleGovernor, ComesBackUpAfterANoisySecondWhereThePixelsAreASmallPart) {
+    // 95 fps at full size, 64 below it (the stretch costs more than the pixels save): one slow second
+    // takes the scale down, and the frame rate there, though it clears the target, is far too low for the
+    // pixel estimate of the way back up. The try up finds the full size faster and keeps it.
+    RenderScaleGovernor g;
+    playModel(g, 0.0095, 0.001, 0.0055, 5.0);
+    ASSERT_EQ(g.scale(), 1.0f);
+    for (int frame = 0; frame < 400 && g.scale() == 1.0f; ++frame) g.frame(1.0 / 40.0);
+    ASSERT_LT(g.scale(), 1.0f) << "the slow second steps down";
+    EXPECT_EQ(playModel(g, 0.0095, 0.001, 0.0055, 10.0), 1.0f);
+    int secondsBelow = 0;
+    for (int second = 0; second < 60; ++second)
+        secondsBelow += playModel(g, 0.0095, 0.001, 0.0055, 1.0) < 1.f;
+    EXPECT_EQ(secondsBelow, 0);
+}
+
+TEST(RenderScaleGovernor, TriesUpLessOftenEachTimeItFails) {
+    // Just clearing the target at one step and well under it at the next: the tries up that fail come
+    // 10, 20, 40, 80 s apart, so over five minutes few seconds go to them.
+    RenderScaleGovernor g;
+    const double fixed = 0.004, perView = 0.029;
+    playModel(g, fixed, perView, 0.0, 30.0);
+    const float settled = g.scale();
+    ASSERT_LT(frameSeconds(settled, fixed, perView, 0.0), 1.0 / 55.0);
+    int secondsAbove = 0, changes = 0;
+    float last = settled;
+    for (int second = 0; second < 300; ++second) {
+        const float now = playModel(g, fixed, perView, 0.0, 1.0);
+        secondsAbove += now > settled;
+        changes += now != last;
+        last = now;
+    }
+    EXPECT_LE(secondsAbove, 12);
+    EXPECT_LE(changes, 12);
 }
 
 TEST(RenderScaleGovernor, IgnoresHitchesAndNonsense) {
