@@ -1,6 +1,7 @@
 // End-to-end test of the browser build in real browsers, on a phone's screen (844x390 CSS pixels, device
-// pixel ratio 3, touch): the system's Chromium (headless) and Debian's Firefox ESR (in a window: it draws
-// WebGL2 only there; under Xvfb when there is no display). It reads what the game shows through the trace
+// pixel ratio 3, touch), then on other phones and a tablet (their tap targets and safe areas): the system's
+// Chromium (headless) and Debian's Firefox ESR (in a window: it draws WebGL2 only there; under Xvfb when
+// there is no display). It reads what the game shows through the trace
 // the page prints to the console (the desktop's JSON lines), and taps the controls where the trace says
 // they are. The site is served by scripts/web-serve.py, as scripts/web.sh serves it.
 //
@@ -27,6 +28,8 @@ const PATIENCE = Number(process.env.DEADLANE_E2E_PATIENCE || 240);
 /// ms after the run's end at which the page is reloaded (the first reload comes at once)
 const RELOAD_DELAYS = [150, 600];
 const GAME_DIR = "/home/web_user/.local/share/deadlane";
+/// a seed whose road puts a blocker in the car's lane about 12 s into a run the player does not steer
+const CRASH_SEED = 4;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function onPath(names) {
@@ -55,6 +58,50 @@ function serve(root, port = 0) {
     });
     child.once("exit", (code) => reject(new Error(`web-serve.py ended (${code}): ${out}`)));
   });
+}
+
+// The phones and the tablet the page is tried on, in CSS pixels, with the edges each keeps for its notch,
+// rounded corners and home indicator (safe-area insets).
+const SIZES = [
+  { name: "844x390 at 3", w: 844, h: 390, dpr: 3, safe: { left: 47, right: 47, top: 0, bottom: 21 } },
+  { name: "667x375 at 2", w: 667, h: 375, dpr: 2, safe: { left: 0, right: 0, top: 0, bottom: 0 } },
+  { name: "932x430 at 3", w: 932, h: 430, dpr: 3, safe: { left: 59, right: 59, top: 0, bottom: 21 } },
+  { name: "800x360 at 3 (20:9)", w: 800, h: 360, dpr: 3, safe: { left: 32, right: 0, top: 0, bottom: 0 } },
+  { name: "1024x768 tablet at 2", w: 1024, h: 768, dpr: 2, safe: { left: 0, right: 0, top: 0, bottom: 20 } },
+];
+/// CSS pixels: the least touch target each way
+const MIN_TAP = 44;
+
+/// The touch areas of a "controls" trace line in CSS pixels, top-left origin: [{name, x, y, w, h}].
+function tapTargets(line, size) {
+  const [sw, sh] = line.screen;
+  const k = size.w / sw;
+  return Object.keys(line.at).map((name) => {
+    const [cx, cy] = line.at[name];
+    const [tw, th] = (line.touch && line.touch[name]) || [0, 0];
+    return { name, x: (cx - tw / 2) * k, y: (sh - cy - th / 2) * k, w: tw * k, h: th * k };
+  });
+}
+
+/// Every tap target of the line at least MIN_TAP each way, inside the screen, apart from every other,
+/// and (`inside`) inside the safe area; a list of what is wrong.
+function tapTargetFaults(line, size, inside) {
+  const targets = tapTargets(line, size), faults = [];
+  const eps = 0.5;
+  for (const t of targets) {
+    if (t.w < MIN_TAP - eps || t.h < MIN_TAP - eps) faults.push(`${t.name} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
+    if (t.x < -eps || t.y < -eps || t.x + t.w > size.w + eps || t.y + t.h > size.h + eps) faults.push(`${t.name} off the screen`);
+    if (inside && (t.x < size.safe.left - eps || t.x + t.w > size.w - size.safe.right + eps ||
+                   t.y + t.h > size.h - size.safe.bottom + eps))
+      faults.push(`${t.name} in the safe area's insets`);
+  }
+  for (let i = 0; i < targets.length; ++i)
+    for (let j = i + 1; j < targets.length; ++j) {
+      const a = targets[i], b = targets[j];
+      if (a.x < b.x + b.w - eps && b.x < a.x + a.w - eps && a.y < b.y + b.h - eps && b.y < a.y + a.h - eps)
+        faults.push(`${a.name} meets ${b.name}`);
+    }
+  return faults;
 }
 
 const results = [];
@@ -162,7 +209,8 @@ class GamePage {
   async tap(name, from = 0) {
     const line = await this.trace.wait(`control ${name}`, (l) => l.ev === "controls" && l.at[name], from);
     const [w, h] = line.screen;
-    await this.tapAt(line.at[name][0] * CSS_W / w, (h - line.at[name][1]) * CSS_H / h);
+    const view = this.page.viewport() || { width: CSS_W, height: CSS_H };
+    await this.tapAt(line.at[name][0] * view.width / w, (h - line.at[name][1]) * view.height / h);
   }
   /// The pause overlay's buttons (engine/backends/sdl/pause_menu.cpp): Resume in the middle, Quit below.
   tapResume() { return this.tapAt(CSS_W / 2, CSS_H / 2); }
@@ -324,9 +372,15 @@ async function newGame(driver, context, name, origin) {
 }
 
 /// The main path of a player, in one page: start, tilt, shoot, pause in every way a phone pauses, quit
-/// with a record, reload at once, a damaged settings file.
+/// with a record, reload at once, a damaged settings file, a run to its crash and a new record, watching it.
 async function mainPath(driver, browser, url, origin) {
   const game = await newGame(driver, browser.defaultBrowserContext(), "main", origin);
+  // Each haptic pulse the page asks of the phone, as navigator.vibrate hears it.
+  await game.page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    Object.defineProperty(Navigator.prototype, "vibrate", { configurable: true,
+      value: (ms) => { window.vibrations.push(ms); return true; } });
+  });
   const started = Date.now();
   const first = await game.open(url);
   check("the game draws its first frame", first, `${((Date.now() - started) / 1000).toFixed(1)} s after the page was asked for; ${first.text}`);
@@ -349,6 +403,9 @@ async function mainPath(driver, browser, url, origin) {
   });
   check("the manifest's PNG icons (and the apple-touch-icon) load at their sizes",
         icons.maskable && icons.got.length >= 4 && icons.got.every((g) => !/want/.test(g)), icons.got.join(", "));
+  const firstControls = await game.trace.wait("the start screen's controls", (l) => l.ev === "controls" && l.at.Start);
+  const firstFaults = tapTargetFaults(firstControls, { w: CSS_W, h: CSS_H }, false);
+  check("the start screen's tap targets are 44 CSS px or more and apart", firstFaults.length === 0, firstFaults.join("; "));
   await game.shot("start");
 
   await game.startRun();
@@ -483,7 +540,7 @@ async function mainPath(driver, browser, url, origin) {
   }), GAME_DIR);
   check("the stored settings file can be damaged for the test", corrupted === "ok", corrupted);
   trace.lines.length = 0;
-  await game.page.goto(url);
+  await game.page.goto(url.replace(/seed=\d+/, `seed=${CRASH_SEED}`));
   await trace.wait("first frame after the damage", FIRST_FRAME);
   const setAside = trace.find((l) => l.ev === "log" && /settings\.json\.bad/.test(l.text) && /settings\.json\.bak/.test(l.text));
   check("the damaged file is set aside and the backup taken, as the trace says", setAside, setAside && setAside.text);
@@ -492,7 +549,97 @@ async function mainPath(driver, browser, url, origin) {
   const running = await trace.wait("a run after the damage", (l) => l.ev === "screen" && l.name === "game", mark, 60).catch(() => null);
   check("the game runs after the damage", running);
   await game.shot("after-damage");
+
+  // The run goes on, unsteered, into a blocker: the crash's pulse, and any before it, vibrate the phone.
+  const crash = await trace.wait("the crash", (l) => l.ev === "haptic" && l.kind === "crash", mark, 90).catch(() => null);
+  await sleep(300);
+  const haptics = trace.lines.filter((l) => l.ev === "haptic");
+  const pulses = haptics.map((l) => Math.round(l.seconds * 1000));
+  const vibrations = await game.page.evaluate(() => window.vibrations);
+  check("each haptic pulse of the trace vibrates the phone",
+        crash && JSON.stringify(pulses) === JSON.stringify(vibrations),
+        `${pulses.length} pulses (${haptics.map((l) => l.kind).join(" ")}), navigator.vibrate ${JSON.stringify(vibrations)}`);
+
+  // The run is the longest yet: its record is stored, and the run is kept to be watched (in IndexedDB alone,
+  // written back after the save: a reload at once may come before it).
+  const best = await trace.wait("the new record", (l) => l.ev === "setting" && l.key === "Time", mark, 30).catch(() => null);
+  let replay = null;
+  for (let i = 0; i < 20 && !replay; ++i) {
+    await sleep(500);
+    replay = (await game.stored()).idb[GAME_DIR + "/best-run.replay"];
+  }
+  const kept = replay && replay.text && replay.text.split("\n").slice(0, 2).join(" | ");
+  check("the record run is kept as a replay in browser storage", best && kept && /#@replay 1 /.test(kept),
+        `${best ? "Time " + best.value : "no record"}; ${kept || "no best-run.replay"}`);
+  await game.reload();
+
+  // WATCH BEST RUN plays the kept run; a tap leaves it at any moment, back to the start screen.
+  mark = trace.mark();
+  await game.tap("WatchBest");
+  const watching = await trace.wait("the watch", isLog(/watching the best run/), mark, 60).catch(() => null);
+  check("WATCH BEST RUN starts the kept run", watching);
+  await trace.wait("the watched run's game screen", (l) => l.ev === "screen" && l.name === "game", mark, 120).catch(() => null);
+  await game.shot("watching");
+  mark = trace.mark();
+  let left = null;
+  for (let i = 0; i < 30 && !left; ++i) {
+    await game.tapAt(CSS_W / 2, CSS_H / 2);
+    left = await trace.wait("back to the game", isLog(/replay: the game/), mark, 1).catch(() => null);
+  }
+  const again = left && await trace.wait("the start screen again", (l) => l.ev === "controls" && l.at.WatchBest, mark, 60)
+    .catch(() => null);
+  check("a tap leaves the watched run for the start screen, the record as it was",
+        again && best && game.shownRecord() === `Time: ${best.value}`, game.shownRecord());
   return game;
+}
+
+/// Each phone and the tablet, their safe-area insets emulated: the game logs the page's safe area, and the
+/// start screen's and the run's tap targets are 44 CSS px or more and apart, the run's inside the safe
+/// area. A page load a size, in a profile of its own.
+async function everySize(driver, browser, url, origin) {
+  if (driver !== chromium) {
+    skip(`${driver.name}: tap targets and safe areas at every size`,
+         "the safe-area insets are emulated through the DevTools protocol (Chromium only); checked in Chromium");
+    return;
+  }
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await newGame(driver, context, "sizes", origin);
+    const trace = game.trace;
+    for (const [i, size] of SIZES.entries()) {
+      await game.page.setViewport({ width: size.w, height: size.h, deviceScaleFactor: size.dpr, isMobile: true,
+                                    hasTouch: true, isLandscape: true });
+      await game.cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: size.safe });
+      trace.lines.length = 0;
+      if (i === 0) await game.page.goto(url);
+      else await game.page.reload();
+      await trace.wait(`first frame at ${size.name}`, FIRST_FRAME);
+      const { left, right, top, bottom } = size.safe;
+      if (left || right || top || bottom) {
+        const said = await trace.wait(`the safe area at ${size.name}`, isLog(/safe area/), 0, 10).catch(() => null);
+        check(`at ${size.name} the game reads the page's safe area`,
+              said && said.text.includes(`safe area ${left} ${right} ${top} ${bottom} `), said && said.text);
+      }
+      const px = [size.w * size.dpr, size.h * size.dpr];
+      const onScreen = (l) => l.ev === "controls" && l.screen[0] === px[0] && l.screen[1] === px[1];
+      const start = await trace.wait(`the start screen's controls at ${size.name}`, (l) => onScreen(l) && l.at.Start);
+      const startFaults = tapTargetFaults(start, size, false);
+      check(`at ${size.name} the start screen's tap targets are 44 CSS px or more and apart`, startFaults.length === 0,
+            startFaults.join("; ") || Object.keys(start.at).join(", "));
+      await game.shot(`start-${size.w}x${size.h}`);
+      const mark = trace.mark();
+      await game.tap("Start");
+      const run = await trace.wait(`the run's controls at ${size.name}`, (l) => onScreen(l) && l.at.Shoot, mark, 60)
+        .catch(() => null);
+      const runFaults = run ? tapTargetFaults(run, size, true) : ["no run"];
+      check(`at ${size.name} the run's tap targets are 44 CSS px or more, apart and inside the safe area`,
+            runFaults.length === 0, runFaults.join("; ") || Object.keys(run.at).join(", "));
+      await sleep(1000);  // into the fade
+      await game.shot(`run-${size.w}x${size.h}`);
+    }
+  } finally {
+    await context.close();
+  }
 }
 
 /// A reload `delay` ms after a run's end, in a profile of its own; with `stalled`, IndexedDB never takes
@@ -690,7 +837,7 @@ async function runBrowser(driver, exe) {
       lap = Date.now();
       return result;
     };
-    // DEADLANE_E2E_ONLY=tabs (or main, reload, cannot) runs that part alone
+    // DEADLANE_E2E_ONLY=tabs (or main, reload, cannot, sizes) runs that part alone
     const only = process.env.DEADLANE_E2E_ONLY;
     const part = (name) => !only || only.split(",").includes(name);
     const main = part("main") ? await timed("a player's path", () => mainPath(driver, browser, url, origin)) : null;
@@ -700,6 +847,7 @@ async function runBrowser(driver, exe) {
     if (part("tabs")) await timed("two tabs", () => twoTabs(driver, browser, url, origin));
     if (part("tabs")) await timed("two tabs without Web Locks", () => twoTabsWithoutLocks(driver, browser, url));
     if (part("cannot")) await timed("what cannot run", () => cannotRun(driver, browser, url));
+    if (part("sizes")) await timed("every size", () => everySize(driver, browser, url, origin));
     if (main) await timed("a new build, offline", () => offline(main, server, served));
   } catch (e) {
     check("the test ran to its end", false, e.stack || e.message);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 
 #include "engine/platform/atomic_file.h"
@@ -24,6 +24,15 @@ const SettingsStore::Record kRecord{"Time", {"Zombie"}};
 std::string recordFile(int time, int zombies) {
     return R"({"version":1,"ints":{"FirstTime":1,"Time":)" + std::to_string(time) + R"(,"Zombie":)" +
            std::to_string(zombies) + "}}";
+}
+
+/// Dates a file `hours` before the others: a minute of 1970 stands for each hour. The browser build's
+/// utimensat and utimes carry the time in milliseconds in 32 bits, so only the first weeks of 1970 come
+/// out as given (std::filesystem::last_write_time to now dates every file 2038 there).
+void setHoursAgo(const std::filesystem::path& path, int hours) {
+    const timeval when{.tv_sec = 1'000'000 - hours * 60L, .tv_usec = 0};
+    const timeval times[2] = {when, when};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
 }
 
 class SettingsRecoveryTest : public ::testing::Test {
@@ -162,7 +171,6 @@ TEST_F(SettingsRecoveryTest, OnceEveryNameForAKeptCopyIsTakenTheOldestMakesWayAn
         const auto copyName = [](int i) {
             return i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
         };
-        const auto now = std::filesystem::file_time_type::clock::now();
         for (int i = 0; i < atomic_file::kAsideNames; ++i) {
             if (i == 3) {
                 std::filesystem::create_directory(file(copyName(i)));
@@ -170,7 +178,7 @@ TEST_F(SettingsRecoveryTest, OnceEveryNameForAKeptCopyIsTakenTheOldestMakesWayAn
                 writeText(file(copyName(i)), "copy " + std::to_string(i));
             }
             const int hoursAgo = i == 3 ? 900 : i == 7 ? 800 : 100 - i;
-            std::filesystem::last_write_time(file(copyName(i)), now - std::chrono::hours(hoursAgo));
+            setHoursAgo(file(copyName(i)), hoursAgo);
         }
         {
             SettingsStore store(dir.path(), kRecord);
