@@ -196,25 +196,25 @@ void* malloc(std::size_t size) {
     countMalloc();
     return next(g_malloc, "malloc", &__libc_malloc)(size);
 }
-void* calloc(std::size_t n, std::size_t size) {
+void* calloc(std::size_t nmemb, std::size_t size) {
     countMalloc();
-    return next(g_calloc, "calloc", &__libc_calloc)(n, size);
+    return next(g_calloc, "calloc", &__libc_calloc)(nmemb, size);
 }
-void* realloc(void* p, std::size_t size) {
+void* realloc(void* ptr, std::size_t size) {
     countMalloc();
-    return next(g_realloc, "realloc", &__libc_realloc)(p, size);
+    return next(g_realloc, "realloc", &__libc_realloc)(ptr, size);
 }
 void* memalign(std::size_t align, std::size_t size) {
     countMalloc();
     return next(g_memalign, "memalign", &__libc_memalign)(align, size);
 }
-void* aligned_alloc(std::size_t align, std::size_t size) {
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
     countMalloc();
-    return next(g_alignedAlloc, "aligned_alloc", &__libc_memalign)(align, size);
+    return next(g_alignedAlloc, "aligned_alloc", &__libc_memalign)(alignment, size);
 }
-int posix_memalign(void** out, std::size_t align, std::size_t size) {
+int posix_memalign(void** memptr, std::size_t alignment, std::size_t size) {
     countMalloc();
-    return next(g_posixMemalign, "posix_memalign", &libcPosixMemalign)(out, align, size);
+    return next(g_posixMemalign, "posix_memalign", &libcPosixMemalign)(memptr, alignment, size);
 }
 }
 #endif

@@ -58,8 +58,8 @@ std::filesystem::path shippedFile(const char* name) {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return name;
-    const std::filesystem::path beside = program.parent_path() / name;
-    const std::filesystem::path installed = program.parent_path().parent_path() / "share" / kAppDir / name;
+    std::filesystem::path beside = program.parent_path() / name;
+    std::filesystem::path installed = program.parent_path().parent_path() / "share" / kAppDir / name;
     if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec)) return installed;
     return beside;
 #endif

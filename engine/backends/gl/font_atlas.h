@@ -107,9 +107,9 @@ private:
     std::filesystem::path cacheFile(uint64_t key) const;
     /// Fills the glyph rectangles and pixels from a stored bake; false (nothing changed) when the file is
     /// missing (logged if `missingIsNews`), unreadable or not a bake of this key (logged).
-    bool readAtlas(const std::filesystem::path& file, uint64_t key, const char* what, bool missingIsNews);
+    bool readAtlas(const std::filesystem::path& path, uint64_t key, const char* what, bool missingIsNews);
     /// Writes the atlas whole under a temporary name, then renames it into place; false on failure.
-    bool writeAtlasFile(const std::filesystem::path& file, uint64_t key) const;
+    bool writeAtlasFile(const std::filesystem::path& path, uint64_t key) const;
 
     Face faces_[2];
     std::vector<uint8_t> pixels_;
