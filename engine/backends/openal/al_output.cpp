@@ -46,11 +46,20 @@ struct AlOutput::Impl {
     float master = 1.f;
     MixLimiter limiter;
     float masterGain() const { return master * limiter.factor(); }
+    /// The limiter follows the voices as they now stand, `seconds` after it last did; a voice joining brings
+    /// the master down before its device source plays (waiting for the frame's update let the first blocks
+    /// of a loud start reach full scale).
+    void limit(float seconds) {
+        const float before = limiter.factor();
+        if (limiter.update(voices.peakSum(), seconds) != before) link.setMasterGain(masterGain());
+    }
     ListenerPose listener;
     bool warnedListener = false;
 };
 
-AlOutput::AlOutput() : impl_(std::make_unique<Impl>(tuning_)) {}
+AlOutput::AlOutput() : impl_(std::make_unique<Impl>(tuning_)) {
+    impl_->voices.onVoiceJoining([d = impl_.get()] { d->limit(0.f); });
+}
 AlOutput::~AlOutput() {
     close();
 }
@@ -194,10 +203,9 @@ void AlOutput::update(float realSeconds) {
     }
     d.voices.advance(dt);
     if (d.link.update(dt, d.masterGain(), d.listener)) d.voices.attach();
+    // the master comes down before louder voices reach the device
+    d.limit(dt);
     d.voices.pushChanges();
-    // the limiter follows the voices as they now stand, before the device mixes them
-    const float before = d.limiter.factor();
-    if (d.limiter.update(d.voices.peakSum(), dt) != before) d.link.setMasterGain(d.masterGain());
     if (d.link.live()) d.voices.releaseUnusedBuffers();
 }
 

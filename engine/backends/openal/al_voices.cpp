@@ -242,6 +242,7 @@ void AlVoices::startVoice(SourceId owner, bool main, std::shared_ptr<const Audio
     v.clip = std::move(clip);
     v.volumeScale = std::isfinite(scale) ? std::max(scale, 0.f) : 1.f;
     for (float x : v.clip->samples) v.peak = std::max(v.peak, std::min(std::fabs(x), 1.f));
+    if (joining_) joining_();
     startAl(v);
 }
 

@@ -7,6 +7,7 @@
 #include <AL/al.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     int voices() const { return int(voices_.size()); }
     /// The most the voices sounding now can reach together: each one's gain times its clip's peak.
     float peakSum() const;
+    /// Called as each voice joins, before its device source plays: the master's limiter comes down first,
+    /// so the device never mixes a block of a loud start at the old gain.
+    void onVoiceJoining(std::function<void()> call) { joining_ = std::move(call); }
     /// Voices whose device sources all play.
     int deviceVoices() const;
 
@@ -115,6 +119,7 @@ private:
     std::vector<uint32_t> freeSources_;
     std::vector<uint32_t> dirtySources_;
     std::vector<Voice> voices_;
+    std::function<void()> joining_;
 };
 
 }  // namespace engine::openal
