@@ -14,6 +14,7 @@
 #include "content/zombie_model.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
+#include "engine/core/portable_math.h"
 #include "engine/object/layers.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigid_body.h"
@@ -286,7 +287,7 @@ void holeSamples(World& world, SceneRefs& refs) {
 
 /// A box on the aim layer covering the screen share u0..u1 across and v0..v1 up, at the aim distance.
 void aimArea(World& world, Object& aimCamera, std::string name, float fieldOfView, Vec2 u, Vec2 v) {
-    const float halfH = kAimDistance * std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfH = kAimDistance * engine::portable::tan(glm::radians(fieldOfView) * 0.5f);
     const float halfW = halfH * 16.f / 9.f;
     const float x0 = (2.f * u.x - 1.f) * halfW, x1 = (2.f * u.y - 1.f) * halfW;
     const float y0 = (2.f * v.x - 1.f) * halfH, y1 = (2.f * v.y - 1.f) * halfH;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file includes across a layer line (docs/architecture.md, "Layers").
 
-    scripts/check-layers.py [--root DIR] [--build DIR] [lines] [cycles] [draws]
+    scripts/check-layers.py [--root DIR] [--build DIR] [lines] [cycles] [draws] [angles]
 
 lines:  third-party libraries stay in their floor (Bullet inside engine/physics/bullet, SDL, OpenGL and
         OpenAL inside engine/backends), the physics face keeps Bullet out of its headers, each engine
@@ -17,7 +17,12 @@ cycles: the folders of game/ include each other without a cycle.
 draws:  no full expression of engine/, game/, content/ or app/ draws two random numbers: the order in which
         a call's arguments are evaluated is the compiler's choice, so such a call builds a different scene
         on another compiler or processor.
-With no argument, all three. Other tests and bench/ may use everything and are not checked.
+angles: no file of engine/, game/, content/ or app/ but engine/backends/ and engine/core/portable_math calls
+        the C library's atan2, atan, asin, acos or tan (std::, global or with an f or l), nor glm's atan,
+        asin, acos, tan, eulerAngles, angle, pitch, yaw, roll, slerp or perspective, which reach them: they
+        give different last bits on x86-64 and arm64, so a seeded run parts ways; engine::portable has
+        the ones that agree everywhere (and engine::slerp, Camera::projectionMatrix use them).
+With no argument, all four. Other tests and bench/ may use everything and are not checked.
 """
 
 import os
@@ -357,6 +362,27 @@ def check_draws():
     return faults
 
 
+ANGLE_CALL = re.compile(
+    r"\bstd\s*::\s*(?:atan2|atan|asin|acos|tan)[fl]?\s*\("
+    r"|(?<![\w.>:])(?:::\s*)?(?:atan2|atan|asin|acos|tan)[fl]?\s*\("
+    r"|\bglm\s*::\s*(?:atan|asin|acos|tan|eulerAngles|angle|pitch|yaw|roll|slerp|perspective\w*)\s*\(")
+ANGLES_ALLOWED = ("engine/backends/", "engine/core/portable_math.")
+
+
+def check_angles():
+    faults = []
+    for rel in sources():
+        if rel.startswith(SUITES_BELOW_APP) or rel.startswith(ANGLES_ALLOWED):
+            continue
+        code = blanked((ROOT / rel).read_text(encoding="utf-8", errors="replace"))
+        for m in ANGLE_CALL.finditer(code):
+            line = code.count("\n", 0, m.start()) + 1
+            call = re.sub(r"\s+", "", m.group(0)).rstrip("(")
+            faults.append(f"{rel}:{line}: {call} gives other bits on another processor: use "
+                          "engine::portable's (engine/core/portable_math.h)")
+    return faults
+
+
 def main(argv):
     global ROOT, BUILD
     build = None
@@ -367,8 +393,8 @@ def main(argv):
             build = Path(argv[1]).resolve()
         argv = argv[2:]
     BUILD = build or ROOT / "build/default"
-    wanted = argv or ["lines", "cycles", "draws"]
-    checks = {"lines": check_lines, "cycles": check_cycles, "draws": check_draws}
+    wanted = argv or ["lines", "cycles", "draws", "angles"]
+    checks = {"lines": check_lines, "cycles": check_cycles, "draws": check_draws, "angles": check_angles}
     unknown = [w for w in wanted if w not in checks]
     if unknown:
         print(__doc__.strip(), file=sys.stderr)

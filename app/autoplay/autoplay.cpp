@@ -5,6 +5,7 @@
 
 #include "app/autoplay/autoplay_steering.h"
 #include "content/shown_screen.h"
+#include "engine/core/portable_math.h"
 #include "engine/object/world.h"
 #include "game/flow/manager.h"
 #include "game/flow/scenes.h"
@@ -419,7 +420,7 @@ void Autoplay::useWeapon(engine::World& world, const Target& target, bool traini
     // how far from the aim point the line of fire passes when the shot flies
     const Vec2 off = wanted - aimed;
     const float error = glm::radians(std::max(std::fabs(off.x), std::fabs(off.y)));
-    const float miss = glm::distance(sight_.fireOrigin, target.aimPoint) * std::tan(error);
+    const float miss = glm::distance(sight_.fireOrigin, target.aimPoint) * engine::portable::tan(error);
     const bool onTarget = miss <= target.tolerance && !sight_.gunHeld;
 
     // once lit, the flame stays on while the gun follows its zombie

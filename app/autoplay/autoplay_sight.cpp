@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/portable_math.h"
 #include "engine/object/object.h"
 #include "engine/physics/colliders.h"
 #include "game/flow/training_system.h"
@@ -123,7 +124,8 @@ void lookAtTraining(const game::TrainingSystem& training, Sight& out) {
 engine::Vec2 pitchYawTowards(const Vec3& from, const Vec3& to) {
     const Vec3 d = to - from;
     const float across = std::sqrt(d.x * d.x + d.z * d.z);
-    return {glm::degrees(std::atan2(-d.y, across)), glm::degrees(std::atan2(d.x, d.z))};
+    return {glm::degrees(engine::portable::atan2(-d.y, across)),
+            glm::degrees(engine::portable::atan2(d.x, d.z))};
 }
 
 void look(const content::SceneRefs& refs, bool training, Sight& out) {

@@ -42,6 +42,10 @@ Quat quatFromEuler(const Vec3& degrees);
 /// Euler angles in degrees of a rotation, each in [0, 360).
 Vec3 eulerFromQuat(const Quat& q);
 
+/// The rotation a share t of the way from a to b along the shorter arc, as glm::slerp works it out but with
+/// an arc cosine that gives the same bits on every processor.
+Quat slerp(const Quat& a, const Quat& b, float t);
+
 /// True when every component is a finite number.
 bool isFinite(const Vec3& v);
 bool isFinite(const Quat& q);

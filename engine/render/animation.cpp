@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/portable_math.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 
@@ -15,7 +16,7 @@ float wrapTime(const AnimationClip& c, float t) {
     return std::min(t, c.length);
 }
 
-/// glm::slerp from a key to the next, with the part that depends on the two keys alone done beforehand.
+/// engine::slerp from a key to the next, with the part that depends on the two keys alone done beforehand.
 Quat slerpFrom(const Animation::BakedKey& k, float f) {
     if (k.linear)
         return Quat(glm::mix(k.rotation.w, k.towardNext.w, f), glm::mix(k.rotation.x, k.towardNext.x, f),
@@ -24,7 +25,7 @@ Quat slerpFrom(const Animation::BakedKey& k, float f) {
 }
 
 void bakeTowardNext(Animation::BakedKey& k, const Quat& next) {
-    // as glm::slerp works it out
+    // as engine::slerp works it out
     k.towardNext = next;
     float cosTheta = glm::dot(k.rotation, next);
     if (cosTheta < 0.f) {
@@ -33,7 +34,7 @@ void bakeTowardNext(Animation::BakedKey& k, const Quat& next) {
     }
     k.linear = cosTheta > 1.f - glm::epsilon<float>();
     if (k.linear) return;
-    k.angle = glm::acos(cosTheta);
+    k.angle = portable::acos(cosTheta);
     k.sinAngle = glm::sin(k.angle);
 }
 
@@ -62,7 +63,7 @@ void sample(const AnimationTrack& track, const Animation::BakedKey* baked, float
     const TransformKey& ka = k[b - 1];
     const float f = (t - ka.time) / std::max(kb.time - ka.time, 1e-6f);
     pos = glm::mix(ka.position, kb.position, f);
-    rot = baked ? slerpFrom(baked[b - 1], f) : glm::slerp(rotation(b - 1), rotation(b), f);
+    rot = baked ? slerpFrom(baked[b - 1], f) : engine::slerp(rotation(b - 1), rotation(b), f);
 }
 
 }  // namespace
@@ -211,7 +212,7 @@ void Animation::apply(float dt) {
                        old ? old->keys.data() + old->firstKey[track] : nullptr, oldT, oldPos, oldRot);
             }
             pos = glm::mix(oldPos, pos, w);
-            rot = glm::slerp(oldRot, rot, w);
+            rot = engine::slerp(oldRot, rot, w);
         }
         part->setLocalPositionAndRotation(pos, rot);
     }

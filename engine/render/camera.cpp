@@ -2,7 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/portable_math.h"
 #include "engine/object/component_list.h"
+#include "engine/object/world.h"
 
 namespace engine {
 
@@ -25,7 +27,16 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    // glm::perspectiveLH_NO written out, with a tangent that gives the same bits on every processor: the
+    // ray through a screen point (aiming) comes from it
+    const float tanHalf = portable::tan(glm::radians(fieldOfView) / 2.f);
+    Mat4 m(0.f);
+    m[0][0] = 1.f / (aspect * tanHalf);
+    m[1][1] = 1.f / tanHalf;
+    m[2][2] = (farClip + nearClip) / (farClip - nearClip);
+    m[2][3] = 1.f;
+    m[3][2] = -(2.f * farClip * nearClip) / (farClip - nearClip);
+    return m;
 }
 
 Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {

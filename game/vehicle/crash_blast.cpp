@@ -68,7 +68,7 @@ void CrashBlast::lateUpdate() {
     const engine::Quat want = glm::quatLookAtLH(glm::normalize(dir), engine::kUp);
     // real time: the swing keeps its pace whatever the time scale
     const float f = 1.f - std::exp(-aimRate * time().unscaledDeltaTime());
-    l->setRotation(glm::slerp(l->rotation(), want, f));
+    l->setRotation(engine::slerp(l->rotation(), want, f));
 }
 
 }  // namespace game

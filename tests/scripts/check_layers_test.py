@@ -140,6 +140,47 @@ class TwoDraws(unittest.TestCase):
             shutil.rmtree(root, ignore_errors=True)
 
 
+# Each body, in a file of game/: whether it calls an angle function that differs between processors.
+ANGLES = [
+    ("const float a = std::atan2(y, x);", True),
+    ("const float a = std::atan2f(y, x);", True),
+    ("const float a = atan2f(y, x);", True),
+    ("const float a = ::acos(c);", True),
+    ("const float t = std :: tan (x);", True),
+    ("const float a = glm::asin(s);", True),
+    ("const Vec3 e = glm::eulerAngles(q);", True),
+    ("const Quat q = glm::slerp(a, b, f);", True),
+    ("const Mat4 m = glm::perspectiveLH_NO(f, a, n, far);", True),
+    ("const float a = engine::portable::atan2(y, x);", False),
+    ("const float t = portable::tan(x) + o.atan(x) + p->asin(x);", False),
+    ("const Quat q = engine::slerp(a, b, f);", False),
+    ("const float s = std::sin(x) * std::cos(x) * std::tanh(x) * std::sqrt(x);", False),
+    ("// std::atan2(y, x)\nlog(\"glm::acos(c)\");", False),
+]
+
+
+class Angles(unittest.TestCase):
+    def test_an_angle_call_that_differs_between_processors_is_caught(self):
+        root = Path(tempfile.mkdtemp(prefix="deadlane-angles-"))
+        try:
+            for top in ("game", "engine/backends", "engine/core"):
+                (root / top).mkdir(parents=True)
+            for n, (body, _) in enumerate(ANGLES):
+                (root / f"game/case{n}.cpp").write_text("void f() {\n" + body + "\n}\n")
+            # where the processors' own functions stay allowed
+            for rel in ("engine/backends/gl.cpp", "engine/core/portable_math.cpp"):
+                (root / rel).write_text("float f(float y, float x) { return std::atan2(y, x); }\n")
+            run = subprocess.run([sys.executable, str(CHECKER), "--root", str(root), "angles"],
+                                 capture_output=True, text=True)
+            for n, (body, differs) in enumerate(ANGLES):
+                with self.subTest(body):
+                    self.assertEqual(f"game/case{n}.cpp:" in run.stderr, differs, run.stderr)
+            self.assertNotIn("engine/backends/gl.cpp:", run.stderr)
+            self.assertNotIn("engine/core/portable_math.cpp:", run.stderr)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+
+
 if __name__ == "__main__":
     if shutil.which(COMPILER) is None or not os.path.exists("/usr/include/SDL2/SDL.h") or not os.path.isdir("/usr/include/bullet"):
         print("skipped: needs the compiler, SDL2's and Bullet's headers")

@@ -142,3 +142,29 @@ TEST(MathTest, FiniteChecks) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SlerpTest, TurnsAlongTheShorterArcAsGlmDoes) {
+    struct Case {
+        Vec3 from, to;  // Euler degrees
+        float t;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 90, 0}, 0.5f},      {{10, 20, 30}, {-40, 200, 5}, 0.25f},
+        {{0, 350, 0}, {0, 10, 0}, 0.5f},    {{0, 0, 0}, {0, 0, 1e-4f}, 0.3f},
+        {{30, 60, 90}, {30, 60, 90}, 0.7f}, {{5, 5, 5}, {80, -120, 40}, 0.f},
+        {{5, 5, 5}, {80, -120, 40}, 1.f},
+    };
+    for (const Case& c : cases) {
+        const Quat a = quatFromEuler(c.from), b = quatFromEuler(c.to);
+        expectSameRotation(slerp(a, b, c.t), glm::slerp(a, b, c.t), 1e-5f, "against glm::slerp");
+    }
+    // halfway from 350 to 10 degrees about y is 0, not 180
+    expectSameRotation(slerp(quatFromEuler({0, 350, 0}), quatFromEuler({0, 10, 0}), 0.5f), Quat(1, 0, 0, 0),
+                       1e-5f, "the shorter arc");
+}
+
+}  // namespace
+}  // namespace engine
