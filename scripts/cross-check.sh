@@ -16,9 +16,11 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/deadlane
 skip() { echo "== cross-check $1: skipped: $2"; }
 
 # Runs known to differ on a build, shown as such but not failing the check: each with what is known of it.
-# arm64 seed 3: the state lines part between 53 and 54 s (the car's x). Not glibc's float functions (all
-# of them routed through our own on both processors changes nothing; 567k logged libm calls agree bit for
-# bit), not Bullet's build (the x86-64 game on the same unfused Bullet still matches), not NEON (off).
+# arm64 seed 3: the state lines part at 53.8 s, when the bot steers another way; the world x of road
+# blockers whose local x is exactly 0 (about 1e-11) and a loose fuel barrel's body differ from the run's
+# first frames. Not glibc's float functions (all of them routed through our own on both processors changes
+# nothing; 567k logged libm calls agree bit for bit), not Bullet's build (the x86-64 game on the same
+# unfused Bullet still matches), not NEON (off); x86-64 gcc and clang and the browser build all agree.
 known_differs=("arm64 3")
 
 # Plays each pinned run with the program given (and its runner, if any); fails on a differing one.

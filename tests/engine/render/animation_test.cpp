@@ -23,7 +23,7 @@ std::shared_ptr<const AnimationClip> swing(const char* name, float degrees, Wrap
 
 /// The pose a track gives at t, worked out here from the keys.
 Quat expectedTurn(const Vec3& from, const Vec3& to, float f) {
-    return glm::normalize(glm::slerp(quatFromEuler(from), quatFromEuler(to), f));
+    return glm::normalize(engine::slerp(quatFromEuler(from), quatFromEuler(to), f));
 }
 
 class AnimationTest : public ::testing::Test {
@@ -82,7 +82,7 @@ TEST_F(AnimationTest, ACrossFadeBlendsFromTheSamePartOfTheClipBefore) {
     // a quarter of the way into the fade: "walk" at 0.3 s and "fall" at 0.1 s, mixed
     const Quat walking = expectedTurn(Vec3(0.f), {0, 170, 0}, 0.3f);
     const Quat falling = expectedTurn(Vec3(0.f), {0, -90, 0}, 0.1f);
-    const Quat mixed = glm::normalize(glm::slerp(walking, falling, 0.25f));
+    const Quat mixed = glm::normalize(engine::slerp(walking, falling, 0.25f));
     EXPECT_NEAR(glm::dot(hips->localRotation(), mixed), 1.f, 1e-6f);
     frames(10);  // faded out, and "fall" played once to its end
     EXPECT_EQ(hips->localRotation(), glm::normalize(quatFromEuler({0, -90, 0})));
