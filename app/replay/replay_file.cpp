@@ -7,26 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/shown_text.h"
+#include "app/script/words.h"
 #include "engine/platform/atomic_file.h"
 
 namespace app {
 namespace {
 
 constexpr std::string_view kMark = "#@";
-
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::string_view nextWord(std::string_view& s) {
-    s = trim(s);
-    const auto end = std::min(s.find_first_of(" \t"), s.size());
-    std::string_view word = s.substr(0, end);
-    s = trim(s.substr(end));
-    return word;
-}
 
 template <typename T>
 bool readNumber(std::string_view text, T& out) {

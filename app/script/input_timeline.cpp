@@ -8,27 +8,13 @@
 #include <set>
 
 #include "app/cli/shown_text.h"
+#include "app/script/words.h"
 #include "engine/platform/atomic_file.h"
 
 namespace app {
 namespace {
 
 using Verb = TimelineEvent::Verb;
-
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-/// Splits off the first word of s.
-std::string_view nextWord(std::string_view& s) {
-    s = trim(s);
-    const auto end = std::min(s.find_first_of(" \t"), s.size());
-    std::string_view word = s.substr(0, end);
-    s = trim(s.substr(end));
-    return word;
-}
 
 bool readFloat(std::string_view text, double& out) {
     const char* end = text.data() + text.size();
